@@ -1,0 +1,13 @@
+# The program never reads the system's Firebird configuration: it ships its own folder
+# ("firebird/" beside the executables) and points the client library at it at start.
+# The message file and the international character sets come from the installed engine.
+set(QS_FB_SYSTEM_DIR "/usr/lib/x86_64-linux-gnu/firebird/3.0" CACHE PATH "Installed Firebird 3 root")
+set(QS_FB_CONFIG_DIR ${QS_PROGRAM_DIR}/firebird)
+
+file(MAKE_DIRECTORY ${QS_FB_CONFIG_DIR}/intl)
+configure_file(${CMAKE_SOURCE_DIR}/firebird/firebird.conf ${QS_FB_CONFIG_DIR}/firebird.conf COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/firebird/databases.conf ${QS_FB_CONFIG_DIR}/databases.conf COPYONLY)
+# Real copies, not links: the engine resolves the character set module relative to its root.
+configure_file(${QS_FB_SYSTEM_DIR}/firebird.msg ${QS_FB_CONFIG_DIR}/firebird.msg COPYONLY)
+configure_file(${QS_FB_SYSTEM_DIR}/intl/libfbintl.so ${QS_FB_CONFIG_DIR}/intl/libfbintl.so COPYONLY)
+configure_file(${QS_FB_SYSTEM_DIR}/intl/fbintl.conf ${QS_FB_CONFIG_DIR}/intl/fbintl.conf COPYONLY)

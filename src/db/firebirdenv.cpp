@@ -1,0 +1,23 @@
+#include "firebirdenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace FirebirdEnv {
+
+QString configDir(const QString &programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("firebird"));
+}
+
+bool setUp(const QString &programDir)
+{
+    const QString dir = configDir(programDir);
+    const QString lockDir = QDir(dir).filePath(QStringLiteral("lock"));
+    QDir().mkpath(lockDir);
+    qputenv("FIREBIRD", QFile::encodeName(dir));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
+    return QFileInfo::exists(QDir(dir).filePath(QStringLiteral("firebird.conf")));
+}
+
+} // namespace FirebirdEnv

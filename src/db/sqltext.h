@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Text work on SQL statements that the data layer and the services share.
+namespace SqlText {
+
+// A statement as the client library takes it: named parameters replaced by "?".
+struct Translated
+{
+    QByteArray sql;        // UTF-8, the connection's character set
+    QStringList names;     // one per "?": the parameter name, or empty for a plain "?"
+};
+
+// Replaces every ":name" outside string literals, quoted identifiers and comments by "?".
+// Text inside '...' (with '' for a quote), "...", -- comments and /* */ comments is untouched.
+Translated translate(QStringView sql);
+
+// The statement unchanged, only encoded (for statements run without parameters, whose
+// procedural bodies may use ":variable" themselves).
+Translated verbatim(QStringView sql);
+
+// A SQL string literal: single quotes around, embedded quotes doubled. 'O''Brien'
+QString quoted(QStringView value);
+
+// The statement limited to `limit` rows after skipping `skip` rows, done by the database
+// (Firebird's ROWS clause after any ORDER BY). limit < 0 means no limit.
+QString withRows(const QString &sql, qint64 skip, qint64 limit);
+
+// Splits a script into statements at ";" outside literals, quoted identifiers and comments.
+// Comment-only and empty pieces are dropped; statements are returned without the ";".
+QStringList splitScript(QStringView script);
+
+} // namespace SqlText

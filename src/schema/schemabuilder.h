@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// Builds the two databases the program is delivered with, from the SQL scripts kept with it:
+// the template account set (copied byte for byte for every new account set) and the
+// catalogue of account sets. The program itself never creates or alters a table.
+namespace SchemaBuilder {
+
+inline constexpr const char *TemplateFileName = "qsSale.FDB";
+inline constexpr const char *CatalogueFileName = "MUTILDB.FDB";
+
+// Creates the template account set at `path`: every table, index and seed row. The file is
+// built under a temporary name and moved into place only when complete; an existing file is
+// never overwritten. Throws DbError.
+void createAccountSet(const QString &path);
+// Creates the catalogue at `path`, empty; same rules.
+void createCatalogue(const QString &path);
+// Creates whichever of the template and the catalogue is missing in `dataDir`.
+// Returns the files it created.
+QStringList ensureDataFolder(const QString &dataDir);
+
+// The statements of the account-set scripts and of the catalogue script, in order.
+QStringList accountSetStatements();
+QStringList catalogueStatements();
+
+} // namespace SchemaBuilder
