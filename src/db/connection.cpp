@@ -163,6 +163,7 @@ void Connection::open(const ConnectionParams &params)
 {
     close();
     m_params = params;
+    m_attachCount = 0;
     attach();
     m_state = State::Open;
 }

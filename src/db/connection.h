@@ -68,7 +68,7 @@ public:
     bool isOpen() const { return m_state != State::Closed; }
     bool isAttached() const { return m_attachment != nullptr; }
     const ConnectionParams &params() const { return m_params; }
-    // How many physical attachments this connection has made (for diagnostics and tests).
+    // How many physical attachments were made since open() (for diagnostics and tests).
     int attachCount() const { return m_attachCount; }
 
     // Runs a statement that returns rows and returns them all.

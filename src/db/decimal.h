@@ -30,6 +30,7 @@ public:
     // "12.5", "-0.0001", "+3", " 7. ", "1,234.50": more than four decimals round to even.
     // Anything else (empty, letters, two points, too large) gives no value.
     static std::optional<Decimal> parse(QStringView text);
+    static std::optional<Decimal> parse(const QString &text) { return parse(QStringView(text)); }
 
     constexpr qint64 raw() const { return m_raw; }
     bool isZero() const { return m_raw == 0; }

@@ -1,0 +1,55 @@
+#include "testsupport.h"
+
+#include "app/appinfo.h"
+#include "db/firebirdenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace TestSupport {
+
+void initEnvironment()
+{
+    if (!FirebirdEnv::setUp(AppInfo::programDir()))
+        qFatal("missing Firebird configuration folder in %s", qPrintable(AppInfo::programDir()));
+}
+
+QString templatePath()
+{
+    return QStringLiteral(QS_TEST_TEMPLATE);
+}
+
+QString copyTemplate(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name + QStringLiteral(".FDB"));
+    if (!QFile::copy(templatePath(), path))
+        qFatal("cannot copy the template account set to %s", qPrintable(path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    return path;
+}
+
+ConnectionParams Server::params(const QString &fileName) const
+{
+    return ConnectionParams::remote(host, port, QDir(dataDir).filePath(fileName), QStringLiteral("SYSDBA"), password);
+}
+
+bool Server::restart() const
+{
+    return QProcess::execute(script, {QStringLiteral("restart"), folder}) == 0;
+}
+
+Server server()
+{
+    Server s;
+    s.host = qEnvironmentVariable("QS_TEST_FB_HOST");
+    s.port = qEnvironmentVariable("QS_TEST_FB_PORT");
+    s.password = qEnvironmentVariable("QS_TEST_FB_PASSWORD");
+    s.folder = qEnvironmentVariable("QS_TEST_FB_DIR");
+    s.dataDir = QDir(s.folder).filePath(QStringLiteral("data"));
+    s.script = qEnvironmentVariable("QS_TEST_FB_SCRIPT");
+    s.available = !s.host.isEmpty() && !s.port.isEmpty() && !s.folder.isEmpty();
+    return s;
+}
+
+} // namespace TestSupport

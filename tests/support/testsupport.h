@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Shared set-up of the test programs: the program's Firebird configuration, fresh copies of
+// the template account set, and the Firebird server on loopback that ./test starts.
+namespace TestSupport {
+
+// Points the client library at the program folder's configuration (the test programs are
+// built into the program folder). Runs before any test.
+void initEnvironment();
+
+// The template account set built with the project for the tests.
+QString templatePath();
+// A byte copy of the template in `dir`, like a newly created account set. Returns its path.
+QString copyTemplate(const QTemporaryDir &dir, const QString &name = QStringLiteral("test"));
+
+// The test server, when ./test started one (QS_TEST_FB_* in the environment).
+struct Server
+{
+    bool available = false;
+    QString host;
+    QString port;
+    QString password;
+    QString dataDir;     // folder on the server machine (this machine) for database files
+    QString folder;      // the server's own folder (configuration, pid)
+    QString script;      // scripts/fbserver.sh, to stop and start it
+
+    ConnectionParams params(const QString &fileName) const;
+    bool restart() const;   // stops the server and starts it again
+};
+Server server();
+
+} // namespace TestSupport
+
+// A QTest main that prepares the environment first.
+#define QS_TEST_MAIN(TestClass)                                                                    \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        QCoreApplication app(argc, argv);                                                          \
+        TestSupport::initEnvironment();                                                            \
+        TestClass tc;                                                                              \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
+
+#define QS_TEST_GUI_MAIN(TestClass)                                                                \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        TestSupport::initEnvironment();                                                            \
+        TestClass tc;                                                                              \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
