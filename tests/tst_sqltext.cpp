@@ -43,6 +43,25 @@ private slots:
         QCOMPARE(t.names, names);
     }
 
+    void singleRowInsertsAreRecognised_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("values") << "INSERT INTO T (A) VALUES (:a)" << true;
+        QTest::newRow("lower case with comment") << "-- x\ninsert into t values (1)" << true;
+        QTest::newRow("select in literal") << "INSERT INTO T VALUES ('SELECT')" << true;
+        QTest::newRow("insert select") << "INSERT INTO T SELECT * FROM U" << false;
+        QTest::newRow("subquery in values") << "INSERT INTO T VALUES ((SELECT MAX(A) FROM U))" << false;
+        QTest::newRow("update") << "UPDATE T SET A = 1" << false;
+        QTest::newRow("update or insert") << "UPDATE OR INSERT INTO T VALUES (1)" << false;
+    }
+    void singleRowInsertsAreRecognised()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, single);
+        QCOMPARE(SqlText::isSingleRowInsert(sql), single);
+    }
+
     void quotedDoublesEmbeddedQuotes()
     {
         QCOMPARE(SqlText::quoted(u"O'Brien"), QString("'O''Brien'"));

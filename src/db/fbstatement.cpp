@@ -86,6 +86,11 @@ Statement::Statement(IAttachment *attachment, ITransaction *transaction, const S
     st.check();
     m_hasCursor = (m_statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
     st.check();
+    // Asking the engine for the row count costs a request (a round trip to a server); an
+    // INSERT ... VALUES that succeeded has added exactly one row.
+    m_insertsOneRow = m_statement->getType(&st) == isc_info_sql_stmt_insert
+                      && SqlText::isSingleRowInsert(QString::fromUtf8(sql.sql));
+    st.check();
     m_inDescribed = m_statement->getInputMetadata(&st);
     st.check();
     unsigned count = m_inDescribed->getCount(&st);
@@ -256,23 +261,44 @@ void Statement::bind(ITransaction *transaction, const Params &params)
     if (count == 0)
         return;
 
-    // Resolve each slot's value.
-    std::vector<const QVariant *> values(count, nullptr);
+    // Resolve each slot's value. Rows of an array usually repeat the names in the same order,
+    // so the position found for the previous row is tried first.
+    m_values.resize(count);
+    m_paramIndex.resize(count, -1);
     int positional = 0;
     for (size_t i = 0; i < count; ++i) {
-        QString name = m_slotNames.isEmpty() ? QString() : m_slotNames.at(int(i));
-        const QVariant *v = name.isEmpty() ? params.positionalAt(positional++) : params.find(name);
-        if (!v)
-            throw DbError(name.isEmpty() ? QStringLiteral("第 %1 个参数没有值").arg(i + 1)
-                                         : QStringLiteral("参数 %1 没有值").arg(name));
-        values[i] = v;
+        const QString name = m_slotNames.isEmpty() ? QString() : m_slotNames.at(int(i));
+        if (name.isEmpty()) {
+            const QVariant *v = params.positionalAt(positional++);
+            if (!v)
+                throw DbError(QStringLiteral("第 %1 个参数没有值").arg(i + 1));
+            m_values[i] = v;
+            continue;
+        }
+        const int k = m_paramIndex[i];
+        if (k >= 0 && k < params.size() && params.at(k).first.size() == name.size()
+            && params.at(k).first.compare(name, Qt::CaseInsensitive) == 0) {
+            m_values[i] = &params.at(k).second;
+            continue;
+        }
+        int found = -1;
+        for (int j = 0; j < params.size(); ++j)
+            if (params.at(j).first.compare(name, Qt::CaseInsensitive) == 0) {
+                found = j;
+                break;
+            }
+        if (found < 0)
+            throw DbError(QStringLiteral("参数 %1 没有值").arg(name));
+        m_paramIndex[i] = found;
+        m_values[i] = &params.at(found).second;
     }
 
     // Choose a message type per slot from the value; the server converts it to the column's.
-    std::vector<Slot> types(count);
-    std::vector<QByteArray> texts(count);
+    std::vector<Slot> &types = m_rowTypes;
+    types.resize(count);
+    m_texts.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        const QVariant &v = *values[i];
+        const QVariant &v = *m_values[i];
         const Slot &d = m_described[i];
         Slot s = d;
         if (isNullValue(v)) {
@@ -281,7 +307,7 @@ void Statement::bind(ITransaction *transaction, const Params &params)
         }
         const QMetaType mt = v.metaType();
         if (d.type == SQL_BLOB) {
-            texts[i] = (mt == QMetaType::fromType<QByteArray>()) ? v.toByteArray() : v.toString().toUtf8();
+            m_texts[i] = (mt == QMetaType::fromType<QByteArray>()) ? v.toByteArray() : v.toString().toUtf8();
         } else if (mt == QMetaType::fromType<Decimal>()) {
             s = {SQL_INT64, 8, -Decimal::Places, 0, 0};
         } else if (mt == QMetaType::fromType<bool>()) {
@@ -300,8 +326,19 @@ void Statement::bind(ITransaction *transaction, const Params &params)
             s = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0, 0};
         } else {
             const bool bytes = mt == QMetaType::fromType<QByteArray>();
-            texts[i] = bytes ? v.toByteArray() : v.toString().toUtf8();
-            unsigned need = unsigned(texts[i].size());
+            QByteArray &text = m_texts[i];
+            if (bytes) {
+                text = v.toByteArray();
+            } else if (mt == QMetaType::fromType<QString>()) {
+                // encode into the buffer kept from the previous row: no allocation per value
+                const QString &str = *static_cast<const QString *>(v.constData());
+                text.resize(m_encoder.requiredSpace(str.size()));
+                char *end = m_encoder.appendToBuffer(text.data(), str);
+                text.truncate(end - text.constData());
+            } else {
+                text = v.toString().toUtf8();
+            }
+            unsigned need = unsigned(text.size());
             unsigned charSet = isText(d.type) && (d.charSet & 0xFF) != CharSetNone ? d.charSet
                                : bytes                                              ? CharSetOctets
                                                                                     : CharSetUnicodeFss;
@@ -351,7 +388,7 @@ void Statement::bind(ITransaction *transaction, const Params &params)
     }
 
     for (size_t i = 0; i < count; ++i) {
-        const QVariant &v = *values[i];
+        const QVariant &v = *m_values[i];
         const Slot &s = m_slots[i];
         const unsigned off = m_inOffsets[i];
         if (isNullValue(v)) {
@@ -361,10 +398,10 @@ void Statement::bind(ITransaction *transaction, const Params &params)
         put<short>(m_inBuffer, m_inNullOffsets[i], 0);
         switch (s.type) {
         case SQL_BLOB:
-            put<ISC_QUAD>(m_inBuffer, off, writeBlob(transaction, texts[i]));
+            put<ISC_QUAD>(m_inBuffer, off, writeBlob(transaction, m_texts[i]));
             break;
         case SQL_VARYING: {
-            const QByteArray &t = texts[i];
+            const QByteArray &t = m_texts[i];
             put<unsigned short>(m_inBuffer, off, static_cast<unsigned short>(t.size()));
             std::memcpy(m_inBuffer.data() + off + 2, t.constData(), size_t(t.size()));
             break;
@@ -420,6 +457,8 @@ qint64 Statement::execute(ITransaction *transaction)
                          returnsRow ? m_outBuffer.data() : nullptr);
     st.check();
     m_hasSingletonRow = returnsRow;
+    if (m_insertsOneRow)
+        return 1;
     qint64 affected = qint64(m_statement->getAffectedRecords(&st));
     st.check();
     return affected;

@@ -7,6 +7,8 @@
 #include "params.h"
 #include "sqltext.h"
 
+#include <QStringEncoder>
+
 #include <vector>
 
 namespace Fb {
@@ -63,10 +65,17 @@ private:
     std::vector<Slot> m_described;
     std::vector<unsigned> m_inOffsets, m_inNullOffsets;
     std::vector<unsigned char> m_inBuffer;
+    // kept between rows of an array so that binding a row allocates nothing
+    std::vector<const QVariant *> m_values;
+    std::vector<int> m_paramIndex;
+    std::vector<Slot> m_rowTypes;
+    std::vector<QByteArray> m_texts;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<Column> m_columns;
     std::vector<unsigned char> m_outBuffer;
     bool m_hasCursor = false;
     bool m_hasSingletonRow = false;
+    bool m_insertsOneRow = false;
 };
 
 } // namespace Fb

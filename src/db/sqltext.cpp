@@ -79,6 +79,38 @@ Translated verbatim(QStringView sql)
     return out;
 }
 
+bool isSingleRowInsert(QStringView sql)
+{
+    QStringList words;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
+                j += (sql[j] == c) ? 2 : 1;
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            i = (j < 0) ? n : j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype j = sql.indexOf(u"*/", i + 2);
+            i = (j < 0) ? n : j + 2;
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
+                ++j;
+            words.append(sql.mid(i, j - i).toString().toUpper());
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return words.size() >= 2 && words[0] == QLatin1String("INSERT") && words[1] == QLatin1String("INTO")
+           && words.contains(QLatin1String("VALUES")) && !words.contains(QLatin1String("SELECT"));
+}
+
 QString quoted(QStringView value)
 {
     QString s;

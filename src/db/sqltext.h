@@ -23,6 +23,10 @@ Translated translate(QStringView sql);
 // procedural bodies may use ":variable" themselves).
 Translated verbatim(QStringView sql);
 
+// True for "INSERT INTO ... VALUES (...)": a statement that adds exactly one row whenever it
+// succeeds (no SELECT anywhere outside literals and comments).
+bool isSingleRowInsert(QStringView sql);
+
 // A SQL string literal: single quotes around, embedded quotes doubled. 'O''Brien'
 QString quoted(QStringView value);
 

@@ -1,0 +1,276 @@
+// qsbench: how much the data layer costs over the Firebird client library's own interface.
+//
+// Creates a scratch database (embedded engine) and measures, in one run:
+//   (a) 10,000 parameter rows inserted through Connection::executeArray, against a raw loop
+//       on the client's object interface (one prepared statement, one transaction);
+//   (b) fetching page n of 50 rows from a 1,000,000-row table through the layer's row
+//       window, against the same statement opened and fetched through the raw interface.
+// Prints each as "ratio" = layer time / raw time on its own line, with the absolute times.
+// Each measurement is the best of several alternating rounds.
+//
+//   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N]
+
+#include "app/appinfo.h"
+#include "db/connection.h"
+#include "db/firebirdenv.h"
+#include "db/sqltext.h"
+#include "db/transaction.h"
+
+#include <firebird/Interface.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace Firebird;
+
+namespace {
+
+QTextStream out(stdout);
+
+// --- the raw client interface, written as a careful caller would use it directly -----------
+
+struct Raw
+{
+    IMaster *master = fb_get_master_interface();
+    IProvider *provider = master->getDispatcher();
+    IUtil *util = master->getUtilInterface();
+    IAttachment *att = nullptr;
+
+    static void check(CheckStatusWrapper &st)
+    {
+        if (st.getState() & IStatus::STATE_ERRORS) {
+            char buf[1024];
+            fb_get_master_interface()->getUtilInterface()->formatStatus(buf, sizeof buf, &st);
+            throw std::runtime_error(buf);
+        }
+    }
+
+    explicit Raw(const QString &path)
+    {
+        CheckStatusWrapper st(master->getStatus());
+        IXpbBuilder *dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UNICODE_FSS");
+        dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+        QByteArray p = path.toUtf8();
+        att = provider->attachDatabase(&st, p.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        check(st);
+        st.dispose();
+    }
+    ~Raw()
+    {
+        CheckStatusWrapper st(master->getStatus());
+        att->detach(&st);
+        st.dispose();
+    }
+
+    ITransaction *begin(CheckStatusWrapper &st)
+    {
+        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_wait};
+        ITransaction *tr = att->startTransaction(&st, sizeof tpb, tpb);
+        check(st);
+        return tr;
+    }
+
+    // (a) insert rows: ID, CODE, NAME, QTY
+    void insertRows(int rows)
+    {
+        CheckStatusWrapper st(master->getStatus());
+        ITransaction *tr = begin(st);
+        const char *sql = "INSERT INTO BENCH (ID, CODE, NAME, QTY) VALUES (?, ?, ?, ?)";
+        IStatement *stmt = att->prepare(&st, tr, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+        check(st);
+        IMessageMetadata *meta = stmt->getInputMetadata(&st);
+        std::vector<unsigned char> buf(meta->getMessageLength(&st));
+        unsigned off[4], nul[4];
+        for (unsigned i = 0; i < 4; ++i) {
+            off[i] = meta->getOffset(&st, i);
+            nul[i] = meta->getNullOffset(&st, i);
+            *reinterpret_cast<short *>(&buf[nul[i]]) = 0;
+        }
+        check(st);
+        char code[32];
+        const QByteArray name = QStringLiteral("青枢牌 不锈钢保温杯 500ml").toUtf8();
+        for (int r = 0; r < rows; ++r) {
+            *reinterpret_cast<int *>(&buf[off[0]]) = r;
+            int n = std::snprintf(code, sizeof code, "S%05d", r);
+            *reinterpret_cast<unsigned short *>(&buf[off[1]]) = static_cast<unsigned short>(n);
+            std::memcpy(&buf[off[1] + 2], code, size_t(n));
+            *reinterpret_cast<unsigned short *>(&buf[off[2]]) = static_cast<unsigned short>(name.size());
+            std::memcpy(&buf[off[2] + 2], name.constData(), size_t(name.size()));
+            *reinterpret_cast<ISC_INT64 *>(&buf[off[3]]) = ISC_INT64(r) * 10000 + 1234;
+            stmt->execute(&st, tr, meta, buf.data(), nullptr, nullptr);
+            check(st);
+        }
+        meta->release();
+        stmt->free(&st);
+        tr->commit(&st);
+        check(st);
+        st.dispose();
+    }
+
+    // (b) one page: prepare, open, fetch every row into simple values, close
+    int fetchPage(const QByteArray &sql)
+    {
+        CheckStatusWrapper st(master->getStatus());
+        ITransaction *tr = begin(st);
+        IStatement *stmt = att->prepare(&st, tr, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        check(st);
+        IMessageMetadata *meta = stmt->getOutputMetadata(&st);
+        std::vector<unsigned char> buf(meta->getMessageLength(&st));
+        unsigned count = meta->getCount(&st);
+        std::vector<unsigned> off(count), nul(count), type(count);
+        for (unsigned i = 0; i < count; ++i) {
+            off[i] = meta->getOffset(&st, i);
+            nul[i] = meta->getNullOffset(&st, i);
+            type[i] = meta->getType(&st, i);
+        }
+        IResultSet *rs = stmt->openCursor(&st, tr, nullptr, nullptr, meta, 0);
+        check(st);
+        int rows = 0;
+        std::vector<QString> texts;
+        std::vector<qint64> numbers;
+        while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+            for (unsigned i = 0; i < count; ++i) {
+                if (*reinterpret_cast<short *>(&buf[nul[i]]))
+                    continue;
+                if (type[i] == SQL_VARYING) {
+                    unsigned short n = *reinterpret_cast<unsigned short *>(&buf[off[i]]);
+                    texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(&buf[off[i] + 2]), n));
+                } else if (type[i] == SQL_INT64) {
+                    numbers.push_back(*reinterpret_cast<ISC_INT64 *>(&buf[off[i]]));
+                } else {
+                    numbers.push_back(*reinterpret_cast<int *>(&buf[off[i]]));
+                }
+            }
+            ++rows;
+        }
+        check(st);
+        rs->close(&st);
+        meta->release();
+        stmt->free(&st);
+        tr->commit(&st);
+        check(st);
+        st.dispose();
+        return rows;
+    }
+};
+
+double bestOf(int rounds, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+void report(const char *what, double layer, double raw)
+{
+    out << what << " ratio " << QString::number(layer / raw, 'f', 3) << "  (layer " << QString::number(layer, 'f', 1)
+        << " ms, raw " << QString::number(raw, 'f', 1) << " ms)\n";
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    FirebirdEnv::setUp(AppInfo::programDir());
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption dirOpt("dir", "Folder for the scratch database.", "dir");
+    QCommandLineOption rowsOpt("rows", "Parameter rows for (a).", "n", "10000");
+    QCommandLineOption bigOpt("big", "Rows of the paged table for (b).", "n", "1000000");
+    QCommandLineOption roundsOpt("rounds", "Rounds per measurement.", "n", "9");
+    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt});
+    parser.process(app);
+    const int rows = parser.value(rowsOpt).toInt();
+    const int big = parser.value(bigOpt).toInt();
+    const int rounds = parser.value(roundsOpt).toInt();
+
+    QTemporaryDir tmp;
+    const QString dir = parser.isSet(dirOpt) ? parser.value(dirOpt) : tmp.path();
+    const QString path = QDir(dir).filePath("bench.FDB");
+    QFile::remove(path);
+    try {
+        Connection::createDatabase(ConnectionParams::local(path));
+        Connection db;
+        db.open(ConnectionParams::local(path));
+        db.execute("CREATE TABLE BENCH (ID INTEGER, CODE VARCHAR(40), NAME VARCHAR(100), QTY NUMERIC(18,4))");
+        db.execute("CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(40), NAME VARCHAR(100), QTY NUMERIC(18,4))");
+        Raw raw(path);
+
+        // (a) array execution
+        const QString name = QStringLiteral("青枢牌 不锈钢保温杯 500ml");
+        QList<Params> params;
+        params.reserve(rows);
+        for (int r = 0; r < rows; ++r)
+            params.append(Params{{"id", r}, {"code", QStringLiteral("S%1").arg(r, 5, 10, QChar('0'))}, {"name", name},
+                                 {"qty", QVariant::fromValue(Decimal::fromRaw(qint64(r) * 10000 + 1234))}});
+        // emptied and read once before each round, so that no round pays for another's garbage
+        auto empty = [&] {
+            db.execute("DELETE FROM BENCH");
+            db.scalar("SELECT COUNT(*) FROM BENCH");
+        };
+        double layerA = 1e300, rawA = 1e300;
+        for (int i = 0; i < rounds; ++i) {
+            layerA = std::min(layerA, bestOf(1, empty, [&] {
+                db.executeArray("INSERT INTO BENCH (ID, CODE, NAME, QTY) VALUES (:id, :code, :name, :qty)", params);
+            }));
+            rawA = std::min(rawA, bestOf(1, empty, [&] { raw.insertRows(rows); }));
+        }
+        report(qPrintable(QStringLiteral("(a) array execution of %1 rows:").arg(rows)), layerA, rawA);
+
+        // (b) paging a large table
+        out << "filling " << big << " rows for (b)...\n";
+        out.flush();
+        {
+            QList<Params> batch;
+            for (int r = 0; r < big; r += 50000) {
+                batch.clear();
+                for (int k = r; k < std::min(big, r + 50000); ++k)
+                    batch.append(Params{{"id", k}, {"code", QStringLiteral("S%1").arg(k, 7, 10, QChar('0'))},
+                                        {"name", name}, {"qty", QVariant::fromValue(Decimal::fromInt(k))}});
+                db.executeArray("INSERT INTO BIG (ID, CODE, NAME, QTY) VALUES (:id, :code, :name, :qty)", batch);
+            }
+        }
+        const QList<qint64> pages = {0, 1, 100, 2000, 9999, 19999};
+        const QString pageSql = QStringLiteral("SELECT ID, CODE, NAME, QTY FROM BIG ORDER BY ID");
+        double layerB = 1e300, rawB = 1e300;
+        for (int i = 0; i < rounds; ++i) {
+            layerB = std::min(layerB, bestOf(1, [] {}, [&] {
+                for (qint64 n : pages)
+                    if (db.query(pageSql, {}, {n * 50, 50}).rowCount() == 0 && n * 50 < big)
+                        throw std::runtime_error("empty page");
+            }));
+            rawB = std::min(rawB, bestOf(1, [] {}, [&] {
+                for (qint64 n : pages)
+                    raw.fetchPage(SqlText::withRows(pageSql, n * 50, 50).toUtf8());
+            }));
+        }
+        report(qPrintable(QStringLiteral("(b) page of 50 rows from %1 rows (%2 pages):").arg(big).arg(pages.size())),
+               layerB, rawB);
+    } catch (const std::exception &e) {
+        QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
