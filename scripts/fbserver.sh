@@ -74,6 +74,10 @@ start() {
     echo "Firebird server already running in $dir (pid $(cat "$pidfile"))"
     return 0
   fi
+  if (exec 3<>"/dev/tcp/$address/$port") 2>/dev/null; then
+    echo "Port $port on $address is already in use; choose another port." >&2
+    return 1
+  fi
   configure "$port" "$address"
   FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" setsid "$FB_SERVER" >"$dir/server.log" 2>&1 < /dev/null &
   echo $! > "$pidfile"
