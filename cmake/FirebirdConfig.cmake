@@ -11,3 +11,7 @@ configure_file(${CMAKE_SOURCE_DIR}/firebird/databases.conf ${QS_FB_CONFIG_DIR}/d
 configure_file(${QS_FB_SYSTEM_DIR}/firebird.msg ${QS_FB_CONFIG_DIR}/firebird.msg COPYONLY)
 configure_file(${QS_FB_SYSTEM_DIR}/intl/libfbintl.so ${QS_FB_CONFIG_DIR}/intl/libfbintl.so COPYONLY)
 configure_file(${QS_FB_SYSTEM_DIR}/intl/fbintl.conf ${QS_FB_CONFIG_DIR}/intl/fbintl.conf COPYONLY)
+
+# Program defaults (the server password and the account-set password used when nothing else
+# is set) live in a shipped settings file, not in the code.
+configure_file(${CMAKE_SOURCE_DIR}/config/defaults.ini ${QS_PROGRAM_DIR}/defaults.ini COPYONLY)

@@ -28,6 +28,7 @@ struct Field
     FieldType type = FieldType::Text;
     int size = 0;           // characters for text columns, bytes otherwise
     bool nullable = true;
+    QString displayFormat;  // "0.00"-style pattern for numbers, set by the services
 };
 
 // Rows fetched by a query, held in memory.
@@ -44,6 +45,7 @@ public:
     const QList<Field> &fields() const { return m_fields; }
     int columnCount() const { return int(m_fields.size()); }
     const Field &field(int column) const { return m_fields.at(column); }
+    Field &field(int column) { return m_fields[column]; }
     int indexOf(const QString &name) const;   // -1 when absent
     bool hasField(const QString &name) const { return indexOf(name) >= 0; }
 

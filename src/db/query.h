@@ -2,6 +2,8 @@
 
 #include "connection.h"
 
+#include <functional>
+
 // A named, reusable statement: SQL text, parameter values, a row window and the rows of its
 // last open(). The data module hands such statements to windows; a caller sets the text,
 // opens it, and reads data().
@@ -20,9 +22,14 @@ public:
     // Runs the statement and keeps its rows; on an error the previous rows are kept.
     void open()
     {
-        m_data = m_connection->query(m_sql, m_params, m_window);
+        DataSet rows = m_connection->query(m_sql, m_params, m_window);
+        if (m_afterOpen)
+            m_afterOpen(rows);
+        m_data = std::move(rows);
         m_active = true;
     }
+    // Computes derived columns whenever rows are read.
+    void setAfterOpen(std::function<void(DataSet &)> f) { m_afterOpen = std::move(f); }
     qint64 execute() { return m_connection->execute(m_sql, m_params); }
     void close()
     {
@@ -42,4 +49,5 @@ private:
     RowWindow m_window;
     DataSet m_data;
     bool m_active = false;
+    std::function<void(DataSet &)> m_afterOpen;
 };

@@ -1,0 +1,7 @@
+#include "globals.h"
+
+GlobalState &globals()
+{
+    static GlobalState state;
+    return state;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class IniFile;
+struct GlobalState;
+
+// The workstation's settings file SysSet.ini and the program's shipped defaults.
+namespace Settings {
+
+// Writes the file a first run creates: every first-run value, in the order of the settings
+// table, [Servercfg] included.
+bool writeFirstRunFile(const QString &path, const QString &appPath);
+// Reads every key into the global state; missing keys take their read defaults.
+void read(const IniFile &file, GlobalState &state);
+// DBType as the start reads it: 326 unless the file has a [SysSet] section.
+int startMode(const QString &path);
+
+// Values of defaults.ini in the program folder.
+QString defaultServerPassword(const QString &appPath);
+QString defaultAccountSetPassword(const QString &appPath);
+
+// [Servercfg] PWD holds the password as Base64 text.
+QString encodePassword(const QString &password);
+QString decodePassword(const QString &stored);
+
+} // namespace Settings

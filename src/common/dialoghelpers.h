@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Empties every line edit and text edit of the dialog and sets every date and time editor to
+// now.
+void ClearInputs(QWidget *dialog);
+// Makes a dialog read-only: disables its input controls, buttons and labels, except the
+// controls named (in any case) "btnClose" and "btnPrint".
+void SetViewOnly(QWidget *dialog);

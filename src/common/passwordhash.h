@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Salted, slow hashes for operator passwords, recovery answers and account-set passwords:
+// "pbkdf2-sha256$<iterations>$<salt, Base64>$<hash, Base64>". A stored value in any other
+// form is a plain-text value from an older database; verify() accepts it by comparing the
+// text, and needsRehash() tells the caller to replace it by its hash.
+namespace PasswordHash {
+
+QString hash(const QString &password);
+bool verify(const QString &password, const QString &stored);
+bool isHashed(const QString &stored);
+bool needsRehash(const QString &stored);
+
+} // namespace PasswordHash
