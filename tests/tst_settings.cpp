@@ -1,0 +1,136 @@
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/settings.h"
+#include "app/singleinstance.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) { return m_dir.filePath(name); }
+
+    static void write(const QString &file, const QByteArray &text)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+private slots:
+    void firstRunFileHoldsTheFirstRunValuesInOrder()
+    {
+        const QString appPath = m_dir.path() + "/";
+        write(appPath + "defaults.ini", "[Defaults]\nServerPassword=123\n");
+        const QString ini = path("SysSet.ini");
+        QVERIFY(Settings::writeFirstRunFile(ini, appPath));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString expected = "[FloatSet]\nPriceSet=0.00\nCountSet=0.\nMoneySet=0.00\n"
+                                 "[SysSet]\nDBType=326\nSavedPopPrint=0\nSaveAndSh=0\nDefaultEmp=\nDefaultCK=\n"
+                                 "FontSize=8\nMultiDB=326\niPage=0\nPageCount=100\niPageSize=50\nIfLogin=0\n"
+                                 "LastLoginUser=admin\nManType=0\nAutoDir=" + appPath + "Backup\nHelpTip=0\n"
+                                 "AutoSpCode=1\nAutoEmpCode=1\nAutoCusCode=1\niOutPriceInCos=0\niInPriceInCos=0\n"
+                                 "iStockTip=0\niShowZero=0\niShowWarning=0\nSpState=0\niDefaultUI=1\n"
+                                 "[Servercfg]\nServerIP=127.0.0.1\nLoginNetName=SYSDBA\nPWD=MTIz\n";
+        QCOMPARE(QString::fromUtf8(f.readAll()), expected);
+        QCOMPARE(Settings::decodePassword("MTIz"), QString("123"));
+
+        // read back: the quantity pattern of a first run has no decimals
+        IniFile file(ini);
+        QVERIFY(file.load());
+        GlobalState g;
+        g.sAppPath = appPath;
+        Settings::read(file, g);
+        QCOMPARE(g.CountSet, QString("0."));
+        QCOMPARE(g.PriceSet, QString("0.00"));
+        QCOMPARE(g.iPageSize, 50);
+        QCOMPARE(g.AutoDir, appPath + "Backup");
+    }
+
+    void missingKeysTakeTheirReadDefaults()
+    {
+        const QString ini = path("empty.ini");
+        write(ini, "[SysSet]\n");
+        IniFile file(ini);
+        QVERIFY(file.load());
+        GlobalState g;
+        g.sAppPath = "/prog/";
+        Settings::read(file, g);
+        QCOMPARE(g.CountSet, QString("0.00"));   // not the first-run "0."
+        QCOMPARE(g.FontSize, 8);
+        QCOMPARE(g.LastLoginUser, QString("admin"));
+        QCOMPARE(g.Printer, QStringLiteral("请选择打印机"));
+        QCOMPARE(g.FormX, 916);
+        QCOMPARE(g.FormY, 599);
+        QCOMPARE(g.iDefaultUI, 1);
+        QCOMPARE(g.AutoDir, QString("/prog/Backup"));
+        QCOMPARE(g.SameSpName, 0);
+    }
+
+    void sectionsAndKeysCompareCaseInsensitively()
+    {
+        const QString ini = path("case.ini");
+        write(ini, "; written by hand\n[sysset]\nDEFAULTCK=总仓\nfontsize=12\n\n[FloatSet]\nPriceSet=0.000\n");
+        IniFile file(ini);
+        QVERIFY(file.load());
+        QCOMPARE(file.readString("SysSet", "DefaultCK"), QStringLiteral("总仓"));
+        QCOMPARE(file.readInteger("Sysset", "FontSize", 8), 12);
+        QVERIFY(file.hasSection("SYSSET"));
+        // a write in another spelling changes the existing key and keeps order and comments
+        file.writeString("SysSet", "DefaultCk", "门店");
+        file.writeInteger("SYSSET", "iPageSize", 30);
+        QVERIFY(file.save());
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("; written by hand\n[sysset]\nDEFAULTCK=门店\nfontsize=12\niPageSize=30\n\n[FloatSet]\nPriceSet=0.000\n"));
+        QCOMPARE(IniReadInteger(ini, "sysSet", "IPAGESIZE", 50), 30);
+    }
+
+    void startModeNeedsASysSetSection_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("no file") << QByteArray() << 326;
+        QTest::newRow("server") << QByteArray("[SysSet]\nDBType=929\n") << 929;
+        QTest::newRow("no SysSet section") << QByteArray("[Servercfg]\nDBType=929\n[FloatSet]\nPriceSet=0.00\n") << 326;
+        QTest::newRow("section without key") << QByteArray("[sysset]\nFontSize=9\n") << 326;
+        QTest::newRow("unknown mode read as is") << QByteArray("[SysSet]\nDBType=100\n") << 100;
+    }
+    void startModeNeedsASysSetSection()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        const QString ini = path("mode.ini");
+        QFile::remove(ini);
+        if (!content.isEmpty())
+            write(ini, content);
+        QCOMPARE(Settings::startMode(ini), mode);
+    }
+
+    void aSecondInstanceSeesTheLock()
+    {
+        SingleInstance first(QStringLiteral("qsCKApp-test"));
+        QVERIFY(first.tryAcquire());
+        // another process of the same user sees it
+        const QString probe = QCoreApplication::applicationDirPath() + "/qslockprobe";
+        QCOMPARE(QProcess::execute(probe, {"qsCKApp-test"}), 3);
+        SingleInstance second(QStringLiteral("qsCKApp-test"));
+        QVERIFY(!second.tryAcquire());
+        QCOMPARE(SingleInstance::alreadyRunningMessage(), QStringLiteral("应用程序已经运行。 "));
+        first.release();
+        QCOMPARE(QProcess::execute(probe, {"qsCKApp-test"}), 0);   // free again once the first run ends
+        QVERIFY(second.tryAcquire());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
