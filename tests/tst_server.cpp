@@ -131,6 +131,7 @@ private slots:
             QProcess::execute(m_server.script, {"start", m_server.folder, m_server.port, m_server.host});
             QFAIL("a query on a stopped server succeeded");
         } catch (const DbError &e) {
+            qInfo("reported: %s", qPrintable(e.message()));
             QVERIFY2(e.isLostConnection(), qPrintable(e.message()));
             QVERIFY2(e.message().contains("Error reading data from the connection")
                          || e.message().contains("Error writing data to the connection"),

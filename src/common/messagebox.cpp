@@ -21,6 +21,8 @@ std::function<void()> &reconnectHandler()
 constexpr int MinWidth = 399;
 constexpr int MinHeight = 187;
 constexpr int TitleHeight = 32;
+constexpr int FrameWidth = 1;
+constexpr int BodyRightMargin = 12;
 
 } // namespace
 
@@ -54,6 +56,7 @@ MessageBox::MessageBox(Kind kind, const QString &message, const QString &caption
     m_titleBar->setFixedHeight(TitleHeight);
     m_titleBar->setAutoFillBackground(true);
     m_caption = new QLabel(caption, m_titleBar);
+    m_caption->setObjectName(QStringLiteral("caption"));
     m_close = new QPushButton(QStringLiteral("X"), m_titleBar);
     m_close->setObjectName(QStringLiteral("btnX"));
     m_close->setFlat(true);
@@ -101,7 +104,7 @@ MessageBox::MessageBox(Kind kind, const QString &message, const QString &caption
         m_yes->setText(QStringLiteral("关闭"));
         buttons->addStretch(1);
         buttons->addWidget(m_yes);
-        buttons->addSpacing(20 - 12);   // 20 pixels from the right edge with the margin
+        buttons->addSpacing(20 - BodyRightMargin - FrameWidth);   // 20 pixels from the right edge
     } else {
         buttons->addStretch(1);
         buttons->addWidget(m_yes);
@@ -113,11 +116,11 @@ MessageBox::MessageBox(Kind kind, const QString &message, const QString &caption
         m_yes->setText(QStringLiteral("重新连接"));
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(24, 12, 12, 12);
+    body->setContentsMargins(24, 12, BodyRightMargin, 12);
     body->addWidget(m_message, 1);
     body->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth);
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     layout->addLayout(body, 1);
