@@ -1,9 +1,14 @@
 #include "app/startup.h"
+#include "app/stopsignals.h"
+#include "db/firebirdenv.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    StopSignals::blockInAllThreads();   // before any thread exists
     QApplication app(argc, argv);
-    return runProgram(app);
+    const int status = runProgram(app);
+    FirebirdEnv::shutDown();
+    return status;
 }

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/singleinstance.h"
+#include "app/stopsignals.h"
 #include "common/guihooks.h"
 #include "common/messagebox.h"
 #include "common/passwordhash.h"
@@ -105,6 +106,10 @@ int runProgram(QApplication &app)
         ShowError(QStringLiteral("建立账套模板失败。") + e.message());
         return 1;
     }
+    // a stop request from the system (log-out, kill) ends the run through the event loops
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopRequested, &app, [] { QCoreApplication::exit(0); });
+
     AccountSetDialog accountSets(g.dataDir(), Settings::defaultAccountSetPassword(g.sAppPath));
     if (!accountSets.openCatalogue() || accountSets.exec() != QDialog::Accepted)
         return 0;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <ibase.h>
+
 namespace FirebirdEnv {
 
 QString configDir(const QString &programDir)
@@ -18,6 +20,11 @@ bool setUp(const QString &programDir)
     qputenv("FIREBIRD", QFile::encodeName(dir));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
     return QFileInfo::exists(QDir(dir).filePath(QStringLiteral("firebird.conf")));
+}
+
+void shutDown()
+{
+    fb_shutdown(0, fb_shutrsn_app_stopped);
 }
 
 } // namespace FirebirdEnv

@@ -12,5 +12,8 @@ namespace FirebirdEnv {
 
 bool setUp(const QString &programDir);
 QString configDir(const QString &programDir);
+// Stops the client library's engine threads in order; call when every connection is closed,
+// before the process ends.
+void shutDown();
 
 } // namespace FirebirdEnv
