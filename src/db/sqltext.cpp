@@ -14,24 +14,25 @@ bool isNamePart(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-} // namespace
+enum class Piece { Code, Quoted, Comment };
 
-Translated translate(QStringView sql)
+// Walks a statement in pieces: quoted text ('...' with '' inside, "..."), comments (-- to the
+// end of the line, /* */), and single characters of code. Every reader of SQL text in the
+// program goes through here, so that none of them mistakes a quote or comment for code.
+template <typename F>
+void scan(QStringView sql, F &&onPiece)
 {
-    Translated out;
-    QString text;
-    text.reserve(sql.size());
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
-        QChar c = sql[i];
+        const QChar c = sql[i];
+        qsizetype end = i + 1;
+        Piece kind = Piece::Code;
         if (c == u'\'' || c == u'"') {
-            // literal or quoted identifier; a doubled quote stays inside
-            QChar quote = c;
             qsizetype j = i + 1;
             while (j < n) {
-                if (sql[j] == quote) {
-                    if (j + 1 < n && sql[j + 1] == quote) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
                         j += 2;
                         continue;
                     }
@@ -39,35 +40,44 @@ Translated translate(QStringView sql)
                 }
                 ++j;
             }
-            qsizetype end = (j < n) ? j + 1 : n;
-            text += sql.mid(i, end - i);
-            i = end;
+            end = (j < n) ? j + 1 : n;
+            kind = Piece::Quoted;
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            qsizetype j = sql.indexOf(u'\n', i);
-            qsizetype end = (j < 0) ? n : j;
-            text += sql.mid(i, end - i);
-            i = end;
+            const qsizetype j = sql.indexOf(u'\n', i);
+            end = (j < 0) ? n : j;
+            kind = Piece::Comment;
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            qsizetype j = sql.indexOf(u"*/", i + 2);
-            qsizetype end = (j < 0) ? n : j + 2;
-            text += sql.mid(i, end - i);
-            i = end;
-        } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1])) {
-            qsizetype j = i + 1;
-            while (j < n && isNamePart(sql[j]))
-                ++j;
-            out.names.append(sql.mid(i + 1, j - i - 1).toString());
-            text += u'?';
-            i = j;
-        } else if (c == u'?') {
-            out.names.append(QString());
-            text += c;
-            ++i;
-        } else {
-            text += c;
-            ++i;
+            const qsizetype j = sql.indexOf(u"*/", i + 2);
+            end = (j < 0) ? n : j + 2;
+            kind = Piece::Comment;
         }
+        // a code piece may consume more than its one character (a whole parameter name)
+        i = onPiece(kind, i, end);
     }
+}
+
+} // namespace
+
+Translated translate(QStringView sql)
+{
+    Translated out;
+    QString text;
+    text.reserve(sql.size());
+    scan(sql, [&](Piece kind, qsizetype begin, qsizetype end) {
+        const QChar c = sql[begin];
+        if (kind == Piece::Code && c == u':' && begin + 1 < sql.size() && isNameStart(sql[begin + 1])) {
+            qsizetype j = begin + 1;
+            while (j < sql.size() && isNamePart(sql[j]))
+                ++j;
+            out.names.append(sql.mid(begin + 1, j - begin - 1).toString());
+            text += u'?';
+            return j;
+        }
+        if (kind == Piece::Code && c == u'?')
+            out.names.append(QString());
+        text += sql.mid(begin, end - begin);
+        return end;
+    });
     out.sql = text.toUtf8();
     return out;
 }
@@ -82,31 +92,15 @@ Translated verbatim(QStringView sql)
 bool isSingleRowInsert(QStringView sql)
 {
     QStringList words;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
-                j += (sql[j] == c) ? 2 : 1;
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            qsizetype j = sql.indexOf(u'\n', i);
-            i = (j < 0) ? n : j;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            qsizetype j = sql.indexOf(u"*/", i + 2);
-            i = (j < 0) ? n : j + 2;
-        } else if (c.isLetter() || c == u'_') {
-            qsizetype j = i;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
-                ++j;
-            words.append(sql.mid(i, j - i).toString().toUpper());
-            i = j;
-        } else {
-            ++i;
-        }
-    }
+    scan(sql, [&](Piece kind, qsizetype begin, qsizetype end) {
+        if (kind != Piece::Code || !isNameStart(sql[begin]))
+            return end;
+        qsizetype j = begin;
+        while (j < sql.size() && isNamePart(sql[j]))
+            ++j;
+        words.append(sql.mid(begin, j - begin).toString().toUpper());
+        return j;
+    });
     return words.size() >= 2 && words[0] == QLatin1String("INSERT") && words[1] == QLatin1String("INTO")
            && words.contains(QLatin1String("VALUES")) && !words.contains(QLatin1String("SELECT"));
 }
@@ -147,52 +141,23 @@ QStringList splitScript(QStringView script)
     QStringList statements;
     QString current;
     bool hasCode = false;   // the piece holds more than blanks and comments
-    const qsizetype n = script.size();
-    qsizetype i = 0;
     auto finish = [&] {
         if (hasCode)
             statements.append(current.trimmed());
         current.clear();
         hasCode = false;
     };
-    while (i < n) {
-        QChar c = script[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (script[j] == c) {
-                    if (j + 1 < n && script[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            qsizetype end = (j < n) ? j + 1 : n;
-            current += script.mid(i, end - i);
-            hasCode = true;
-            i = end;
-        } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
-            qsizetype j = script.indexOf(u'\n', i);
-            qsizetype end = (j < 0) ? n : j;
-            current += script.mid(i, end - i);
-            i = end;
-        } else if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
-            qsizetype j = script.indexOf(u"*/", i + 2);
-            qsizetype end = (j < 0) ? n : j + 2;
-            current += script.mid(i, end - i);
-            i = end;
-        } else if (c == u';') {
+    scan(script, [&](Piece kind, qsizetype begin, qsizetype end) {
+        const QChar c = script[begin];
+        if (kind == Piece::Code && c == u';') {
             finish();
-            ++i;
-        } else {
-            if (!c.isSpace())
-                hasCode = true;
-            current += c;
-            ++i;
+            return end;
         }
-    }
+        if (kind == Piece::Quoted || (kind == Piece::Code && !c.isSpace()))
+            hasCode = true;
+        current += script.mid(begin, end - begin);
+        return end;
+    });
     finish();
     return statements;
 }
