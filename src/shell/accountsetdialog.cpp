@@ -46,7 +46,7 @@ AccountSetDialog::~AccountSetDialog() = default;
 bool AccountSetDialog::openCatalogue()
 {
     try {
-        m_catalogue = std::make_unique<AccountSetCatalogue>(m_dataDir);
+        m_catalogue = AccountSetCatalogue::openLocal(m_dataDir);
         reload();
         return true;
     } catch (const DbError &e) {
@@ -100,19 +100,12 @@ void AccountSetDialog::createAccountSet()
                                                QLineEdit::Normal, QString(), &ok).trimmed();
     if (!ok)
         return;
-    if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("请输入账套名称，请使用数字或字母。"), QStringLiteral("系统警告"));
-        return;
-    }
-    if (name.toUpper() == QLatin1String("QSSALE.FDB")) {
-        ShowInfo(QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"), QStringLiteral("系统警告"));
-        return;
-    }
-    try {
-        m_catalogue->create(name, QString(), m_defaultPassword);
-        ShowInfo(QStringLiteral("建立账套成功。"), QStringLiteral("友情提示"));
-    } catch (const DbError &e) {
-        ShowError(e.message(), QStringLiteral("错误提示"));
-    }
+    const AccountSetCatalogue::Outcome outcome = m_catalogue->create(name, QString(), m_defaultPassword);
+    if (outcome.kind == AccountSetCatalogue::Outcome::Done)
+        ShowInfo(outcome.message, QStringLiteral("友情提示"));
+    else if (outcome.kind == AccountSetCatalogue::Outcome::Warning)
+        ShowInfo(outcome.message, QStringLiteral("系统警告"));
+    else
+        ShowError(outcome.message, QStringLiteral("错误提示"));
     reload();
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+struct GlobalState;
+
+// Login and password recovery against ZLUSERINFO.
+//
+// Passwords and recovery answers are stored as salted hashes. A plain value from an older
+// database is accepted once and replaced by its hash. Recovery cannot show a password any
+// more: after the right name, question and answer the operator sets a new one.
+class OperatorLogin
+{
+public:
+    explicit OperatorLogin(Connection &db) : m_db(db) {}
+
+    // Names offered by the login window: active operators, in table order.
+    QStringList activeNames();
+    // Checks the trimmed name and password of an active operator; on success fills the
+    // operator values of the global state. Disabled, unknown and wrong give the same false.
+    bool login(const QString &name, const QString &password, GlobalState &state);
+
+    // The stored recovery question of the operator, trimmed (empty when none).
+    QString questionOf(const QString &name);
+    // True when name, question and answer match an operator (active or not).
+    bool checkRecovery(const QString &name, const QString &question, const QString &answer);
+    // Sets a new password after a successful recovery check. Throws DbError.
+    void setPassword(const QString &name, const QString &password);
+
+private:
+    Connection &m_db;
+};

@@ -1,0 +1,110 @@
+#include "support/testsupport.h"
+
+#include "common/passwordhash.h"
+#include "schema/schemabuilder.h"
+#include "shell/accountsetcatalogue.h"
+
+#include <QDir>
+#include <QFile>
+
+// Creating, refusing, protecting and deleting account sets in a data folder of their own.
+class TestAccountSets : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<AccountSetCatalogue> m_catalogue;
+
+    QString data(const QString &name) { return m_dir.filePath("data/" + name); }
+
+private slots:
+    void init()
+    {
+        m_catalogue.reset();
+        QDir(m_dir.filePath("data")).removeRecursively();
+        QDir().mkpath(m_dir.filePath("data"));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), data("qsSale.FDB")));
+        SchemaBuilder::createCatalogue(data("MUTILDB.FDB"));
+        m_catalogue = AccountSetCatalogue::openLocal(m_dir.filePath("data"));
+    }
+    void cleanup() { m_catalogue.reset(); }
+
+    void createCopiesTheTemplateAndListsIt()
+    {
+        const auto outcome = m_catalogue->create(" 二〇二六 ", " 今年的账 ", "123");
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome.message, QStringLiteral("建立账套成功。"));
+        QVERIFY(QFile::exists(data("二〇二六.FDB")));
+        QCOMPARE(QFileInfo(data("二〇二六.FDB")).size(), QFileInfo(data("qsSale.FDB")).size());
+        const auto entries = m_catalogue->list();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].name, QStringLiteral("二〇二六"));
+        QCOMPARE(entries[0].note, QStringLiteral("今年的账"));
+        QCOMPARE(entries[0].created, QDate::currentDate());
+        // the password is kept as a hash, never as the text
+        const QString stored = m_catalogue->connection().scalar("SELECT DBPWD FROM MUTILDBTABLE").toString();
+        QVERIFY(PasswordHash::isHashed(stored));
+        QVERIFY(!stored.contains("123"));
+    }
+
+    void createRefusesWhatWouldHarmFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "  " << "请输入账套名称，请使用数字或字母。";
+        QTest::newRow("template name with extension") << "qssale.fdb" << "该名称为系统内置账套，不能使用这个名称，请重新输入。";
+        QTest::newRow("template name without extension") << "QSSALE" << "该账套文件已存在，请重新输入。";
+        QTest::newRow("existing file") << "旧账" << "该账套文件已存在，请重新输入。";
+        QTest::newRow("a path") << "../outside" << "请输入账套名称，请使用数字或字母。";
+    }
+    void createRefusesWhatWouldHarmFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QVERIFY(m_catalogue->create("旧账", "", "123").ok());
+        const QByteArray before = [&] { QFile f(data("旧账.FDB")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const auto outcome = m_catalogue->create(name, "", "123");
+        QCOMPARE(outcome.kind, AccountSetCatalogue::Outcome::Warning);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(m_catalogue->list().size(), 1);
+        QFile f(data("旧账.FDB"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == before);   // never overwritten
+        QVERIFY(!QFile::exists(m_dir.filePath("outside.FDB")));
+    }
+
+    void passwordProtectsDeletingAndChanging()
+    {
+        QVERIFY(m_catalogue->create("门店账", "", "123").ok());
+        auto outcome = m_catalogue->remove("门店账", "wrong");
+        QCOMPARE(outcome.message, QStringLiteral("您提供的账套密码不正确，不能删除。"));
+        QVERIFY(QFile::exists(data("门店账.FDB")));
+
+        outcome = m_catalogue->changePassword("门店账", "123", "新密码", "新密码 ");
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome.message, QStringLiteral("该账套的新密码修改成功，请记住新密码。"));
+        QCOMPARE(m_catalogue->changePassword("门店账", "123", "a", "a").message, QStringLiteral("输入的账套旧密码不正确，请重试。"));
+        QCOMPARE(m_catalogue->changePassword("门店账", "新密码", "a", "b").message, QStringLiteral("两次输入的新密码不一样，请重新输入。"));
+
+        outcome = m_catalogue->remove("门店账", " 新密码 ");
+        QVERIFY(outcome.ok());
+        QVERIFY(!QFile::exists(data("门店账.FDB")));
+        QVERIFY(m_catalogue->list().isEmpty());
+    }
+
+    void aPlainPasswordFromAnOlderCatalogueIsAcceptedOnceAndHashed()
+    {
+        QVERIFY(m_catalogue->create("旧账套", "", "123").ok());
+        m_catalogue->connection().execute("UPDATE MUTILDBTABLE SET DBPWD = '888'");
+        QVERIFY(m_catalogue->changePassword("旧账套", "888", "999", "999").ok());
+        QVERIFY(PasswordHash::isHashed(m_catalogue->connection().scalar("SELECT DBPWD FROM MUTILDBTABLE").toString()));
+        // an empty stored password matches only an empty answer (a cancelled input box)
+        m_catalogue->connection().execute("UPDATE MUTILDBTABLE SET DBPWD = ''");
+        QVERIFY(!m_catalogue->remove("旧账套", "x").ok());
+        QVERIFY(m_catalogue->remove("旧账套", "").ok());
+    }
+};
+
+QS_TEST_MAIN(TestAccountSets)
+#include "tst_accountsets.moc"

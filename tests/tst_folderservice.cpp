@@ -1,0 +1,91 @@
+#include "support/testsupport.h"
+
+#include "db/dberror.h"
+#include "server/folderservice.h"
+#include "shell/folderclient.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+
+// The folder service as a real daemon on loopback, and its rules for request lines.
+class TestFolderService : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    quint16 m_port = 0;
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir().mkpath(m_dir.filePath("data"));
+        m_port = freePort();
+        QFile config(m_dir.filePath("folderd.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("[FolderService]\nDataDir=%1\nListen=127.0.0.1\nPort=%2\n")
+                         .arg(m_dir.filePath("data"))
+                         .arg(m_port)
+                         .toUtf8());
+        config.close();
+        m_daemon.start(QCoreApplication::applicationDirPath() + "/qsfolderd", {"--config", config.fileName()});
+        QVERIFY(m_daemon.waitForReadyRead(10000));   // it says where it listens once it does
+    }
+    void cleanupTestCase()
+    {
+        m_daemon.terminate();
+        QVERIFY(m_daemon.waitForFinished(10000));
+        QCOMPARE(m_daemon.exitStatus(), QProcess::NormalExit);
+    }
+
+    void dirAnswersTheDataFolder()
+    {
+        QCOMPARE(FolderClient::dataFolder("127.0.0.1", m_port), QDir(m_dir.filePath("data")).absolutePath() + "/");
+    }
+
+    void unknownRequestsGetAClearRefusal()
+    {
+        QCOMPARE(FolderClient::request("127.0.0.1", "list", m_port), FolderService::unknownRequestReply());
+        QVERIFY(FolderClient::request("127.0.0.1", "", m_port).startsWith("ERR"));
+    }
+
+    void requestsNamingAPathOutsideTheFolderAreRefused_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("parent folder") << "bak../../etc/passwd";
+        QTest::newRow("absolute path") << "DBK/etc/passwd";
+        QTest::newRow("backslash") << "bak..\\secret";
+        QTest::newRow("hidden file") << "DBK.hidden";
+        QTest::newRow("empty name") << "bak";
+    }
+    void requestsNamingAPathOutsideTheFolderAreRefused()
+    {
+        QFETCH(QString, line);
+        QCOMPARE(FolderClient::request("127.0.0.1", line, m_port), QStringLiteral("ERR 账套名称不正确"));
+        FolderService service(m_dir.filePath("data"));
+        QVERIFY(service.accountSetPath(line.mid(3)).isEmpty());
+    }
+
+    void namesInsideTheFolderResolveThere()
+    {
+        FolderService service(m_dir.filePath("data"));
+        QCOMPARE(service.accountSetPath(QStringLiteral("门店账")), QDir(m_dir.filePath("data")).absolutePath() + QStringLiteral("/门店账.FDB"));
+    }
+
+    void anUnreachableServiceIsAnErrorForTheUser()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, FolderClient::dataFolder("127.0.0.1", freePort()));
+    }
+};
+
+QS_TEST_MAIN(TestFolderService)
+#include "tst_folderservice.moc"

@@ -1,0 +1,90 @@
+#include "support/testsupport.h"
+
+#include "app/globals.h"
+#include "common/passwordhash.h"
+#include "shell/operatorlogin.h"
+
+// Login and recovery on a fresh account set.
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    Connection m_db;
+
+private slots:
+    void init()
+    {
+        QFile::remove(m_dir.filePath("test.FDB"));
+        m_db.open(ConnectionParams::local(TestSupport::copyTemplate(m_dir)));
+        m_db.execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN) "
+                     "VALUES ('E00001', '张三', :p, 1, '我的家乡在那里', :a)",
+                     {{"p", PasswordHash::hash("abc!")}, {"a", PasswordHash::hash("苏州")}});
+        m_db.execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE) VALUES ('E00002', '李四', '', 0)");
+    }
+    void cleanup() { m_db.close(); }
+
+    void theAdministratorLogsInWithAnEmptyPassword()
+    {
+        OperatorLogin login(m_db);
+        GlobalState g;
+        QVERIFY(login.login("  管理员 ", "   ", g));
+        QCOMPARE(g.sUserName, QStringLiteral("管理员"));
+        QCOMPARE(g.sUserCode, QString("admin"));
+        QCOMPARE(g.sUserPWD, QString());
+        // the plain empty password of the template is now stored as a hash
+        QVERIFY(PasswordHash::isHashed(m_db.scalar("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'admin'").toString()));
+        QVERIFY(login.login("管理员", "", g));
+        QVERIFY(!login.login("管理员", "x", g));
+    }
+
+    void refusalsLookAlike_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << "张三" << "abc";
+        QTest::newRow("disabled operator") << "李四" << "";
+        QTest::newRow("unknown operator") << "王五" << "";
+        QTest::newRow("password of another") << "管理员" << "abc!";
+    }
+    void refusalsLookAlike()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        GlobalState g;
+        QVERIFY(!OperatorLogin(m_db).login(name, password, g));
+        QVERIFY(g.sUserCode.isEmpty());
+    }
+
+    void onlyActiveOperatorsAreOffered()
+    {
+        QCOMPARE(OperatorLogin(m_db).activeNames(), QStringList({QStringLiteral("管理员"), QStringLiteral("张三")}));
+    }
+
+    void recoveryEndsInANewPasswordThatLogsIn()
+    {
+        OperatorLogin login(m_db);
+        QCOMPARE(login.questionOf(" 张三 "), QStringLiteral("我的家乡在那里"));
+        QVERIFY(!login.checkRecovery("张三", "我的家乡在那里", "杭州"));
+        QVERIFY(!login.checkRecovery("张三", "我的生日是多少", "苏州"));
+        QVERIFY(login.checkRecovery("张三", " 我的家乡在那里", "苏州 "));
+        login.setPassword("张三", "new_pass");
+        GlobalState g;
+        QVERIFY(!login.login("张三", "abc!", g));
+        QVERIFY(login.login("张三", "new_pass", g));
+        QCOMPARE(g.sUserCode, QString("E00001"));
+    }
+
+    void aPlainRecoveryAnswerIsAcceptedOnceAndHashed()
+    {
+        m_db.execute("UPDATE ZLUSERINFO SET USERWENTI = '我的生日是多少', USERDAAN = '0101' WHERE USERCODE = 'E00002'");
+        OperatorLogin login(m_db);
+        QVERIFY(login.checkRecovery("李四", "我的生日是多少", "0101"));   // disabled operators may recover too
+        QVERIFY(PasswordHash::isHashed(m_db.scalar("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E00002'").toString()));
+        QVERIFY(login.checkRecovery("李四", "我的生日是多少", "0101"));
+    }
+};
+
+QS_TEST_MAIN(TestLogin)
+#include "tst_login.moc"
