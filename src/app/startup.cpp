@@ -7,17 +7,18 @@
 #include "app/stopsignals.h"
 #include "common/guihooks.h"
 #include "common/messagebox.h"
-#include "common/passwordhash.h"
 #include "db/dberror.h"
 #include "db/firebirdenv.h"
 #include "db/tdm.h"
 #include "schema/schemabuilder.h"
 #include "shell/accountsetcatalogue.h"
 #include "shell/accountsetdialog.h"
+#include "shell/logindialog.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QScreen>
 #include <QToolTip>
 
@@ -45,28 +46,6 @@ void smallScreenNotice()
     }
 }
 
-// The operator of this run. The login window replaces this step: until then the built-in
-// administrator is used, and only while it has no password.
-bool login(Tdm &dm, GlobalState &g)
-{
-    try {
-        DataSet admin = dm.connection().query(
-            QStringLiteral("SELECT USERNAME, USERPASSWORD, USESTATE FROM ZLUSERINFO WHERE USERCODE='admin'"));
-        if (admin.isEmpty() || admin.integer(0, QStringLiteral("USESTATE")) != 1
-            || !PasswordHash::verify(QString(), admin.text(0, QStringLiteral("USERPASSWORD")))) {
-            ShowInfo(QStringLiteral("登录窗口尚未提供，当前只能以没有密码的管理员身份进入。"), QStringLiteral("系统警告"));
-            return false;
-        }
-        g.sUserCode = QStringLiteral("admin");
-        g.sUserName = admin.text(0, QStringLiteral("USERNAME")).trimmed();
-        g.sUserPWD.clear();
-        return true;
-    } catch (const DbError &e) {
-        ShowError(e.message(), QStringLiteral("错误提示"));
-        return false;
-    }
-}
-
 } // namespace
 
 int runProgram(QApplication &app)
@@ -90,30 +69,22 @@ int runProgram(QApplication &app)
     static GuiHooks hooks;
     setUiHooks(&hooks);
 
-    if (g.DBType != DbModeLocal && g.DBType != DbModeServer && g.DBType != DbModeCloud) {
-        ShowInfo(QStringLiteral("没有该软件连接类型"), QStringLiteral("系统警告"));
-        return 1;
-    }
-    if (g.DBType != DbModeLocal) {
-        ShowInfo(QStringLiteral("网络版的账套窗口尚未提供，请把 SysSet.ini 中的 DBType 设为 326。"), QStringLiteral("系统警告"));
-        return 1;
-    }
-
     // account-set window
-    try {
-        SchemaBuilder::ensureDataFolder(g.dataDir());
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("建立账套模板失败。") + e.message());
-        return 1;
+    if (g.DBType == DbModeLocal) {
+        try {
+            SchemaBuilder::ensureDataFolder(g.dataDir());
+        } catch (const DbError &e) {
+            ShowError(QStringLiteral("建立账套模板失败。") + e.message());
+            return 1;
+        }
     }
     // a stop request from the system (log-out, kill) ends the run through the event loops
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [] { QCoreApplication::exit(0); });
 
-    AccountSetDialog accountSets(g.dataDir(), Settings::defaultAccountSetPassword(g.sAppPath));
-    if (!accountSets.openCatalogue() || accountSets.exec() != QDialog::Accepted)
+    AccountSetDialog accountSets(g, Settings::defaultAccountSetPassword(g.sAppPath));
+    if (!accountSets.openCatalogue() || accountSets.exec() != QDialog::Accepted || !accountSets.canLogin())
         return 0;
-    g.sDBName = accountSets.chosenName();
 
     // data module: connection and settings load
     Tdm dm(g);
@@ -123,12 +94,20 @@ int runProgram(QApplication &app)
     if (!dm.create())
         return 1;
 
-    if (!login(dm, g))
+    // login
+    LoginDialog login(dm.connection(), g);
+    if (login.exec() != QDialog::Accepted || !login.canLogin())
         return 0;
 
-    MainWindow window(g);
-    window.show();
+    MainWindow window(dm, g);
+    window.showMaximized();
     const int status = app.exec();
     MessageBox::setReconnectHandler({});
+    if (window.restartRequested()) {
+        // the new run must find the lock free and the account set closed
+        dm.connection().close();
+        instance.release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
     return status;
 }

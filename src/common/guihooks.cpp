@@ -1,5 +1,8 @@
 #include "guihooks.h"
 
+#include "admin/serverconfigdialog.h"
+#include "app/globals.h"
+#include "app/settings.h"
 #include "messagebox.h"
 #include "waitwindow.h"
 
@@ -35,14 +38,12 @@ void GuiHooks::showSystemMessage(const QString &message, const QString &caption)
 
 void GuiHooks::showServerConfig()
 {
-    ShowInfo(QStringLiteral("服务器配置程序尚未提供，请在 SysSet.ini 的 [Servercfg] 中设置服务器地址、端口和密码。"),
-             QStringLiteral("服务器配置程序"));
+    ServerConfigDialog(globals().settingsPath(), Settings::defaultServerPassword(globals().sAppPath)).exec();
 }
 
 void GuiHooks::showCloudConfig()
 {
-    ShowInfo(QStringLiteral("云端服务器配置尚未提供，请在 SysSet.ini 的 [Servercfg] 中设置 UKEY。"),
-             QStringLiteral("云端服务器配置"));
+    CloudConfigDialog(globals().settingsPath()).exec();
 }
 
 void GuiHooks::endRun(int exitCode)

@@ -1,19 +1,65 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
+#include <functional>
+
+class FunctionPage;
 struct GlobalState;
-class QLabel;
+class HomePage;
+class QTabWidget;
+class Tdm;
 
-// The main window: title with version and company, status bar with account set, operator,
-// version and mode. (Menu, tab pages and home page come with the full shell.)
+// The main window: title, menu with the operator's rights, one tab page per open function
+// (each function open at most once), the home page as the first page, status bar, the
+// start-up notices and leaving.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY(MainWindow)
 
 public:
-    explicit MainWindow(const GlobalState &state, QWidget *parent = nullptr);
+    MainWindow(Tdm &dm, GlobalState &state, QWidget *parent = nullptr);
 
     static QString titleFor(const GlobalState &state);
+
+    // The menu item of that name (also the rights module name), or nullptr.
+    QAction *menuAction(const QString &name) const;
+    // Opens a function as a tab page, or brings its page forward when it is open.
+    void ShowMPIForm(const QString &key, const std::function<FunctionPage *()> &create);
+    // Removes a closing function's page.
+    void CloseMPISheet(QWidget *page);
+    void closeAllPages();
+    QTabWidget *tabs() const { return m_tabs; }
+    bool tabRowVisible() const;
+    bool restartRequested() const { return m_restart; }
+
+    // How leaving is confirmed; replaceable for tests.
+    std::function<bool()> confirmExit;
+
+signals:
+    void firstPainted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenu();
+    void runMenuItem(const QString &name, const QString &caption, int kind);
+    void updateTabRow();
+    void firstPaint();
+    void restart();
+
+    Tdm &m_dm;
+    GlobalState &m_state;
+    QTabWidget *m_tabs;
+    HomePage *m_home = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QPointer<FunctionPage>> m_pages;
+    bool m_firstPaintDone = false;
+    bool m_restart = false;
+    bool m_leaving = false;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The main menu as data: top menus, their items (whose names are also the rights module
+// names) and the third-level items of the period reports.
+struct MenuItemSpec
+{
+    enum Kind { Page, Dialog, Action };
+    const char *name;
+    const char *caption;
+    Kind kind = Page;
+    QList<MenuItemSpec> children;
+};
+
+struct TopMenuSpec
+{
+    const char *caption;
+    QList<MenuItemSpec> items;
+};
+
+const QList<TopMenuSpec> &mainMenu();

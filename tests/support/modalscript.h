@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Answers the modal windows a test action opens, one step per window, in order:
+//
+//     ModalScript script({[](QWidget *w) { ... fill and accept ... }, ...});
+//     dialog.deleteAccountSet();     // opens the windows the steps answer
+//     QVERIFY(script.finished());
+//
+// Each step receives the modal window when it appears. Steps that record what they saw let the
+// test check the messages afterwards.
+class ModalScript : public QObject
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+
+    explicit ModalScript(QList<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
+        m_timer.start(10);
+    }
+
+    bool finished() const { return m_next >= m_steps.size(); }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last || finished())
+            return;
+        m_last = modal;
+        m_steps[m_next++](modal);
+    }
+
+    QList<Step> m_steps;
+    int m_next = 0;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};

@@ -1,0 +1,416 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "common/messagebox.h"
+#include "common/passwordhash.h"
+#include "db/tdm.h"
+#include "db/uihooks.h"
+#include "schema/schemabuilder.h"
+#include "shell/accountsetcatalogue.h"
+#include "shell/accountsetdialog.h"
+#include "shell/functionpage.h"
+#include "shell/homepage.h"
+#include "shell/logindialog.h"
+#include "shell/mainwindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTcpServer>
+
+namespace {
+
+// A step that records the message box's text and presses "是"/"关闭" (or "否").
+ModalScript::Step answerBox(QString *seen, bool yes = true)
+{
+    return [seen, yes](QWidget *w) {
+        auto *box = qobject_cast<MessageBox *>(w);
+        QVERIFY2(box, qPrintable(w->metaObject()->className()));
+        if (seen)
+            *seen = box->messageText();
+        (yes ? box->yesButton() : box->noButton())->click();
+    };
+}
+
+struct QuietHooks : UiHooks
+{
+    QStringList errors;
+    int serverConfig = 0;
+    void showError(const QString &message, const QString &caption) override { errors << caption + "|" + message; }
+    void showServerConfig() override { ++serverConfig; }
+};
+
+} // namespace
+
+// The windows of the shell, driven as a user drives them: account sets, login, main window,
+// home page, and the whole start in server mode against the test server and folder service.
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    GlobalState m_g;
+
+    void freshProgramFolder()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.filePath("data"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/defaults.ini", m_dir.filePath("defaults.ini")));
+        m_g = GlobalState();
+        m_g.sAppPath = m_dir.path() + "/";
+        SchemaBuilder::ensureDataFolder(m_g.dataDir());
+    }
+
+    std::unique_ptr<Tdm> openAccountSet(const QString &name)
+    {
+        m_g.sDBName = name;
+        auto dm = std::make_unique<Tdm>(m_g);
+        if (!dm->create())
+            return nullptr;
+        return dm;
+    }
+
+private slots:
+    void init() { freshProgramFolder(); }
+
+    void firstStartCreatesProtectsAndDeletesAnAccountSet()
+    {
+        AccountSetDialog dialog(m_g, "123");
+        QVERIFY(dialog.openCatalogue());
+        QCOMPARE(dialog.list()->rowCount(), 0);
+
+        // choosing with no account set is refused
+        QString seen;
+        {
+            ModalScript script({answerBox(&seen)});
+            dialog.choose();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("当前没有账套信息，不能进入系统。"));
+
+        // create "二〇二六"
+        {
+            ModalScript script({[](QWidget *w) {
+                                    w->findChild<QLineEdit *>("edtName")->setText(QStringLiteral(" 二〇二六 "));
+                                    w->findChild<QLineEdit *>("edtNote")->setText(QStringLiteral("今年"));
+                                    w->findChild<QPushButton *>("btnOk")->click();
+                                },
+                                answerBox(&seen)});
+            dialog.createAccountSet();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("建立账套成功。"));
+        QCOMPARE(dialog.list()->rowCount(), 1);
+        QCOMPARE(dialog.list()->item(0, 0)->text(), QStringLiteral("二〇二六"));
+        QVERIFY(QFile::exists(m_g.dataDir() + QStringLiteral("二〇二六.FDB")));
+
+        // the same name again, and the template's name, are refused
+        for (const QString &name : {QStringLiteral("二〇二六"), QStringLiteral("QSSALE.fdb")}) {
+            ModalScript script({[name](QWidget *w) {
+                                    w->findChild<QLineEdit *>("edtName")->setText(name);
+                                    w->findChild<QPushButton *>("btnOk")->click();
+                                },
+                                answerBox(&seen)});
+            dialog.createAccountSet();
+            QVERIFY(script.finished());
+            QVERIFY2(seen == QStringLiteral("该账套文件已存在，请重新输入。")
+                         || seen == QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"),
+                     qPrintable(seen));
+        }
+        QCOMPARE(dialog.list()->rowCount(), 1);
+
+        // protect it with a new password; the wrong one cannot delete it, the right one can
+        QStringList answers = {"123", "秘密", "秘密"};
+        dialog.askPassword = [&answers](const QString &, bool *ok) {
+            *ok = true;
+            return answers.takeFirst();
+        };
+        {
+            ModalScript script({answerBox(&seen)});
+            dialog.changePassword();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("该账套的新密码修改成功，请记住新密码。"));
+        answers = {"123"};
+        {
+            ModalScript script({answerBox(nullptr), answerBox(&seen)});
+            dialog.deleteAccountSet();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("您提供的账套密码不正确，不能删除。"));
+        QVERIFY(QFile::exists(m_g.dataDir() + QStringLiteral("二〇二六.FDB")));
+        answers = {"秘密"};
+        {
+            ModalScript script({[&seen](QWidget *w) {
+                seen = qobject_cast<MessageBox *>(w)->messageText();
+                qobject_cast<MessageBox *>(w)->yesButton()->click();
+            }});
+            dialog.deleteAccountSet();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("是否真的要删除当前选中的账套文件：[ 二〇二六 ]"));
+        QVERIFY(!QFile::exists(m_g.dataDir() + QStringLiteral("二〇二六.FDB")));
+        QCOMPARE(dialog.list()->rowCount(), 0);
+    }
+
+    void loginAcceptsTheAdministratorAndRefusesAlike()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        dm->connection().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE) VALUES ('E1', '停用者', '', 0)");
+        dm->connection().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE) VALUES ('E2', '张三', :p, 1)",
+                                 {{"p", PasswordHash::hash("pw")}});
+
+        LoginDialog login(dm->connection(), m_g);
+        QCOMPARE(login.nameBox()->currentText(), QString("admin"));   // LastLoginUser of a first run
+        QString seen;
+        for (const auto &[name, password] : QList<QPair<QString, QString>>{{"停用者", ""}, {"张三", "wrong"}, {"admin", ""}}) {
+            login.nameBox()->clear();
+            login.nameBox()->addItem(name);
+            login.passwordBox()->setText(password);
+            ModalScript script({answerBox(&seen)});
+            login.tryLogin();
+            QVERIFY(script.finished());
+            QCOMPARE(seen, QStringLiteral("操作员或密码不正确。"));
+            QVERIFY(!login.canLogin());
+        }
+        login.nameBox()->clear();
+        login.nameBox()->addItem(QStringLiteral(" 管理员 "));
+        login.passwordBox()->setText("  ");
+        login.tryLogin();
+        QVERIFY(login.canLogin());
+        QCOMPARE(m_g.sUserCode, QString("admin"));
+        QCOMPARE(m_g.sUserName, QStringLiteral("管理员"));
+        QCOMPARE(IniRead(m_g.settingsPath(), "SysSet", "LastLoginUser"), QStringLiteral("管理员"));
+    }
+
+    void recoveryEndsInANewPasswordThatLogsIn()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        dm->connection().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN) "
+                                 "VALUES ('E2', '张三', :p, 1, '我的家乡在那里', :a)",
+                                 {{"p", PasswordHash::hash("forgotten")}, {"a", PasswordHash::hash("苏州")}});
+        RecoveryDialog recovery(dm->connection());
+        recovery.nameBox()->setText(QStringLiteral("张三"));
+        emit recovery.nameBox()->editingFinished();
+        QCOMPARE(recovery.questionBox()->text(), QStringLiteral("我的家乡在那里"));
+        recovery.answerBox()->setText(QStringLiteral("杭州"));
+        QString seen;
+        {
+            ModalScript script({answerBox(&seen)});
+            recovery.submit();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("密码找回失败，请正确填入您的信息。"));
+        recovery.answerBox()->setText(QStringLiteral("苏州"));
+        auto typeNew = [](QWidget *w) {
+            auto *input = qobject_cast<QInputDialog *>(w);
+            QVERIFY(input);
+            input->setTextValue("newpw");
+            input->accept();
+        };
+        {
+            ModalScript script({typeNew, typeNew, answerBox(&seen)});
+            recovery.submit();
+            QVERIFY(script.finished());
+        }
+        QVERIFY(seen.contains(QStringLiteral("新密码")));
+
+        LoginDialog login(dm->connection(), m_g);
+        login.nameBox()->clear();
+        login.nameBox()->addItem(QStringLiteral("张三"));
+        login.passwordBox()->setText("newpw");
+        login.tryLogin();
+        QVERIFY(login.canLogin());
+        QCOMPARE(m_g.sUserCode, QString("E2"));
+    }
+
+    void mainWindowPagesAndRights()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        // an operator who may not open the sales deliveries
+        Connection &db = dm->connection();
+        db.execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', '张三', 1)");
+        db.execute("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                   "SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE");
+        db.execute("UPDATE ZLUSERMODULE SET CANPOP = 0 WHERE MODULEENNAME = 'mmSXCH'");
+        m_g.sUserCode = "E1";
+        m_g.sUserName = QStringLiteral("张三");
+
+        MainWindow window(*dm, m_g);
+        window.confirmExit = [] { return true; };
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("青枢仓库管理软件 1.0 - 【我的公司】"));
+        QCOMPARE(window.menuBar()->actions().size(), 8);
+        QVERIFY(!window.menuAction("mmSXCH")->isEnabled());
+        QVERIFY(window.menuAction("mmSXTH")->isEnabled());
+        QVERIFY(window.menuAction("mmClose")->isEnabled());   // no rights row: stays enabled
+
+        // the home page is the first page, its tab row hidden
+        QCOMPARE(window.tabs()->count(), 1);
+        QCOMPARE(window.tabs()->tabText(0), QStringLiteral("软件首页"));
+        QVERIFY(!window.tabRowVisible());
+
+        // a forbidden function: the home page's button says so and opens nothing
+        auto *home = qobject_cast<HomePage *>(window.tabs()->widget(0));
+        QVERIFY(home);
+        QString seen;
+        {
+            ModalScript script({answerBox(&seen)});
+            home->launch("mmSXCH");
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, HomePage::noRightMessage());
+        QCOMPARE(window.tabs()->count(), 1);
+
+        // a menu item opened twice gives one page
+        window.menuAction("mmSXTH")->trigger();
+        window.menuAction("mmSXTH")->trigger();
+        QCOMPARE(window.tabs()->count(), 2);
+        QVERIFY(window.tabRowVisible());
+        home->launch("mmCKJH");
+        QCOMPARE(window.tabs()->count(), 3);
+        QCOMPARE(window.tabs()->tabText(2), QStringLiteral("采购进货管理"));
+        QVERIFY(window.tabs()->currentWidget()->findChild<QWidget *>("lblPending"));
+
+        // closing the last page goes back to the one before; closing all leaves the home page
+        window.CloseMPISheet(window.tabs()->widget(2));
+        QCOMPARE(window.tabs()->currentIndex(), 1);
+        window.CloseMPISheet(window.tabs()->widget(1));
+        QCOMPARE(window.tabs()->count(), 1);
+        QVERIFY(!window.tabRowVisible());
+        window.CloseMPISheet(window.tabs()->widget(0));   // the home page refuses
+        QCOMPARE(window.tabs()->count(), 1);
+        window.menuAction("mmYs")->trigger();
+        window.menuAction("mmSpLR")->trigger();
+        window.menuAction("mmClose")->trigger();
+        QCOMPARE(window.tabs()->count(), 1);
+
+        // a double click on a tab closes the active page
+        window.menuAction("mmYs")->trigger();
+        emit window.tabs()->tabBarDoubleClicked(1);
+        QCOMPARE(window.tabs()->count(), 1);
+    }
+
+    void homePageOpensOnItsDefaultTab_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("5") << 5 << 5;
+        QTest::newRow("6 falls back to sales") << 6 << 2;
+        QTest::newRow("7 falls back to sales") << 7 << 2;
+        QTest::newRow("negative") << -1 << 2;
+    }
+    void homePageOpensOnItsDefaultTab()
+    {
+        QFETCH(int, setting);
+        QFETCH(int, tab);
+        QCOMPARE(HomePage::firstTab(setting), tab);
+    }
+
+    void serverModeEndToEnd()
+    {
+        const TestSupport::Server server = TestSupport::server();
+        if (!server.available) {
+            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
+                QFAIL("no test server described in QS_TEST_FB_*");
+            QSKIP("no test server (run ./test, which starts one)");
+        }
+        // the server's catalogue lists one account set
+        QFile::remove(QDir(server.dataDir).filePath("Mutildb.FDB"));
+        QFile::remove(QDir(server.dataDir).filePath(QStringLiteral("总店.FDB")));
+        SchemaBuilder::createCatalogue(m_dir.filePath("Mutildb.FDB"));
+        QVERIFY(QFile::copy(m_dir.filePath("Mutildb.FDB"), QDir(server.dataDir).filePath("Mutildb.FDB")));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(server.dataDir).filePath(QStringLiteral("总店.FDB"))));
+        {
+            Connection cat;
+            cat.open(server.params("Mutildb.FDB"));
+            cat.execute("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBNOTE) VALUES ('总店', CURRENT_DATE, '服务器上的账套')");
+        }
+        // the folder service next to the server
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 folderPort = probe.serverPort();
+        probe.close();
+        QFile config(m_dir.filePath("folderd.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("[FolderService]\nDataDir=%1\nPort=%2\n").arg(server.dataDir).arg(folderPort).toUtf8());
+        config.close();
+        QProcess daemon;
+        daemon.start(QCoreApplication::applicationDirPath() + "/qsfolderd", {"--config", config.fileName()});
+        QVERIFY(daemon.waitForReadyRead(10000));
+
+        const QString ini = m_g.settingsPath();
+        IniWrite(ini, "SysSet", "DBType", "929");
+        IniWrite(ini, "Servercfg", "ServerIP", server.host);
+        IniWrite(ini, "Servercfg", "ServerPort", server.port);
+        IniWrite(ini, "Servercfg", "FolderPort", QString::number(folderPort));
+        IniWrite(ini, "Servercfg", "PWD", QString::fromLatin1(server.password.toUtf8().toBase64()));
+        m_g.DBType = DbModeServer;
+
+        {
+            AccountSetDialog dialog(m_g, "123");
+            QVERIFY(dialog.openCatalogue());
+            QCOMPARE(dialog.list()->rowCount(), 1);
+            QCOMPARE(dialog.list()->item(0, 0)->text(), QStringLiteral("总店"));
+            QVERIFY(dialog.findChild<QPushButton *>("btnCreate")->isHidden());
+            QVERIFY(dialog.findChild<QPushButton *>("btnDelete")->isHidden());
+            dialog.choose();
+            QVERIFY(dialog.canLogin());
+            QCOMPARE(m_g.sServerDir, QDir(server.dataDir).absolutePath() + "/");
+            auto dm = std::make_unique<Tdm>(m_g);
+            if (auto catalogue = dialog.takeCatalogue())
+                dm->setCatalogueConnection(catalogue->takeConnection());
+            QVERIFY(dm->create());
+            QVERIFY(!dm->hasCatalogueConnection());   // closed by the settings load
+            LoginDialog login(dm->connection(), m_g);
+            login.nameBox()->clear();
+            login.nameBox()->addItem(QStringLiteral("管理员"));
+            login.tryLogin();
+            QVERIFY(login.canLogin());
+        }
+
+        // a wrong server password: the server's own text after the fixed prefix, then the
+        // configuration dialog
+        IniWrite(ini, "Servercfg", "PWD", QString::fromLatin1(QByteArray("wrong").toBase64()));
+        AccountSetDialog dialog(m_g, "123");
+        int configShown = 0;
+        dialog.showServerConfig = [&configShown] { ++configShown; };
+        QString seen;
+        {
+            ModalScript script({answerBox(&seen)});
+            QVERIFY(!dialog.openCatalogue());
+            QVERIFY(script.finished());
+        }
+        QVERIFY2(seen.startsWith(QStringLiteral("连接到远程服务器失败。")), qPrintable(seen));
+        QVERIFY2(seen.contains("password", Qt::CaseInsensitive), qPrintable(seen));
+        QCOMPARE(configShown, 1);
+
+        daemon.terminate();
+        daemon.waitForFinished();
+        QFile::remove(QDir(server.dataDir).filePath("Mutildb.FDB"));
+        QFile::remove(QDir(server.dataDir).filePath(QStringLiteral("总店.FDB")));
+    }
+};
+
+QS_TEST_GUI_MAIN(TestShell)
+#include "tst_shell.moc"
