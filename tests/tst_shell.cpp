@@ -174,7 +174,9 @@ private slots:
                                  {{"p", PasswordHash::hash("pw")}});
 
         LoginDialog login(dm->connection(), m_g);
-        QCOMPARE(login.nameBox()->currentText(), QString("admin"));   // LastLoginUser of a first run
+        // a first run remembers "admin", the administrator's code: the window proposes its name,
+        // so that "just click login" works as the window says
+        QCOMPARE(login.nameBox()->currentText(), QStringLiteral("管理员"));
         QString seen;
         for (const auto &[name, password] : QList<QPair<QString, QString>>{{"停用者", ""}, {"张三", "wrong"}, {"admin", ""}}) {
             login.nameBox()->clear();

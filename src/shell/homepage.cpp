@@ -52,8 +52,19 @@ HomePage::HomePage(MainWindow &window, const GlobalState &state)
     m_tabs->setCurrentIndex(firstTab(state.iDefaultUI));
     m_panels->setCurrentIndex(m_tabs->currentIndex());
 
+    auto *welcome = new QLabel(QStringLiteral("欢迎使用青枢仓库管理软件") +
+                                   (state.CompanyName.isEmpty() ? QString() : QStringLiteral(" —— ") + state.CompanyName),
+                               this);
+    welcome->setObjectName(QStringLiteral("lblWelcome"));
+    QFont wf = welcome->font();
+    wf.setPointSize(wf.pointSize() + 6);
+    wf.setBold(true);
+    welcome->setFont(wf);
+    welcome->setStyleSheet(QStringLiteral("color: #2b579a; padding: 6px 0 10px 0;"));
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(welcome);
     layout->addWidget(m_tabs);
     layout->addWidget(m_panels, 1);
     setStyleSheet(QStringLiteral("QPushButton#launch { min-width: 150px; min-height: 56px; font-size: 11pt; }"

@@ -55,7 +55,13 @@ LoginDialog::LoginDialog(Connection &db, GlobalState &state, QWidget *parent)
     setObjectName(QStringLiteral("LoginDialog"));
     m_name->setObjectName(QStringLiteral("cbbName"));
     m_name->setEditable(false);   // typing opens the list instead
-    m_name->addItem(state.LastLoginUser.trimmed());
+    QString proposed = state.LastLoginUser.trimmed();
+    try {
+        proposed = OperatorLogin(db).proposedName(proposed);
+    } catch (const DbError &) {
+        // the typed name is checked at login anyway
+    }
+    m_name->addItem(proposed);
     m_password->setObjectName(QStringLiteral("edtPassWord"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(20);

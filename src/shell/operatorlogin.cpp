@@ -14,6 +14,17 @@ QStringList OperatorLogin::activeNames()
     return names;
 }
 
+QString OperatorLogin::proposedName(const QString &lastLoginUser)
+{
+    const QString last = lastLoginUser.trimmed();
+    DataSet rows = m_db.query(QStringLiteral("SELECT USERNAME FROM ZlUserInfo WHERE UseState=1 AND (UserName=:n OR UserCode=:n)"),
+                              {{"n", last}});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.text(r, QStringLiteral("USERNAME")) == last)
+            return last;
+    return rows.isEmpty() ? last : rows.text(0, QStringLiteral("USERNAME")).trimmed();
+}
+
 bool OperatorLogin::login(const QString &rawName, const QString &rawPassword, GlobalState &g)
 {
     const QString name = rawName.trimmed();

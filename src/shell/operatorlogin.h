@@ -18,6 +18,9 @@ public:
 
     // Names offered by the login window: active operators, in table order.
     QStringList activeNames();
+    // The name the login window proposes for the last user: the name itself, or, when it is
+    // the code of an active operator (a first run proposes "admin"), that operator's name.
+    QString proposedName(const QString &lastLoginUser);
     // Checks the trimmed name and password of an active operator; on success fills the
     // operator values of the global state. Disabled, unknown and wrong give the same false.
     bool login(const QString &name, const QString &password, GlobalState &state);

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Pictures of the account-set window, the login window and the main window with its home
+# page, taken on a virtual display (Xvfb) by the qsscreens tool of the build.
+#
+#   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+output=${2:-$build/screenshots}
+cmake --build "$build" --target qsscreens >/dev/null
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+xvfb-run -a -s "-screen 0 1366x768x24" "$build/bin/qsscreens" "$output"
