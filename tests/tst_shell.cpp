@@ -9,13 +9,18 @@
 #include "db/uihooks.h"
 #include "schema/schemabuilder.h"
 #include "shell/accountsetcatalogue.h"
+#include "admin/serverconfigdialog.h"
 #include "shell/accountsetdialog.h"
 #include "shell/functionpage.h"
 #include "shell/homepage.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -310,6 +315,116 @@ private slots:
         window.menuAction("mmYs")->trigger();
         emit window.tabs()->tabBarDoubleClicked(1);
         QCOMPARE(window.tabs()->count(), 1);
+    }
+
+    void serverSettingsAreWrittenAsTheConnectionReadsThem()
+    {
+        ServerConfigDialog server(m_g.settingsPath(), "123");
+        QCOMPARE(server.portBox()->text(), QString("9296"));    // proposed when the file has none
+        QCOMPARE(server.userBox()->text(), QString("sa"));
+        QCOMPARE(server.passwordBox()->text(), QString("123")); // the default, decoded
+        server.hostBox()->setText(" 192.0.2.10 ");
+        server.portBox()->setText("3050");
+        server.userBox()->setText(" SYSDBA ");
+        server.passwordBox()->clear();
+        QString seen;
+        {
+            ModalScript script({answerBox(&seen)});
+            QVERIFY(server.save());
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
+        const QString ini = m_g.settingsPath();
+        QCOMPARE(IniRead(ini, "Servercfg", "ServerIP"), QString("192.0.2.10"));
+        QCOMPARE(IniRead(ini, "Servercfg", "ServerPort"), QString("3050"));
+        QCOMPARE(IniRead(ini, "Servercfg", "LoginNetName"), QString("SYSDBA"));
+        QCOMPARE(IniRead(ini, "Servercfg", "LoginName"), QString("SYSDBA"));   // the name shown is the name used
+        QCOMPARE(IniRead(ini, "Servercfg", "PWD", "unset"), QString());         // Base64 of the empty text
+
+        server.hostBox()->clear();
+        {
+            ModalScript script({answerBox(&seen)});
+            QVERIFY(!server.save());
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("服务器名或IP地址不能为空。"));
+
+        CloudConfigDialog cloud(ini);
+        cloud.keyBox()->setPlainText("  QUJD\nREVG\r\nR0g=  ");
+        {
+            ModalScript script({answerBox(nullptr)});
+            QVERIFY(cloud.save());
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(IniRead(ini, "Servercfg", "UKEY"), QString("QUJDREVGR0g="));
+    }
+
+    void enterMovesToTheNextControl()
+    {
+        NewAccountSetDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *name = dialog.findChild<QLineEdit *>("edtName");
+        auto *note = dialog.findChild<QLineEdit *>("edtNote");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());   // Enter did not press the default button
+        QCOMPARE(QApplication::focusWidget(), note);
+        QCOMPARE(dialog.findChild<QPushButton *>("btnOk")->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void firstPaintNotices()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        m_g.sUserCode = "admin";
+        // the stock warning: nothing outside its limits, so no window, and not later either
+        m_g.iShowWarning = 1;
+        m_g.HelpTip = 1;
+        bool tipSeen = false;
+        ModalScript script({[&tipSeen](QWidget *w) {
+            tipSeen = w->windowTitle() == QStringLiteral("提示");
+            w->findChild<QCheckBox *>("cbxNever")->setChecked(true);
+            qobject_cast<QDialog *>(w)->accept();
+        }});
+        MainWindow window(*dm, m_g);
+        window.confirmExit = [] { return true; };
+        QSignalSpy painted(&window, &MainWindow::firstPainted);
+        window.show();
+        QVERIFY(painted.wait(5000));
+        QVERIFY(tipSeen);
+        QCOMPARE(m_g.iShowWarning, 0);
+        QCOMPARE(m_g.HelpTip, 0);
+        QCOMPARE(IniRead(m_g.settingsPath(), "SysSet", "HelpTip"), QString("0"));
+    }
+
+    void reportListsNeedAWideHomePage()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        m_g.sUserCode = "admin";
+        MainWindow window(*dm, m_g);
+        window.confirmExit = [] { return true; };
+        auto *home = qobject_cast<HomePage *>(window.tabs()->widget(0));
+        home->navigation()->setCurrentIndex(2);
+        window.resize(1400, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto visibleLists = [home] {
+            int n = 0;
+            for (QListWidget *l : home->findChildren<QListWidget *>())
+                n += l->isHidden() ? 0 : 1;
+            return n;
+        };
+        QTRY_VERIFY(home->width() >= 1200);
+        QCOMPARE(visibleLists(), 3);
+        window.resize(1000, 700);
+        QTRY_VERIFY(home->width() < 1200);
+        QCOMPARE(visibleLists(), 0);
     }
 
     void homePageOpensOnItsDefaultTab_data()
