@@ -21,8 +21,23 @@
 #include <QVBoxLayout>
 
 namespace {
+
 const QString Servercfg = QStringLiteral("Servercfg");
+
+// Tells the user how a management action ended (a successful delete says nothing).
+void showOutcome(const AccountSetCatalogue::Outcome &outcome)
+{
+    if (outcome.message.isEmpty())
+        return;
+    if (outcome.kind == AccountSetCatalogue::Outcome::Done)
+        ShowInfo(outcome.message, QStringLiteral("友情提示"));
+    else if (outcome.kind == AccountSetCatalogue::Outcome::Warning)
+        ShowInfo(outcome.message, QStringLiteral("系统警告"));
+    else
+        ShowError(outcome.message, QStringLiteral("错误提示"));
 }
+
+} // namespace
 
 AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPassword, QWidget *parent)
     : QDialog(parent), m_state(state), m_defaultPassword(defaultPassword), m_list(new QTableWidget(this)),
@@ -189,13 +204,7 @@ void AccountSetDialog::createAccountSet()
     NewAccountSetDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const AccountSetCatalogue::Outcome outcome = m_catalogue->create(dialog.name(), dialog.note(), m_defaultPassword);
-    if (outcome.kind == AccountSetCatalogue::Outcome::Done)
-        ShowInfo(outcome.message, QStringLiteral("友情提示"));
-    else if (outcome.kind == AccountSetCatalogue::Outcome::Warning)
-        ShowInfo(outcome.message, QStringLiteral("系统警告"));
-    else
-        ShowError(outcome.message, QStringLiteral("错误提示"));
+    showOutcome(m_catalogue->create(dialog.name(), dialog.note(), m_defaultPassword));
     reload();
 }
 
@@ -227,11 +236,7 @@ void AccountSetDialog::deleteAccountSet()
         return;
     bool ok = false;
     const QString password = askPassword(QStringLiteral("输入账套密码:(默认为 ") + m_defaultPassword + u')', &ok);
-    const AccountSetCatalogue::Outcome outcome = m_catalogue->remove(name, ok ? password : QString());
-    if (outcome.kind == AccountSetCatalogue::Outcome::Warning)
-        ShowInfo(outcome.message, QStringLiteral("系统警告"));
-    else if (outcome.kind == AccountSetCatalogue::Outcome::Error)
-        ShowError(outcome.message, QStringLiteral("错误提示"));
+    showOutcome(m_catalogue->remove(name, ok ? password : QString()));
     reload();
 }
 
@@ -249,13 +254,7 @@ void AccountSetDialog::changePassword()
     const QString second = askPassword(QStringLiteral("请再次输入新密码："), &ok);
     if (!ok)
         return;
-    const AccountSetCatalogue::Outcome outcome = m_catalogue->changePassword(selectedName(), old, first, second);
-    if (outcome.kind == AccountSetCatalogue::Outcome::Done)
-        ShowInfo(outcome.message, QStringLiteral("友情提示"));
-    else if (outcome.kind == AccountSetCatalogue::Outcome::Warning)
-        ShowInfo(outcome.message, QStringLiteral("系统警告"));
-    else
-        ShowError(outcome.message, QStringLiteral("错误提示"));
+    showOutcome(m_catalogue->changePassword(selectedName(), old, first, second));
 }
 
 NewAccountSetDialog::NewAccountSetDialog(QWidget *parent)

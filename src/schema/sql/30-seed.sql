@@ -6,7 +6,7 @@ INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USERNOTE, USESTATE) VA
 -- The own company, printed as the title of slips and reports; edited in the system settings.
 INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR, COMPANYPHONE, COMPANYFAX, COMPANYMAN, COMPANYEMAIL, COMPANYURL, COMPANYNOTE, COMPANYYB) VALUES ('我的公司', '', '', '', '', '', '', '', '');
 
--- Dictionaries: 1 colour, 2 brand, 3 specification, 6 unit, 7 settlement method, 8 delivery
+-- Dictionaries: 1 colour, 2 brand, 3 model (规格型号), 6 unit, 7 settlement method, 8 delivery
 -- method, 9 vehicle, 10 receipt type, 11 issue type (4 and 5 are not offered by any window).
 INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES ('红色', 1);
 INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES ('黑色', 1);
