@@ -88,6 +88,16 @@ bool IniFile::hasKey(const QString &section, const QString &key) const
     return false;
 }
 
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList names;
+    if (const Section *s = findSection(section))
+        for (const Line &l : s->lines)
+            if (!l.key.isEmpty())
+                names << l.key;
+    return names;
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     if (const Section *s = findSection(section))

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A sectioned key=value settings file ("[Section]" lines, "Key=Value" lines).
 //
@@ -22,6 +23,8 @@ public:
 
     bool hasSection(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
+    // The keys of a section, in file order.
+    QStringList keys(const QString &section) const;
     QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
     // A missing key or a value that is not a whole number gives the default.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
