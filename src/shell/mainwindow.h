@@ -30,7 +30,7 @@ public:
     // Opens a function as a tab page, or brings its page forward when it is open.
     void ShowMPIForm(const QString &key, const std::function<FunctionPage *()> &create);
     // Removes a closing function's page.
-    void CloseMPISheet(QWidget *page);
+    Q_INVOKABLE void CloseMPISheet(QWidget *page);
     void closeAllPages();
     QTabWidget *tabs() const { return m_tabs; }
     bool tabRowVisible() const;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The condition a list's search bar adds to its query: " WHERE field = 'key'" (exact),
+// " WHERE field LIKE '%key%'", or for a date field " WHERE field BETWEEN 'key' AND 'key'".
+// The key is a quoted literal (quotes doubled); the field name comes from the list's own
+// field table. An empty key gives no condition.
+namespace ListSearch {
+
+struct Result
+{
+    QString condition;   // empty: all records
+    QString error;       // a message for the user when the key cannot be searched
+};
+
+Result condition(const QString &field, const QString &caption, const QString &key, bool exact);
+
+} // namespace ListSearch

@@ -1,0 +1,331 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "common/messagebox.h"
+#include "db/dberror.h"
+#include "db/services.h"
+#include "db/tdm.h"
+#include "masterdata/baseinput.h"
+#include "masterdata/basemanager.h"
+#include "masterdata/datagrid.h"
+#include "masterdata/listsearch.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ModalScript::Step answerBox(QString *seen)
+{
+    return [seen](QWidget *w) {
+        auto *box = qobject_cast<MessageBox *>(w);
+        QVERIFY(box);
+        if (seen)
+            *seen = box->messageText();
+        box->yesButton()->click();
+    };
+}
+
+// A small concrete list: warehouses, searchable by name and by a date column.
+class WarehouseList : public TfrmBaseBaseInfoLeftManager
+{
+public:
+    WarehouseList(Tdm &dm) : TfrmBaseBaseInfoLeftManager(dm, dm.q("fdZlCkInfo"), "mmCkInfo", "仓库设置管理")
+    {
+        setObjectName("frmCkInfo");
+    }
+    void RefreshRecord(const QString &where) override
+    {
+        lastWhere = where;
+        query().setSql("SELECT CKNAME, ADDR, INPUTDATE FROM ZLCKINFO " + (where.trimmed().isEmpty() ? QString(" WHERE 1=1 ") : where)
+                       + " ORDER BY CKNAME");
+        fetchPage();
+    }
+    void FillQueryFields(QList<TFieldObj> &fields) override
+    {
+        fields = {{"CKNAME", "仓库名称"}, {"ADDR", "仓库位置"}, {"INPUTDATE", "录入日期"}};
+    }
+    void AddRecord() override { ++adds; }
+    QString lastWhere;
+    int adds = 0;
+};
+
+// A small concrete edit dialog over goods codes and names.
+class GoodsEdit : public TfrmBaseBaseInfoInput
+{
+public:
+    GoodsEdit(GlobalState &g, DbServices &s, Connection &db) : TfrmBaseBaseInfoInput(g, s), m_db(db), name(new QLineEdit(this))
+    {
+        setObjectName("frmEditSp");
+        name->setObjectName("edtName");
+        fieldsLayout()->addWidget(name);
+    }
+    bool CheckData() override
+    {
+        if (edtCode()->text().trimmed().isEmpty()) {
+            ShowInfo("商品编码不能为空。", "系统警告");
+            return false;
+        }
+        return true;
+    }
+    bool AddData() override
+    {
+        m_db.execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES (:c, :n)", {{"c", edtCode()->text().trimmed()}, {"n", name->text()}});
+        return true;
+    }
+    bool EditData() override
+    {
+        m_db.execute("UPDATE ZLSPINFO SET SPNAME = :n WHERE SPCODE = :c", {{"c", edtCode()->text().trimmed()}, {"n", name->text()}});
+        return true;
+    }
+    void LoadData(const QString &code) override
+    {
+        edtCode()->setText(code);
+        name->setText(m_db.scalar("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE = :c", {{"c", code}}).toString());
+    }
+    Connection &m_db;
+    QLineEdit *name;
+};
+
+} // namespace
+
+// The list and edit frames through small concrete windows on a real account set.
+class TestFrames : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    GlobalState m_g;
+    std::unique_ptr<Tdm> m_dm;
+
+private slots:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.filePath("data"));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), m_dir.filePath("data/a.FDB")));
+        m_g = GlobalState();
+        m_g.sAppPath = m_dir.path() + "/";
+        m_g.sDBName = "a";
+        m_dm = std::make_unique<Tdm>(m_g);
+        QVERIFY(m_dm->create());
+        QList<Params> rows;
+        for (int i = 1; i <= 120; ++i)
+            rows.append(Params{{"n", QStringLiteral("仓库%1").arg(i, 3, 10, QChar('0'))}, {"d", "2026-12-13"}});
+        rows.append(Params{{"n", "O'Brien仓"}, {"d", "2026-01-05"}});
+        m_dm->connection().executeArray("INSERT INTO ZLCKINFO (CKNAME, INPUTDATE) VALUES (:n, :d)", rows);
+        m_g.iPageSize = 50;
+    }
+    void cleanup() { m_dm.reset(); }
+
+    void searchConditions_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty key: everything") << "仓库名称" << "  " << false << "" << "";
+        QTest::newRow("like") << "仓库名称" << " 总 " << false << " WHERE CKNAME LIKE '%总%'" << "";
+        QTest::newRow("exact") << "仓库名称" << "总仓" << true << " WHERE CKNAME = '总仓'" << "";
+        QTest::newRow("a quote is searched for") << "仓库名称" << "O'B" << false << " WHERE CKNAME LIKE '%O''B%'" << "";
+        QTest::newRow("date") << "录入日期" << "2026-12-13" << false
+                              << " WHERE CKNAME BETWEEN '2026-12-13' AND '2026-12-13'" << "";
+        QTest::newRow("bad date") << "录入日期" << "2026-13-01" << false << ""
+                                  << "日期非法，请重新输入。格式如：2011-01-01";
+    }
+    void searchConditions()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, key);
+        QFETCH(bool, exact);
+        QFETCH(QString, condition);
+        QFETCH(QString, error);
+        const ListSearch::Result r = ListSearch::condition("CKNAME", caption, key, exact);
+        QCOMPARE(r.condition, condition);
+        QCOMPARE(r.error, error);
+    }
+
+    void pagingStepsThroughPagesAndStopsOnAnEmptyOne()
+    {
+        WarehouseList list(*m_dm);
+        list.RefreshRecord({});
+        QCOMPARE(list.pageText(), QStringLiteral("第1页"));
+        QCOMPARE(list.pageSizeText(), QStringLiteral("每页50条"));
+        QCOMPARE(list.countText(), QStringLiteral("当前50条"));
+        list.previousPage();   // on page 1: nothing
+        QCOMPARE(list.pageIndex(), 0);
+        list.nextPage();
+        list.nextPage();
+        QCOMPARE(list.pageText(), QStringLiteral("第3页"));
+        QCOMPARE(list.countText(), QStringLiteral("当前21条"));
+        list.nextPage();   // one step onto an empty page is allowed ...
+        QCOMPARE(list.countText(), QStringLiteral("当前0条"));
+        list.nextPage();   // ... and there it stops
+        QCOMPARE(list.pageIndex(), 3);
+        list.previousPage();
+        QCOMPARE(list.pageText(), QStringLiteral("第3页"));
+        QCOMPARE(list.grid()->model()->rowCount(), 21);
+    }
+
+    void pageSizeAcceptsOnlyWholeNumbersFromOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one") << "1" << 1 << "";
+        QTest::newRow("zero") << "0" << 50 << "请输入一个大于1的整数";
+        QTest::newRow("negative") << "-3" << 50 << "请输入一个大于1的整数";
+        QTest::newRow("not a number") << "abc" << 50 << "设置错误：'abc' is not a valid integer value";
+        QTest::newRow("empty does nothing") << "" << 50 << "";
+    }
+    void pageSizeAcceptsOnlyWholeNumbersFromOne()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, size);
+        QFETCH(QString, message);
+        WarehouseList list(*m_dm);
+        list.RefreshRecord({});
+        list.nextPage();
+        list.askPageSize = [typed](const QString &current, bool *ok) {
+            *ok = true;
+            return current == "50" ? typed : QString();
+        };
+        QString seen;
+        {
+            ModalScript script(message.isEmpty() ? QList<ModalScript::Step>{} : QList<ModalScript::Step>{answerBox(&seen)});
+            list.changePageSize();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, message);
+        QCOMPARE(m_g.iPageSize, size);
+        if (size == 1) {
+            QCOMPARE(list.pageIndex(), 0);
+            QCOMPARE(list.pageSizeText(), QStringLiteral("每页1条"));
+            QCOMPARE(list.countText(), QStringLiteral("当前1条"));
+            QCOMPARE(IniRead(m_g.settingsPath(), "SysSet", "iPageSize"), QString("1"));
+        } else {
+            QCOMPARE(list.pageIndex(), 1);
+        }
+    }
+
+    void contextMenuActsOnlyThroughUsableButtons()
+    {
+        WarehouseList list(*m_dm);
+        QAction *add = list.contextMenu()->actions().first();
+        QCOMPARE(add->text(), QStringLiteral("新增记录"));
+        QCOMPARE(add->shortcut(), QKeySequence("Ctrl+A"));
+        add->trigger();
+        QCOMPARE(list.adds, 1);
+        list.button("btnAdd")->setEnabled(false);   // a right the operator lacks
+        add->trigger();
+        QCOMPARE(list.adds, 1);
+        list.button("btnAdd")->setEnabled(true);
+        list.button("btnAdd")->hide();
+        add->trigger();
+        QCOMPARE(list.adds, 1);
+    }
+
+    void searchBarBuildsTheCondition()
+    {
+        WarehouseList list(*m_dm);
+        QString seen;
+        {
+            ModalScript script({answerBox(&seen)});
+            list.search();   // no field chosen
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("请选择查询字段。"));
+        list.fieldBox()->setCurrentIndex(0);
+        list.keyBox()->setText("O'B");
+        list.search();
+        QCOMPARE(list.lastWhere, QString(" WHERE CKNAME LIKE '%O''B%'"));
+        QCOMPARE(list.grid()->model()->rowCount(), 1);
+        list.keyBox()->clear();
+        list.search();
+        QCOMPARE(list.countText(), QStringLiteral("当前50条"));
+        list.fieldBox()->setCurrentIndex(2);
+        list.keyBox()->setText("yesterday");
+        {
+            ModalScript script({answerBox(&seen)});
+            list.search();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("日期非法，请重新输入。格式如：2011-01-01"));
+    }
+
+    void editDialogAddsEditsAndShows()
+    {
+        DbServices services(*m_dm);
+        Connection &db = m_dm->connection();
+        m_g.AutoSpCode = 1;
+        {
+            GoodsEdit add(m_g, services, db);
+            add.prepareAdd();
+            QCOMPARE(add.windowTitle(), QStringLiteral("新增记录"));
+            QVERIFY(!add.btnAdd()->isEnabled());
+            QString seen;
+            {
+                ModalScript script({answerBox(&seen)});
+                add.save();   // no code: the dialog's own check stops it
+                QVERIFY(script.finished());
+            }
+            QCOMPARE(seen, QStringLiteral("商品编码不能为空。"));
+            add.edtCode()->setText("S00001");
+            add.name->setText(QStringLiteral("保温杯"));
+            {
+                ModalScript script({answerBox(&seen)});
+                add.save();
+                QVERIFY(script.finished());
+            }
+            QCOMPARE(seen, QStringLiteral("保存成功，可继续录入下笔记录。"));
+            // the dialog stays for the next record, with the next automatic code
+            QCOMPARE(add.edtCode()->text(), QString("S00002"));
+            QVERIFY(add.name->text().isEmpty());
+            // a duplicate code: the database's own text after the fixed prefix
+            add.edtCode()->setText("S00001");
+            {
+                ModalScript script({answerBox(&seen)});
+                add.save();
+                QVERIFY(script.finished());
+            }
+            QVERIFY2(seen.startsWith(QStringLiteral("保存失败，错误信息：")), qPrintable(seen));
+        }
+        {
+            GoodsEdit edit(m_g, services, db);
+            edit.prepareEdit("S00001");
+            QCOMPARE(edit.windowTitle(), QStringLiteral("修改记录"));
+            QCOMPARE(edit.name->text(), QStringLiteral("保温杯"));
+            edit.name->setText(QStringLiteral("不锈钢保温杯"));
+            edit.show();
+            ModalScript script({answerBox(nullptr)});
+            edit.save();
+            QVERIFY(script.finished());
+            QCOMPARE(edit.result(), int(QDialog::Accepted));
+            QCOMPARE(db.scalar("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE = 'S00001'").toString(), QStringLiteral("不锈钢保温杯"));
+        }
+        {
+            GoodsEdit view(m_g, services, db);
+            view.prepareView("S00001");
+            QCOMPARE(view.windowTitle(), QStringLiteral("查看记录"));
+            QVERIFY(!view.name->isEnabled());
+            QVERIFY(!view.btnSave()->isEnabled());
+            QVERIFY(view.btnClose()->isEnabled());
+            QString seen;
+            ModalScript script({answerBox(&seen)});
+            view.save();
+            QVERIFY(script.finished());
+            QCOMPARE(seen, QStringLiteral("保存失败，不是新增或修改状态。"));
+        }
+    }
+};
+
+QS_TEST_GUI_MAIN(TestFrames)
+#include "tst_frames.moc"
