@@ -60,7 +60,7 @@ public:
 class GoodsEdit : public TfrmBaseBaseInfoInput
 {
 public:
-    GoodsEdit(GlobalState &g, DbServices &s, Connection &db) : TfrmBaseBaseInfoInput(g, s), m_db(db), name(new QLineEdit(this))
+    GoodsEdit(Tdm &dm) : TfrmBaseBaseInfoInput(dm), m_db(dm.connection()), name(new QLineEdit(this))
     {
         setObjectName("frmEditSp");
         name->setObjectName("edtName");
@@ -263,11 +263,10 @@ private slots:
 
     void editDialogAddsEditsAndShows()
     {
-        DbServices services(*m_dm);
         Connection &db = m_dm->connection();
         m_g.AutoSpCode = 1;
         {
-            GoodsEdit add(m_g, services, db);
+            GoodsEdit add(*m_dm);
             add.prepareAdd();
             QCOMPARE(add.windowTitle(), QStringLiteral("新增记录"));
             QVERIFY(!add.btnAdd()->isEnabled());
@@ -299,7 +298,7 @@ private slots:
             QVERIFY2(seen.startsWith(QStringLiteral("保存失败，错误信息：")), qPrintable(seen));
         }
         {
-            GoodsEdit edit(m_g, services, db);
+            GoodsEdit edit(*m_dm);
             edit.prepareEdit("S00001");
             QCOMPARE(edit.windowTitle(), QStringLiteral("修改记录"));
             QCOMPARE(edit.name->text(), QStringLiteral("保温杯"));
@@ -312,7 +311,7 @@ private slots:
             QCOMPARE(db.scalar("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE = 'S00001'").toString(), QStringLiteral("不锈钢保温杯"));
         }
         {
-            GoodsEdit view(m_g, services, db);
+            GoodsEdit view(*m_dm);
             view.prepareView("S00001");
             QCOMPARE(view.windowTitle(), QStringLiteral("查看记录"));
             QVERIFY(!view.name->isEnabled());

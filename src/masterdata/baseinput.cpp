@@ -6,6 +6,7 @@
 #include "common/windowbase.h"
 #include "db/dberror.h"
 #include "db/services.h"
+#include "db/tdm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -40,8 +41,8 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(GlobalState &state, DbServices &services, QWidget *parent)
-    : TfrmBaseInput(parent), m_state(state), m_services(services)
+TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent)
+    : TfrmBaseInput(parent), m_state(dm.state()), m_services(dm)
 {
     btnAdd()->setEnabled(false);
     connect(btnSave(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::save);

@@ -2,8 +2,10 @@
 
 #include <QDialog>
 
-class DbServices;
+#include "db/services.h"
+
 struct GlobalState;
+class Tdm;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,7 +50,7 @@ class TfrmBaseBaseInfoInput : public TfrmBaseInput
     Q_DISABLE_COPY(TfrmBaseBaseInfoInput)
 
 public:
-    TfrmBaseBaseInfoInput(GlobalState &state, DbServices &services, QWidget *parent = nullptr);
+    explicit TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent = nullptr);
 
     TOpType FOpt = TOpType::otAdd;
 
@@ -73,5 +75,5 @@ protected:
     virtual void LoadData(const QString &code) { Q_UNUSED(code); }
 
     GlobalState &m_state;
-    DbServices &m_services;
+    DbServices m_services;
 };

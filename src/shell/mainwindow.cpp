@@ -9,6 +9,8 @@
 #include "functionpage.h"
 #include "homepage.h"
 #include "mainmenu.h"
+#include "masterdata/dictionaries.h"
+#include "masterdata/groupdialog.h"
 #include "startnotices.h"
 
 #include <QCloseEvent>
@@ -128,6 +130,10 @@ void MainWindow::runMenuItem(const QString &name, const QString &caption, int ki
     }
     if (name == QLatin1String("mmAbout")) {
         ShowInfo(AppInfo::title() + QStringLiteral("\nv") + AppInfo::version(), QStringLiteral("关于..."));
+        return;
+    }
+    if (const int type = Dictionaries::typeOfMenu(name)) {
+        TfrmGroup(m_dm, this).ShowME(type);
         return;
     }
     if (kind == MenuItemSpec::Page) {
