@@ -8,6 +8,7 @@
 #include "db/dberror.h"
 #include "db/tdm.h"
 #include "listsearch.h"
+#include "setcoldialog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -81,8 +82,8 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
     button(QStringLiteral("btnPrint"))->setEnabled(false);
 
     auto *more = new QMenu(this);
-    more->addAction(QStringLiteral("表格列设置"), this, [] {
-        ShowInfo(QStringLiteral("表格列设置功能尚未提供，将在以后的版本中提供。"), QStringLiteral("友情提示"));
+    more->addAction(QStringLiteral("表格列设置"), this, [this] {
+        TfrmSetCol(m_dm, this).ShowMe(m_grid, TfrmSetCol::baseTableOf(m_query.sql()), true, objectName());
     });
     more->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmBaseBaseInfoManager::restoreDefaultWidths);
     button(QStringLiteral("btnSet"))->setMenu(more);

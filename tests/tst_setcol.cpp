@@ -1,0 +1,126 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "app/globals.h"
+#include "common/messagebox.h"
+#include "db/services.h"
+#include "db/tdm.h"
+#include "masterdata/datagrid.h"
+#include "masterdata/setcoldialog.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+ModalScript::Step answerBox(QString *seen)
+{
+    return [seen](QWidget *w) {
+        auto *box = qobject_cast<MessageBox *>(w);
+        QVERIFY(box);
+        if (seen)
+            *seen = box->messageText();
+        box->yesButton()->click();
+    };
+}
+
+} // namespace
+
+// The column settings dialog on a real account set: visibility at once, captions stored.
+class TestSetCol : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    GlobalState m_g;
+    std::unique_ptr<Tdm> m_dm;
+
+    QString storedCaption(const QString &table, const QString &field, const QString &flag)
+    {
+        return m_dm->connection()
+            .scalar("SELECT SHOWNAME FROM SYSFIELDINFO WHERE FTABLENAME = :t AND FFIELDNAME = :f AND COALESCE(FLAG, '') = :g",
+                    {{"t", table}, {"f", field}, {"g", flag}})
+            .toString();
+    }
+
+private slots:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.filePath("data"));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), m_dir.filePath("data/a.FDB")));
+        m_g = GlobalState();
+        m_g.sAppPath = m_dir.path() + "/";
+        m_g.sDBName = "a";
+        m_dm = std::make_unique<Tdm>(m_g);
+        QVERIFY(m_dm->create());
+    }
+    void cleanup() { m_dm.reset(); }
+
+    void flagsAndBaseTables()
+    {
+        QCOMPARE(TfrmSetCol::flagOf("frmSXCH"), QString("SXCH"));
+        QCOMPARE(TfrmSetCol::flagOf("FRMSCRK"), QString("SCRK"));
+        QCOMPARE(TfrmSetCol::flagOf("frmSpInfo"), QString());
+        QCOMPARE(TfrmSetCol::baseTableOf("select a.* from zlspinfo a where 1=1"), QString("ZLSPINFO"));
+        QCOMPARE(TfrmSetCol::baseTableOf("SELECT * FROM BUSBILL WHERE BILLTYPE='XS'"), QString("BUSBILL"));
+    }
+
+    void savingHidesColumnsAndStoresCaptions_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("goods list: no flag") << "frmSpInfo" << "";
+        QTest::newRow("sales deliveries: SXCH") << "frmSXCH" << "SXCH";
+    }
+    void savingHidesColumnsAndStoresCaptions()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, flag);
+        DataGrid grid;
+        grid.setRows(m_dm->connection().query("SELECT SPCODE, SPNAME, SPKG FROM ZLSPINFO"));
+        DbServices(*m_dm).GetFieldInfo(&grid, {"ZLSPINFO", {}, {}});
+        TfrmSetCol dialog(*m_dm);
+        QVERIFY(dialog.prepare(&grid, "ZLSPINFO", true, form));
+        QCOMPARE(dialog.list()->rowCount(), 3);
+        QCOMPARE(dialog.list()->item(1, 1)->text(), QStringLiteral("商品名称"));
+        dialog.list()->item(2, 0)->setCheckState(Qt::Unchecked);   // hide the specification
+        dialog.list()->setCurrentCell(1, 1);
+        dialog.askName = [](const QString &, bool *ok) {
+            *ok = true;
+            return QStringLiteral(" 品名 ");
+        };
+        dialog.renameSelected();
+        QString seen;
+        ModalScript script({answerBox(nullptr), answerBox(&seen)});
+        dialog.save();
+        QVERIFY(script.finished());
+        QCOMPARE(seen, QStringLiteral("设置成功,下次进入该窗口后生效。"));
+        QVERIFY(grid.isColumnHidden(2));
+        QCOMPARE(storedCaption("ZLSPINFO", "SPNAME", flag), QStringLiteral("品名"));
+        // the next window of this run sees the caption too
+        QCOMPARE(DbServices(*m_dm).GetFieldInfoOnlyOne("x", {"ZLSPINFO", QString("SPNAME"), flag.isEmpty() ? std::optional<QString>() : flag}),
+                 QStringLiteral("品名"));
+    }
+
+    void withoutRenamingNothingIsStored()
+    {
+        DataGrid grid;
+        grid.setRows(m_dm->connection().query("SELECT SPCODE, SPNAME FROM ZLSPINFO"));
+        TfrmSetCol dialog(*m_dm);
+        QVERIFY(dialog.prepare(&grid, "ZLSPINFO", false, "frmQuery"));
+        QVERIFY(dialog.findChild<QPushButton *>("btnRename")->isHidden());
+        dialog.checkAll(false);
+        ModalScript script({answerBox(nullptr), answerBox(nullptr)});
+        dialog.save();
+        QVERIFY(script.finished());
+        QVERIFY(grid.isColumnHidden(0) && grid.isColumnHidden(1));
+        QCOMPARE(storedCaption("ZLSPINFO", "SPNAME", ""), QStringLiteral("商品名称"));
+        QVERIFY(!dialog.prepare(nullptr, "ZLSPINFO", false, "x"));
+    }
+};
+
+QS_TEST_GUI_MAIN(TestSetCol)
+#include "tst_setcol.moc"
