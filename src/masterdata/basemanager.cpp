@@ -7,11 +7,17 @@
 #include "datagrid.h"
 #include "db/dberror.h"
 #include "db/tdm.h"
+#include "exchange/gridexport.h"
 #include "listsearch.h"
 #include "setcoldialog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QUrl>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,11 +32,43 @@
 TfrmBaseManager::TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent)
     : FunctionPage(menuName, caption, parent)
 {
+    chooseExportFile = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("导出EXCEL"), QString(),
+                                            QStringLiteral("Excel文件类型 (*.xls);;Excel 2007 工作簿 (*.xlsx)"));
+    };
+    openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
-void TfrmBaseManager::ToExcel(DataGrid *, const DataSet &, const QString &)
+void TfrmBaseManager::ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName)
 {
-    ShowInfo(QStringLiteral("导出到电子表格的功能尚未提供，将在以后的版本中提供。"), QStringLiteral("友情提示"));
+    if (!grid || rows.isEmpty() || grid->model()->rowCount() == 0) {
+        ShowInfo(QStringLiteral("没有数据可导出。"), QStringLiteral("系统警告"));
+        return;
+    }
+    QString path = chooseExportFile().trimmed();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xls");
+    if (QFileInfo::exists(path)) {
+        ShowInfo(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"), QStringLiteral("系统警告"));
+        return;
+    }
+    const SheetTable table = GridExport::tableOf(grid);
+    QProgressDialog progress(QStringLiteral("正在导出数据，请稍等。请不要执行任何操作..."), QString(), 0, int(table.rows.size()), this);
+    progress.setWindowTitle(QStringLiteral("导出EXCEL"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    const QString error = GridExport::write(path, sheetName, table, [&progress](qint64 done, qint64) {
+        progress.setValue(int(done));   // a modal progress dialog keeps the window painted
+    });
+    progress.close();
+    if (!error.isEmpty()) {
+        ShowError(QStringLiteral("导出文件失败，请您重新试一下次。") + u'\n' + error, QStringLiteral("错误提示"));
+        return;
+    }
+    if (AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"), QStringLiteral("系统询问")))
+        openFile(path);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class DataGrid;
 class DataSet;
 class Query;
@@ -24,7 +26,13 @@ class TfrmBaseManager : public FunctionPage
 
 public:
     TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent = nullptr);
+    // Saves the grid's visible columns and rows as a spreadsheet file the user names.
     virtual void ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName);
+
+    // How the file is chosen (empty: cancelled) and how opening it is offered; replaceable
+    // for tests.
+    std::function<QString()> chooseExportFile;
+    std::function<void(const QString &path)> openFile;
 };
 
 // The master-data list frame: toolbar, grid with a context menu, paging. A concrete list

@@ -1,0 +1,218 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "app/globals.h"
+#include "common/messagebox.h"
+#include "exchange/gridexport.h"
+#include "exchange/xlsxexport.h"
+#include "exchange/xlswriter.h"
+#include "masterdata/basemanager.h"
+#include "masterdata/datagrid.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include <freexl.h>
+
+namespace {
+
+ModalScript::Step answerBox(QString *seen, bool yes = true)
+{
+    return [seen, yes](QWidget *w) {
+        auto *box = qobject_cast<MessageBox *>(w);
+        QVERIFY(box);
+        if (seen)
+            *seen = box->messageText();
+        (yes ? box->yesButton() : box->noButton())->click();
+    };
+}
+
+// What a spreadsheet reader finds in an .xls file.
+struct Read
+{
+    int sheets = 0;
+    QStringList names;
+    QList<QPair<quint32, quint16>> dimensions;
+    QList<QList<QVariant>> firstSheet;   // rows of cells
+};
+
+Read readXls(const QString &path)
+{
+    Read out;
+    const void *handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
+        return out;
+    unsigned int version = 0;
+    freexl_get_info(handle, FREEXL_BIFF_VERSION, &version);
+    if (version != FREEXL_BIFF_VER_8) {
+        freexl_close(handle);
+        return out;
+    }
+    unsigned int count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    out.sheets = int(count);
+    for (unsigned short s = 0; s < count; ++s) {
+        const char *name = nullptr;
+        freexl_get_worksheet_name(handle, s, &name);
+        out.names << QString::fromUtf8(name);
+        freexl_select_active_worksheet(handle, s);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        freexl_worksheet_dimensions(handle, &rows, &cols);
+        out.dimensions.append({rows, cols});
+        if (s != 0)
+            continue;
+        for (unsigned int r = 0; r < rows && r < 10; ++r) {
+            QList<QVariant> cells;
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                freexl_get_cell_value(handle, r, c, &v);
+                if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
+                    cells.append(QString::fromUtf8(v.value.text_value));
+                else if (v.type == FREEXL_CELL_INT)
+                    cells.append(double(v.value.int_value));
+                else if (v.type == FREEXL_CELL_DOUBLE)
+                    cells.append(v.value.double_value);
+                else
+                    cells.append(QVariant());
+            }
+            out.firstSheet.append(cells);
+        }
+    }
+    freexl_close(handle);
+    return out;
+}
+
+DataSet goods(int rows)
+{
+    DataSet d({Field{"SPCODE", FieldType::Text}, Field{"SPNAME", FieldType::Text}, Field{"SPPRICE", FieldType::Decimal},
+               Field{"SPKG", FieldType::Text}, Field{"SH", FieldType::Integer}});
+    for (int r = 0; r < rows; ++r)
+        d.appendRow({QStringLiteral("00%1").arg(r + 1), QStringLiteral("保温杯%1号").arg(r + 1),
+                     QVariant::fromValue(*Decimal::parse("12.3456")), QStringLiteral("500ml"), r + 1});
+    return d;
+}
+
+} // namespace
+
+// Spreadsheet export: the files are read back with a spreadsheet reader.
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() { globals().MoneySet = "0.00"; }
+
+    void anXlsWorkbookHoldsCaptionsTextAndNumbers()
+    {
+        SheetTable t;
+        t.captions = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("单价")};
+        t.rows = {{QStringLiteral("00123"), QStringLiteral("青枢牌「保温杯」"), 12.3456},
+                  {QStringLiteral("S2"), QVariant(), qint64(7)}};
+        const QString path = m_dir.filePath("goods.xls");
+        QCOMPARE(XlsWriter::write(path, "SPZL", t), QString());
+        const Read r = readXls(path);
+        QCOMPARE(r.sheets, 1);
+        QCOMPARE(r.names, QStringList{"SPZL"});
+        QCOMPARE(r.dimensions.first(), (QPair<quint32, quint16>(3, 3)));
+        QCOMPARE(r.firstSheet[0], QList<QVariant>({QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("单价")}));
+        QCOMPARE(r.firstSheet[1][0].toString(), QString("00123"));   // a code stays text
+        QCOMPARE(r.firstSheet[1][1].toString(), QStringLiteral("青枢牌「保温杯」"));
+        QCOMPARE(r.firstSheet[1][2].toDouble(), 12.3456);
+        QVERIFY(!r.firstSheet[2][1].isValid());
+        QCOMPARE(r.firstSheet[2][2].toDouble(), 7.0);
+    }
+
+    void moreRowsThanASheetHoldsContinueOnAnotherSheet()
+    {
+        SheetTable t;
+        t.captions = {"A"};
+        for (int i = 0; i < 70000; ++i)
+            t.rows.append(QList<QVariant>{qint64(i)});
+        const QString path = m_dir.filePath("many.xls");
+        qint64 last = 0;
+        QCOMPARE(XlsWriter::write(path, "BB", t, [&last](qint64 done, qint64) { last = done; }), QString());
+        QCOMPARE(last, 70000);
+        const Read r = readXls(path);
+        QCOMPARE(r.names, QStringList({"BB", "BB2"}));
+        QCOMPARE(r.dimensions[0].first, quint32(65536));
+        QCOMPARE(r.dimensions[1].first, quint32(70000 - 65535 + 1));
+    }
+
+    void anXlsxWorkbookIsWrittenToo()
+    {
+        SheetTable t;
+        t.captions = {QStringLiteral("名称")};
+        t.rows = {{QStringLiteral("保温杯")}, {2.5}};
+        const QString path = m_dir.filePath("goods.xlsx");
+        QCOMPARE(XlsxExport::write(path, "SPZL", t), QString());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("PK"));   // a zip package
+        QVERIFY(!QFile::exists(path + ".part"));
+    }
+
+    void theGridsVisibleColumnsAndPlainValuesAreExported()
+    {
+        DataGrid grid;
+        grid.setRows(goods(3));
+        grid.setColumnTitle(0, QStringLiteral("商品编码"));
+        grid.setColumnTitle(2, QStringLiteral("单价"));
+        grid.horizontalHeader()->setSectionHidden(3, true);   // hidden: not exported
+        grid.horizontalHeader()->moveSection(2, 0);           // the grid's order
+        const SheetTable t = GridExport::tableOf(&grid);
+        QCOMPARE(t.captions, QStringList({QStringLiteral("单价"), QStringLiteral("商品编码"), "SPNAME", "SH"}));
+        QCOMPARE(t.rows.size(), 3);
+        QCOMPARE(t.rows[0][0].toDouble(), 12.3456);   // the value, not the grid's "12.35"
+        QCOMPARE(t.rows[0][1].toString(), QString("001"));
+        QCOMPARE(GridExport::sheetNameFor(QStringLiteral("商品资料管理")), QString("SPZLGL"));
+    }
+
+    void toExcelChecksAndAsks()
+    {
+        TfrmBaseManager page("mmSpInfo", QStringLiteral("商品资料管理"));
+        DataGrid grid;
+        QString seen;
+        {
+            ModalScript script({answerBox(&seen)});
+            page.ToExcel(&grid, DataSet(), "x");
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("没有数据可导出。"));
+
+        const DataSet rows = goods(5);
+        grid.setRows(rows);
+        const QString existing = m_dir.filePath("exists.xls");
+        QFile(existing).open(QIODevice::WriteOnly);
+        page.chooseExportFile = [existing] { return existing; };
+        {
+            ModalScript script({answerBox(&seen)});
+            page.ToExcel(&grid, rows, QStringLiteral("商品资料管理"));
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("该文件名已经存在了，请输入其它的文件名。"));
+        QCOMPARE(QFileInfo(existing).size(), 0);
+
+        // a name without an extension gets ".xls"; then the offer to open it
+        page.chooseExportFile = [this] { return m_dir.filePath("商品"); };
+        QString opened;
+        page.openFile = [&opened](const QString &path) { opened = path; };
+        {
+            ModalScript script({answerBox(&seen, true)});
+            page.ToExcel(&grid, rows, QStringLiteral("商品资料管理"));
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("文件已经成功导出，是否现在打开该文件？"));
+        QCOMPARE(opened, m_dir.filePath("商品.xls"));
+        const Read r = readXls(opened);
+        QCOMPARE(r.names, QStringList{"SPZLGL"});
+        QCOMPARE(r.dimensions.first().first, quint32(6));
+    }
+};
+
+QS_TEST_GUI_MAIN(TestExport)
+#include "tst_export.moc"
