@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +44,8 @@ public:
     void RefreshRecord(const QString &where) override
     {
         lastWhere = where;
+        if (where.contains("CLASSID"))
+            return;   // warehouses have no classes; the condition is what the test looks at
         query().setSql("SELECT CKNAME, ADDR, INPUTDATE FROM ZLCKINFO " + (where.trimmed().isEmpty() ? QString(" WHERE 1=1 ") : where)
                        + " ORDER BY CKNAME");
         fetchPage();
@@ -259,6 +262,25 @@ private slots:
             QVERIFY(script.finished());
         }
         QCOMPARE(seen, QStringLiteral("日期非法，请重新输入。格式如：2011-01-01"));
+    }
+
+    void aClassShowsTheRecordsOfItsWholeBranch()
+    {
+        Connection &db = m_dm->connection();
+        db.execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金')");
+        const int hardware = db.scalar("SELECT MAX(ID) FROM ZLSPCLASS").toInt();
+        db.execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (:p, '螺丝')", {{"p", hardware}});
+        const int screws = db.scalar("SELECT MAX(ID) FROM ZLSPCLASS").toInt();
+        db.execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '电器')");
+        WarehouseList list(*m_dm);
+        list.setClassTable("ZlSpClass");
+        QCOMPARE(list.classTree()->topLevelItem(0)->text(0), QStringLiteral("所有类别"));
+        QCOMPARE(list.classTree()->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(list.classCondition(0), QString());   // the root: everything
+        QCOMPARE(list.classCondition(1), QStringLiteral(" WHERE CLASSID IN(%1,%2)").arg(hardware).arg(screws));
+        list.classTree()->setCurrentItem(list.classTree()->topLevelItem(0)->child(0));
+        emit list.classTree()->itemClicked(list.classTree()->currentItem(), 0);
+        QCOMPARE(list.lastWhere, QStringLiteral(" WHERE CLASSID IN(%1,%2)").arg(hardware).arg(screws));
     }
 
     void editDialogAddsEditsAndShows()

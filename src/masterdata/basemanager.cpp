@@ -8,6 +8,8 @@
 #include "db/dberror.h"
 #include "db/tdm.h"
 #include "exchange/gridexport.h"
+#include "classselect.h"
+#include "classtree.h"
 #include "listsearch.h"
 #include "setcoldialog.h"
 
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 TfrmBaseManager::TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent)
@@ -326,6 +329,70 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm &dm, Query &query, 
     bar->addLayout(row);
     m_body->show();
     WindowBase::install(this);
+}
+
+void TfrmBaseBaseInfoLeftManager::setClassTable(const QString &classTable)
+{
+    m_classTable = classTable;
+    if (!m_classView) {
+        m_classView = new QTreeWidget(this);
+        m_classView->setObjectName(QStringLiteral("tvClass"));
+        m_classView->header()->hide();
+        m_classView->setMaximumWidth(220);
+        connect(m_classView, &QTreeWidget::itemClicked, this,
+                [this](QTreeWidgetItem *item) { chooseClass(item->data(0, Qt::UserRole).toInt()); });
+        auto *menu = new QMenu(m_classView);
+        menu->addAction(QStringLiteral("刷新类别"), this, &TfrmBaseBaseInfoLeftManager::reloadClassTree);
+        m_classView->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_classView, &QWidget::customContextMenuRequested, this,
+                [this, menu](const QPoint &p) { menu->popup(m_classView->viewport()->mapToGlobal(p)); });
+        // the tree stands left of the grid
+        auto *outer = static_cast<QVBoxLayout *>(layout());
+        const int at = outer->indexOf(grid());
+        outer->removeWidget(grid());
+        auto *row = new QHBoxLayout;
+        row->addWidget(m_classView);
+        row->addWidget(grid(), 1);
+        outer->insertLayout(at, row, 1);
+        connect(button(QStringLiteral("btnClass")), &QPushButton::clicked, this, [this] {
+            TfrmClassSelect(m_dm.connection(), this).ShowMe(m_classTable);
+            reloadClassTree();
+        });
+    }
+    try {
+        m_classes = std::make_unique<ClassTree>(m_dm.connection(), classTable);
+    } catch (const DbError &e) {
+        ShowError(e.message(), QStringLiteral("错误提示"));
+        return;
+    }
+    reloadClassTree();
+}
+
+void TfrmBaseBaseInfoLeftManager::reloadClassTree()
+{
+    if (!m_classes)
+        return;
+    try {
+        m_classes->load();
+    } catch (const DbError &e) {
+        ShowError(e.message(), QStringLiteral("错误提示"));
+    }
+    LoadClassTree(*m_classes, m_classView);
+}
+
+QString TfrmBaseBaseInfoLeftManager::classCondition(int nodeIndex) const
+{
+    if (!m_classes || nodeIndex <= 0 || nodeIndex >= m_classes->nodes().size())
+        return QString();
+    QStringList ids;
+    for (int id : m_classes->idsBelow(m_classes->nodes()[nodeIndex].id))
+        ids << QString::number(id);
+    return QStringLiteral(" WHERE CLASSID IN(") + ids.join(u',') + u')';
+}
+
+void TfrmBaseBaseInfoLeftManager::chooseClass(int nodeIndex)
+{
+    RefreshRecord(classCondition(nodeIndex));
 }
 
 void TfrmBaseBaseInfoLeftManager::refillFields()

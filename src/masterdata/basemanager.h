@@ -1,10 +1,12 @@
 #pragma once
 
+#include "classtree.h"
 #include "shell/functionpage.h"
 
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class DataGrid;
 class DataSet;
@@ -116,6 +118,14 @@ public:
     virtual bool QueryRecord(const TFieldObj &field, const QString &key, bool exact);
 
     void search();
+    // Shows the class tree of a class table on the left: choosing a class refreshes the list
+    // with the records of that class and every class below it; "分类操作" maintains the tree.
+    void setClassTable(const QString &classTable);
+    void reloadClassTree();
+    void chooseClass(int nodeIndex);
+    class QTreeWidget *classTree() const { return m_classView; }
+    // " WHERE CLASSID IN(...)" of a class and its sub-classes, or empty for the root.
+    QString classCondition(int nodeIndex) const;
     QComboBox *fieldBox() const { return m_field; }
     QLineEdit *keyBox() const { return m_key; }
     QCheckBox *exactBox() const { return m_exact; }
@@ -126,6 +136,9 @@ private:
     QLineEdit *m_key;
     QCheckBox *m_exact;
     QList<TFieldObj> m_fields;
+    QString m_classTable;
+    std::unique_ptr<ClassTree> m_classes;
+    class QTreeWidget *m_classView = nullptr;
 };
 
 // The list frame without a search bar (warehouses).
