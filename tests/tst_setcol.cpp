@@ -6,6 +6,7 @@
 #include "db/services.h"
 #include "db/tdm.h"
 #include "masterdata/datagrid.h"
+#include "masterdata/gridcolset.h"
 #include "masterdata/setcoldialog.h"
 
 #include <QDir>
@@ -103,6 +104,29 @@ private slots:
         // the next window of this run sees the caption too
         QCOMPARE(DbServices(*m_dm).GetFieldInfoOnlyOne("x", {"ZLSPINFO", QString("SPNAME"), flag.isEmpty() ? std::optional<QString>() : flag}),
                  QStringLiteral("品名"));
+    }
+
+    void billGridColumnsAreHiddenAndShownAtSeventyPixels()
+    {
+        QTableWidget grid(3, 4);
+        grid.setHorizontalHeaderLabels({"序号", QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("数量")});
+        grid.setColumnWidth(2, 180);
+        grid.setColumnHidden(3, true);
+        TfrmstrGridColSet dialog;
+        QVERIFY(dialog.prepare(&grid));
+        QCOMPARE(dialog.list()->rowCount(), 3);   // the line number is not listed
+        QCOMPARE(dialog.list()->item(2, 0)->checkState(), Qt::Unchecked);
+        dialog.list()->item(1, 0)->setCheckState(Qt::Unchecked);   // hide the name
+        dialog.list()->item(2, 0)->setCheckState(Qt::Checked);     // show the quantity again
+        QString seen;
+        ModalScript script({answerBox(nullptr), answerBox(&seen)});
+        dialog.save();
+        QVERIFY(script.finished());
+        QCOMPARE(seen, QStringLiteral("设置成功。"));
+        QVERIFY(grid.isColumnHidden(2));
+        QVERIFY(!grid.isColumnHidden(3));
+        QCOMPARE(grid.columnWidth(3), 70);
+        QVERIFY(!grid.isColumnHidden(1));
     }
 
     void withoutRenamingNothingIsStored()
