@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <freexl.h>
+#include <zlib.h>
 
 namespace {
 
@@ -84,6 +85,50 @@ Read readXls(const QString &path)
     return out;
 }
 
+// One entry of a zip package, or nothing. (A zip reader of its own: the zip library inside
+// the workbook writer and other zip libraries cannot share one process.)
+QByteArray unzipEntry(const QString &path, const QString &entry)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray zip = f.readAll();
+    auto u16 = [&](qsizetype at) { return quint16(quint8(zip[at]) | (quint8(zip[at + 1]) << 8)); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | (quint32(u16(at + 2)) << 16); };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    const int count = u16(end + 10);
+    qsizetype at = u32(end + 16);   // the central directory
+    for (int i = 0; i < count; ++i) {
+        const quint16 method = u16(at + 10);
+        const quint32 compressed = u32(at + 20);
+        const quint32 size = u32(at + 24);
+        const quint16 nameLength = u16(at + 28);
+        const quint16 extraLength = u16(at + 30);
+        const quint16 commentLength = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLength));
+        at += 46 + nameLength + extraLength + commentLength;
+        if (name != entry)
+            continue;
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        if (method == 0)
+            return zip.mid(data, size);
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);   // raw deflate
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zip.constData() + data));
+        z.avail_in = compressed;
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = size;
+        const int status = inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        return status == Z_STREAM_END ? out : QByteArray();
+    }
+    return {};
+}
+
 DataSet goods(int rows)
 {
     DataSet d({Field{"SPCODE", FieldType::Text}, Field{"SPNAME", FieldType::Text}, Field{"SPPRICE", FieldType::Decimal},
@@ -150,10 +195,16 @@ private slots:
         t.rows = {{QStringLiteral("保温杯")}, {2.5}};
         const QString path = m_dir.filePath("goods.xlsx");
         QCOMPARE(XlsxExport::write(path, "SPZL", t), QString());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.read(2), QByteArray("PK"));   // a zip package
         QVERIFY(!QFile::exists(path + ".part"));
+        // unpack the sheet: the caption and every row are there
+        const QString xml = QString::fromUtf8(unzipEntry(path, "xl/worksheets/sheet1.xml"));
+        const QString strings = QString::fromUtf8(unzipEntry(path, "xl/sharedStrings.xml"));
+        QVERIFY2(!xml.isEmpty(), "no sheet in the package");
+        QVERIFY((xml + strings).contains(QStringLiteral("名称")));
+        QVERIFY((xml + strings).contains(QStringLiteral("保温杯")));
+        QVERIFY(xml.contains("<v>2.5</v>"));
+        QCOMPARE(xml.count("<row "), 3);
+        QVERIFY(QString::fromUtf8(unzipEntry(path, "xl/workbook.xml")).contains("name=\"SPZL\""));
     }
 
     void theGridsVisibleColumnsAndPlainValuesAreExported()

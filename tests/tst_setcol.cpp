@@ -104,6 +104,12 @@ private slots:
         // the next window of this run sees the caption too
         QCOMPARE(DbServices(*m_dm).GetFieldInfoOnlyOne("x", {"ZLSPINFO", QString("SPNAME"), flag.isEmpty() ? std::optional<QString>() : flag}),
                  QStringLiteral("品名"));
+        // the window opened again (next run: captions loaded from the database) shows it
+        m_dm->InitVar();
+        DataGrid again;
+        again.setRows(m_dm->connection().query("SELECT SPCODE, SPNAME, SPKG FROM ZLSPINFO"));
+        DbServices(*m_dm).GetFieldInfo(&again, {"ZLSPINFO", {}, flag.isEmpty() ? std::optional<QString>() : flag});
+        QCOMPARE(again.columnTitle(1), QStringLiteral("品名"));
     }
 
     void billGridColumnsAreHiddenAndShownAtSeventyPixels()
