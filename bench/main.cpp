@@ -4,7 +4,9 @@
 //   (a) 10,000 parameter rows inserted through Connection::executeArray, against a raw loop
 //       on the client's object interface (one prepared statement, one transaction);
 //   (b) fetching page n of 50 rows from a 1,000,000-row table through the layer's row
-//       window, against the same statement opened and fetched through the raw interface.
+//       window, against the same statement opened and fetched through the raw interface;
+//   (c) loading 100,000 goods rows into the data grid, against filling the data set alone;
+//   (d) exporting those rows from the grid to ".xls" and to ".xlsx" (absolute times).
 // Prints each as "ratio" = layer time / raw time on its own line, with the absolute times.
 // Each measurement is the best of several alternating rounds.
 //
@@ -15,11 +17,13 @@
 #include "db/firebirdenv.h"
 #include "db/sqltext.h"
 #include "db/transaction.h"
+#include "exchange/gridexport.h"
+#include "masterdata/datagrid.h"
 
 #include <firebird/Interface.h>
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -191,7 +195,9 @@ void report(const char *what, double layer, double raw)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");   // the grid needs no screen to be measured
+    QApplication app(argc, argv);
     FirebirdEnv::setUp(AppInfo::programDir());
 
     QCommandLineParser parser;
@@ -200,7 +206,8 @@ int main(int argc, char **argv)
     QCommandLineOption rowsOpt("rows", "Parameter rows for (a).", "n", "10000");
     QCommandLineOption bigOpt("big", "Rows of the paged table for (b).", "n", "1000000");
     QCommandLineOption roundsOpt("rounds", "Rounds per measurement.", "n", "9");
-    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt});
+    QCommandLineOption goodsOpt("goods", "Goods rows for (c) and (d).", "n", "100000");
+    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt});
     parser.process(app);
     const int rows = parser.value(rowsOpt).toInt();
     const int big = parser.value(bigOpt).toInt();
@@ -268,6 +275,47 @@ int main(int argc, char **argv)
         }
         report(qPrintable(QStringLiteral("(b) page of 50 rows from %1 rows (%2 pages):").arg(big).arg(pages.size())),
                layerB, rawB);
+
+        // (c) goods rows into the grid
+        const int goodsRows = parser.value(goodsOpt).toInt();
+        db.execute("CREATE TABLE GOODS (SPCODE VARCHAR(1000) NOT NULL PRIMARY KEY, SPNAME VARCHAR(1000), SPKG VARCHAR(1000), "
+                   "SPDW VARCHAR(1000), SPINPRICE NUMERIC(18,4), SPOUTPRICE NUMERIC(18,4), SPNOTE VARCHAR(1000))");
+        {
+            QList<Params> batch;
+            for (int k = 0; k < goodsRows; ++k)
+                batch.append(Params{{"c", QStringLiteral("S%1").arg(k, 6, 10, QChar('0'))},
+                                    {"n", QStringLiteral("青枢牌 保温杯 %1 号").arg(k)}, {"k", "500ml"}, {"d", QStringLiteral("个")},
+                                    {"i", QVariant::fromValue(Decimal::fromRaw(qint64(k) * 100 + 12345))},
+                                    {"o", QVariant::fromValue(Decimal::fromRaw(qint64(k) * 130 + 22345))}, {"t", QStringLiteral("备注")}});
+            db.executeArray("INSERT INTO GOODS VALUES (:c, :n, :k, :d, :i, :o, :t)", batch);
+        }
+        const QString goodsSql = QStringLiteral("SELECT * FROM GOODS ORDER BY SPCODE");
+        DataSet loaded;
+        double fillOnly = 1e300, fillAndGrid = 1e300;
+        DataGrid grid;
+        grid.resize(1200, 700);
+        for (int i = 0; i < qMax(1, rounds / 3); ++i) {
+            fillOnly = std::min(fillOnly, bestOf(1, [] {}, [&] { loaded = db.query(goodsSql); }));
+            fillAndGrid = std::min(fillAndGrid, bestOf(1, [] {}, [&] {
+                loaded = db.query(goodsSql);
+                grid.setRows(loaded);
+                grid.show();
+                QCoreApplication::processEvents();   // one layout and paint of the grid
+            }));
+        }
+        report(qPrintable(QStringLiteral("(c) %1 goods rows into the grid:").arg(goodsRows)), fillAndGrid, fillOnly);
+
+        // (d) export
+        for (const char *suffix : {"xls", "xlsx"}) {
+            const QString file = QDir(dir).filePath(QStringLiteral("goods.") + QLatin1String(suffix));
+            QFile::remove(file);
+            QElapsedTimer t;
+            t.start();
+            const QString error = GridExport::write(file, QStringLiteral("商品资料管理"), GridExport::tableOf(&grid));
+            out << "(d) export of " << goodsRows << " rows to ." << suffix << ": " << QString::number(t.elapsed() / 1000.0, 'f', 2)
+                << " s" << (error.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + error) << "\n";
+            out.flush();
+        }
     } catch (const std::exception &e) {
         QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
         return 1;

@@ -179,12 +179,12 @@ void DataGrid::recomputeFooter()
 
 void DataGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
-    if (!m_footer || !hasFooter()) {
-        setViewportMargins(0, 0, 0, 0);
+    QTableView::updateGeometries();   // leaves room for the title row at the top
+    QMargins margins = viewportMargins();
+    margins.setBottom(m_footer && hasFooter() ? FooterHeight : 0);
+    setViewportMargins(margins);
+    if (!m_footer || !hasFooter())
         return;
-    }
-    setViewportMargins(0, 0, 0, FooterHeight);
     const QRect vp = viewport()->geometry();
     m_footer->setGeometry(vp.left() - frameWidth(), vp.bottom() + 1, vp.width() + 2 * frameWidth(), FooterHeight);
 }

@@ -11,7 +11,11 @@
 #include "app/stopsignals.h"
 #include "common/guihooks.h"
 #include "db/firebirdenv.h"
+#include "db/services.h"
 #include "db/tdm.h"
+#include "masterdata/basemanager.h"
+#include "masterdata/datagrid.h"
+#include "masterdata/groupdialog.h"
 #include "schema/schemabuilder.h"
 #include "shell/accountsetcatalogue.h"
 #include "shell/accountsetdialog.h"
@@ -21,11 +25,36 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
 namespace {
+
+// A goods list as the goods window will show it: class tree, search bar, grid, paging.
+class GoodsList : public TfrmBaseBaseInfoLeftManager
+{
+public:
+    explicit GoodsList(Tdm &dm) : TfrmBaseBaseInfoLeftManager(dm, dm.q(QStringLiteral("fdSpInfo")), "mmSpInfo", QStringLiteral("商品资料管理"))
+    {
+        setObjectName(QStringLiteral("frmSpInfo"));
+        button(QStringLiteral("btnPrint"))->setText(QStringLiteral("导入"));
+        button(QStringLiteral("btnPrint"))->show();
+        button(QStringLiteral("btnPrint"))->setEnabled(true);
+    }
+    void RefreshRecord(const QString &where) override
+    {
+        query().setSql(QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPINPRICE, SPOUTPRICE, SPNOTE FROM ZLSPINFO ")
+                       + (where.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1 ") : where) + QStringLiteral(" ORDER BY SPCODE"));
+        fetchPage();
+        DbServices(m_dm).GetFieldInfo(grid(), {QStringLiteral("ZLSPINFO"), {}, {}});
+    }
+    void FillQueryFields(QList<TFieldObj> &fields) override
+    {
+        fields = {{"SPCODE", QStringLiteral("商品编码")}, {"SPNAME", QStringLiteral("商品名称")}};
+    }
+};
 
 bool save(QWidget &w, const QString &path)
 {
@@ -88,6 +117,37 @@ int main(int argc, char **argv)
     ok &= save(window, out + QStringLiteral("/main-window.png"));
     window.menuAction(QStringLiteral("mmSXTH"))->trigger();
     ok &= save(window, out + QStringLiteral("/main-window-page.png"));
+
+    // a dictionary
+    TfrmGroup units(dm);
+    units.load(6);
+    ok &= save(units, out + QStringLiteral("/dictionary.png"));
+    units.hide();
+
+    // a list with data
+    Connection &db = dm.connection();
+    db.execute(QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '日用百货')"));
+    db.execute(QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (1, '杯壶')"));
+    db.execute(QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金工具')"));
+    const QStringList names = {"不锈钢保温杯", "玻璃水杯", "陶瓷马克杯", "旅行水壶", "儿童吸管杯", "螺丝刀套装", "活动扳手", "卷尺"};
+    QList<Params> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.append(Params{{"c", QStringLiteral("S%1").arg(i + 1, 5, 10, QChar('0'))},
+                           {"n", QString::fromUtf8(names[i % names.size()].toUtf8()) + QStringLiteral(" %1号").arg(i / names.size() + 1)},
+                           {"k", QStringLiteral("%1ml").arg(300 + (i % 5) * 100)}, {"d", QStringLiteral("个")},
+                           {"col", i % 2 ? QStringLiteral("白色") : QStringLiteral("黑色")},
+                           {"i", QVariant::fromValue(Decimal::fromRaw(150000 + qint64(i) * 2500))},
+                           {"o", QVariant::fromValue(Decimal::fromRaw(228000 + qint64(i) * 3100))}});
+    db.executeArray(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPINPRICE, SPOUTPRICE, SPSTATE) "
+                                   "VALUES (:c, :n, :k, :d, :col, :i, :o, TRUE)"),
+                    rows);
+    window.ShowMPIForm(QStringLiteral("mmSpInfo"), [&dm] {
+        auto *list = new GoodsList(dm);
+        list->setClassTable(QStringLiteral("ZlSpClass"));
+        list->RefreshRecord(QString());
+        return list;
+    });
+    ok &= save(window, out + QStringLiteral("/list.png"));
     window.close();
     return ok ? 0 : 1;
 }
