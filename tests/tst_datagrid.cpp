@@ -98,6 +98,13 @@ private slots:
         QCOMPARE(grid.footerText(0), QString());
         grid.setRows(goods(1));   // sums follow new rows
         QCOMPARE(grid.footerText(3), QString("0.25"));
+        // the footer takes room at the bottom and leaves the title row at the top
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.horizontalHeader()->isVisible());
+        QVERIFY(grid.viewport()->geometry().top() >= grid.horizontalHeader()->height());
+        QVERIFY(grid.viewport()->geometry().bottom() < grid.height() - 20);
     }
 
     void anEmptyGridSaysSo()
