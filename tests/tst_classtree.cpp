@@ -11,16 +11,6 @@
 
 namespace {
 
-ModalScript::Step answerBox(QString *seen)
-{
-    return [seen](QWidget *w) {
-        auto *box = qobject_cast<MessageBox *>(w);
-        QVERIFY(box);
-        if (seen)
-            *seen = box->messageText();
-        box->yesButton()->click();
-    };
-}
 
 } // namespace
 
@@ -104,7 +94,7 @@ private slots:
 
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             dialog.choose();   // the root is selected
             QVERIFY(script.finished());
         }

@@ -14,16 +14,6 @@
 
 namespace {
 
-ModalScript::Step answerBox(QString *seen, bool yes = true)
-{
-    return [seen, yes](QWidget *w) {
-        auto *box = qobject_cast<MessageBox *>(w);
-        QVERIFY(box);
-        if (seen)
-            *seen = box->messageText();
-        (yes ? box->yesButton() : box->noButton())->click();
-    };
-}
 
 } // namespace
 
@@ -33,23 +23,16 @@ class TestDictionaries : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    GlobalState m_g;
-    std::unique_ptr<Tdm> m_dm;
+    TestSupport::OpenAccountSet m_set;
+    GlobalState &m_g = m_set.state;
+    std::unique_ptr<Tdm> &m_dm = m_set.dm;
 
     int count(int type) { return m_dm->connection().scalar("SELECT COUNT(*) FROM ZLTYPE WHERE TYPE = :t", {{"t", type}}).toInt(); }
 
 private slots:
     void init()
     {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.filePath("data"));
-        QVERIFY(QFile::copy(TestSupport::templatePath(), m_dir.filePath("data/a.FDB")));
-        m_g = GlobalState();
-        m_g.sAppPath = m_dir.path() + "/";
-        m_g.sDBName = "a";
-        m_dm = std::make_unique<Tdm>(m_g);
-        QVERIFY(m_dm->create());
+        QVERIFY(m_set.open());
     }
     void cleanup() { m_dm.reset(); }
 
@@ -73,7 +56,7 @@ private slots:
         QVERIFY(group.FClassName.isEmpty());
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             group.editEntry();
             QVERIFY(script.finished());
         }
@@ -85,12 +68,12 @@ private slots:
             QVERIFY(add);
             QVERIFY(dialog.edtCode()->isHidden());
             dialog.nameBox()->setText(QStringLiteral(" 苏E·12345 "));
-            ModalScript script({answerBox(nullptr)});
+            ModalScript script({ModalScript::answerBox(nullptr)});
             dialog.save();
             QVERIFY(script.finished());
             QVERIFY(dialog.nameBox()->text().isEmpty());   // ready for the next entry
             dialog.nameBox()->setText(QStringLiteral("苏E·12345"));
-            ModalScript again({answerBox(nullptr)});
+            ModalScript again({ModalScript::answerBox(nullptr)});
             QTest::keyClick(dialog.nameBox(), Qt::Key_Return);
             QVERIFY(again.finished());
             saved << "done";
@@ -103,7 +86,7 @@ private slots:
         // a blank name is refused
         group.runEditor = [&seen](TfrmEditType &dialog, bool) {
             dialog.nameBox()->setText("   ");
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             dialog.save();
             QVERIFY(script.finished());
         };
@@ -118,7 +101,7 @@ private slots:
             QVERIFY(!add);
             QCOMPARE(dialog.nameBox()->text(), QStringLiteral("苏E·12345"));
             dialog.nameBox()->setText(QStringLiteral("苏E·99999"));
-            ModalScript script({answerBox(nullptr)});
+            ModalScript script({ModalScript::answerBox(nullptr)});
             dialog.save();
             QVERIFY(script.finished());
         };
@@ -129,14 +112,14 @@ private slots:
         // delete asks first
         group.grid()->setCurrentIndex(group.grid()->model()->index(1, 1));
         {
-            ModalScript script({answerBox(&seen, false)});
+            ModalScript script({ModalScript::answerBox(&seen, false)});
             group.deleteEntry();
             QVERIFY(script.finished());
         }
         QCOMPARE(seen, QStringLiteral("确定要删除选中的项目吗？"));
         QCOMPARE(count(9), 2);
         {
-            ModalScript script({answerBox(nullptr, true)});
+            ModalScript script({ModalScript::answerBox(nullptr, true)});
             group.deleteEntry();
             QVERIFY(script.finished());
         }

@@ -18,16 +18,6 @@
 
 namespace {
 
-ModalScript::Step answerBox(QString *seen, bool yes = true)
-{
-    return [seen, yes](QWidget *w) {
-        auto *box = qobject_cast<MessageBox *>(w);
-        QVERIFY(box);
-        if (seen)
-            *seen = box->messageText();
-        (yes ? box->yesButton() : box->noButton())->click();
-    };
-}
 
 // What a spreadsheet reader finds in an .xls file.
 struct Read
@@ -229,7 +219,7 @@ private slots:
         DataGrid grid;
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             page.ToExcel(&grid, DataSet(), "x");
             QVERIFY(script.finished());
         }
@@ -241,7 +231,7 @@ private slots:
         QFile(existing).open(QIODevice::WriteOnly);
         page.chooseExportFile = [existing] { return existing; };
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             page.ToExcel(&grid, rows, QStringLiteral("商品资料管理"));
             QVERIFY(script.finished());
         }
@@ -253,7 +243,7 @@ private slots:
         QString opened;
         page.openFile = [&opened](const QString &path) { opened = path; };
         {
-            ModalScript script({answerBox(&seen, true)});
+            ModalScript script({ModalScript::answerBox(&seen, true)});
             page.ToExcel(&grid, rows, QStringLiteral("商品资料管理"));
             QVERIFY(script.finished());
         }

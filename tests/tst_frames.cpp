@@ -22,16 +22,6 @@
 
 namespace {
 
-ModalScript::Step answerBox(QString *seen)
-{
-    return [seen](QWidget *w) {
-        auto *box = qobject_cast<MessageBox *>(w);
-        QVERIFY(box);
-        if (seen)
-            *seen = box->messageText();
-        box->yesButton()->click();
-    };
-}
 
 // A small concrete list: warehouses, searchable by name and by a date column.
 class WarehouseList : public TfrmBaseBaseInfoLeftManager
@@ -104,21 +94,14 @@ class TestFrames : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    GlobalState m_g;
-    std::unique_ptr<Tdm> m_dm;
+    TestSupport::OpenAccountSet m_set;
+    GlobalState &m_g = m_set.state;
+    std::unique_ptr<Tdm> &m_dm = m_set.dm;
 
 private slots:
     void init()
     {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.filePath("data"));
-        QVERIFY(QFile::copy(TestSupport::templatePath(), m_dir.filePath("data/a.FDB")));
-        m_g = GlobalState();
-        m_g.sAppPath = m_dir.path() + "/";
-        m_g.sDBName = "a";
-        m_dm = std::make_unique<Tdm>(m_g);
-        QVERIFY(m_dm->create());
+        QVERIFY(m_set.open());
         QList<Params> rows;
         for (int i = 1; i <= 120; ++i)
             rows.append(Params{{"n", QStringLiteral("仓库%1").arg(i, 3, 10, QChar('0'))}, {"d", "2026-12-13"}});
@@ -203,7 +186,7 @@ private slots:
         };
         QString seen;
         {
-            ModalScript script(message.isEmpty() ? QList<ModalScript::Step>{} : QList<ModalScript::Step>{answerBox(&seen)});
+            ModalScript script(message.isEmpty() ? QList<ModalScript::Step>{} : QList<ModalScript::Step>{ModalScript::answerBox(&seen)});
             list.changePageSize();
             QVERIFY(script.finished());
         }
@@ -241,7 +224,7 @@ private slots:
         WarehouseList list(*m_dm);
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             list.search();   // no field chosen
             QVERIFY(script.finished());
         }
@@ -257,7 +240,7 @@ private slots:
         list.fieldBox()->setCurrentIndex(2);
         list.keyBox()->setText("yesterday");
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             list.search();
             QVERIFY(script.finished());
         }
@@ -294,7 +277,7 @@ private slots:
             QVERIFY(!add.btnAdd()->isEnabled());
             QString seen;
             {
-                ModalScript script({answerBox(&seen)});
+                ModalScript script({ModalScript::answerBox(&seen)});
                 add.save();   // no code: the dialog's own check stops it
                 QVERIFY(script.finished());
             }
@@ -302,7 +285,7 @@ private slots:
             add.edtCode()->setText("S00001");
             add.name->setText(QStringLiteral("保温杯"));
             {
-                ModalScript script({answerBox(&seen)});
+                ModalScript script({ModalScript::answerBox(&seen)});
                 add.save();
                 QVERIFY(script.finished());
             }
@@ -313,7 +296,7 @@ private slots:
             // a duplicate code: the database's own text after the fixed prefix
             add.edtCode()->setText("S00001");
             {
-                ModalScript script({answerBox(&seen)});
+                ModalScript script({ModalScript::answerBox(&seen)});
                 add.save();
                 QVERIFY(script.finished());
             }
@@ -326,7 +309,7 @@ private slots:
             QCOMPARE(edit.name->text(), QStringLiteral("保温杯"));
             edit.name->setText(QStringLiteral("不锈钢保温杯"));
             edit.show();
-            ModalScript script({answerBox(nullptr)});
+            ModalScript script({ModalScript::answerBox(nullptr)});
             edit.save();
             QVERIFY(script.finished());
             QCOMPARE(edit.result(), int(QDialog::Accepted));
@@ -340,7 +323,7 @@ private slots:
             QVERIFY(!view.btnSave()->isEnabled());
             QVERIFY(view.btnClose()->isEnabled());
             QString seen;
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             view.save();
             QVERIFY(script.finished());
             QCOMPARE(seen, QStringLiteral("保存失败，不是新增或修改状态。"));

@@ -15,16 +15,6 @@
 
 namespace {
 
-ModalScript::Step answerBox(QString *seen)
-{
-    return [seen](QWidget *w) {
-        auto *box = qobject_cast<MessageBox *>(w);
-        QVERIFY(box);
-        if (seen)
-            *seen = box->messageText();
-        box->yesButton()->click();
-    };
-}
 
 } // namespace
 
@@ -34,9 +24,9 @@ class TestSetCol : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    GlobalState m_g;
-    std::unique_ptr<Tdm> m_dm;
+    TestSupport::OpenAccountSet m_set;
+    GlobalState &m_g = m_set.state;
+    std::unique_ptr<Tdm> &m_dm = m_set.dm;
 
     QString storedCaption(const QString &table, const QString &field, const QString &flag)
     {
@@ -49,14 +39,7 @@ private:
 private slots:
     void init()
     {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.filePath("data"));
-        QVERIFY(QFile::copy(TestSupport::templatePath(), m_dir.filePath("data/a.FDB")));
-        m_g = GlobalState();
-        m_g.sAppPath = m_dir.path() + "/";
-        m_g.sDBName = "a";
-        m_dm = std::make_unique<Tdm>(m_g);
-        QVERIFY(m_dm->create());
+        QVERIFY(m_set.open());
     }
     void cleanup() { m_dm.reset(); }
 
@@ -95,7 +78,7 @@ private slots:
         };
         dialog.renameSelected();
         QString seen;
-        ModalScript script({answerBox(nullptr), answerBox(&seen)});
+        ModalScript script({ModalScript::answerBox(nullptr), ModalScript::answerBox(&seen)});
         dialog.save();
         QVERIFY(script.finished());
         QCOMPARE(seen, QStringLiteral("设置成功,下次进入该窗口后生效。"));
@@ -125,7 +108,7 @@ private slots:
         dialog.list()->item(1, 0)->setCheckState(Qt::Unchecked);   // hide the name
         dialog.list()->item(2, 0)->setCheckState(Qt::Checked);     // show the quantity again
         QString seen;
-        ModalScript script({answerBox(nullptr), answerBox(&seen)});
+        ModalScript script({ModalScript::answerBox(nullptr), ModalScript::answerBox(&seen)});
         dialog.save();
         QVERIFY(script.finished());
         QCOMPARE(seen, QStringLiteral("设置成功。"));
@@ -143,7 +126,7 @@ private slots:
         QVERIFY(dialog.prepare(&grid, "ZLSPINFO", false, "frmQuery"));
         QVERIFY(dialog.findChild<QPushButton *>("btnRename")->isHidden());
         dialog.checkAll(false);
-        ModalScript script({answerBox(nullptr), answerBox(nullptr)});
+        ModalScript script({ModalScript::answerBox(nullptr), ModalScript::answerBox(nullptr)});
         dialog.save();
         QVERIFY(script.finished());
         QVERIFY(grid.isColumnHidden(0) && grid.isColumnHidden(1));

@@ -34,17 +34,6 @@
 
 namespace {
 
-// A step that records the message box's text and presses "是"/"关闭" (or "否").
-ModalScript::Step answerBox(QString *seen, bool yes = true)
-{
-    return [seen, yes](QWidget *w) {
-        auto *box = qobject_cast<MessageBox *>(w);
-        QVERIFY2(box, qPrintable(w->metaObject()->className()));
-        if (seen)
-            *seen = box->messageText();
-        (yes ? box->yesButton() : box->noButton())->click();
-    };
-}
 
 struct QuietHooks : UiHooks
 {
@@ -97,7 +86,7 @@ private slots:
         // choosing with no account set is refused
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             dialog.choose();
             QVERIFY(script.finished());
         }
@@ -110,7 +99,7 @@ private slots:
                                     w->findChild<QLineEdit *>("edtNote")->setText(QStringLiteral("今年"));
                                     w->findChild<QPushButton *>("btnOk")->click();
                                 },
-                                answerBox(&seen)});
+                                ModalScript::answerBox(&seen)});
             dialog.createAccountSet();
             QVERIFY(script.finished());
         }
@@ -125,7 +114,7 @@ private slots:
                                     w->findChild<QLineEdit *>("edtName")->setText(name);
                                     w->findChild<QPushButton *>("btnOk")->click();
                                 },
-                                answerBox(&seen)});
+                                ModalScript::answerBox(&seen)});
             dialog.createAccountSet();
             QVERIFY(script.finished());
             QVERIFY2(seen == QStringLiteral("该账套文件已存在，请重新输入。")
@@ -141,14 +130,14 @@ private slots:
             return answers.takeFirst();
         };
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             dialog.changePassword();
             QVERIFY(script.finished());
         }
         QCOMPARE(seen, QStringLiteral("该账套的新密码修改成功，请记住新密码。"));
         answers = {"123"};
         {
-            ModalScript script({answerBox(nullptr), answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(nullptr), ModalScript::answerBox(&seen)});
             dialog.deleteAccountSet();
             QVERIFY(script.finished());
         }
@@ -187,7 +176,7 @@ private slots:
             login.nameBox()->clear();
             login.nameBox()->addItem(name);
             login.passwordBox()->setText(password);
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             login.tryLogin();
             QVERIFY(script.finished());
             QCOMPARE(seen, QStringLiteral("操作员或密码不正确。"));
@@ -219,7 +208,7 @@ private slots:
         recovery.answerBox()->setText(QStringLiteral("杭州"));
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             recovery.submit();
             QVERIFY(script.finished());
         }
@@ -232,7 +221,7 @@ private slots:
             input->accept();
         };
         {
-            ModalScript script({typeNew, typeNew, answerBox(&seen)});
+            ModalScript script({typeNew, typeNew, ModalScript::answerBox(&seen)});
             recovery.submit();
             QVERIFY(script.finished());
         }
@@ -281,7 +270,7 @@ private slots:
         QVERIFY(home);
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             home->launch("mmSXCH");
             QVERIFY(script.finished());
         }
@@ -329,7 +318,7 @@ private slots:
         server.passwordBox()->clear();
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             QVERIFY(server.save());
             QVERIFY(script.finished());
         }
@@ -343,7 +332,7 @@ private slots:
 
         server.hostBox()->clear();
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             QVERIFY(!server.save());
             QVERIFY(script.finished());
         }
@@ -352,7 +341,7 @@ private slots:
         CloudConfigDialog cloud(ini);
         cloud.keyBox()->setPlainText("  QUJD\nREVG\r\nR0g=  ");
         {
-            ModalScript script({answerBox(nullptr)});
+            ModalScript script({ModalScript::answerBox(nullptr)});
             QVERIFY(cloud.save());
             QVERIFY(script.finished());
         }
@@ -514,7 +503,7 @@ private slots:
         dialog.showServerConfig = [&configShown] { ++configShown; };
         QString seen;
         {
-            ModalScript script({answerBox(&seen)});
+            ModalScript script({ModalScript::answerBox(&seen)});
             QVERIFY(!dialog.openCatalogue());
             QVERIFY(script.finished());
         }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "common/messagebox.h"
+
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -28,6 +32,18 @@ public:
     }
 
     bool finished() const { return m_next >= m_steps.size(); }
+
+    // A step that records a message box's text and answers it ("是"/"关闭", or "否").
+    static Step answerBox(QString *seen, bool yes = true)
+    {
+        return [seen, yes](QWidget *w) {
+            auto *box = qobject_cast<MessageBox *>(w);
+            QVERIFY2(box, qPrintable(w->metaObject()->className()));
+            if (seen)
+                *seen = box->messageText();
+            (yes ? box->yesButton() : box->noButton())->click();
+        };
+    }
 
 private:
     void poll()

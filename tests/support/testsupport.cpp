@@ -29,6 +29,20 @@ QString copyTemplate(const QTemporaryDir &dir, const QString &name)
     return path;
 }
 
+bool OpenAccountSet::open()
+{
+    dm.reset();
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.filePath(QStringLiteral("data")));
+    if (!QFile::copy(templatePath(), dir.filePath(QStringLiteral("data/a.FDB"))))
+        return false;
+    state = GlobalState();
+    state.sAppPath = dir.path() + u'/';
+    state.sDBName = QStringLiteral("a");
+    dm = std::make_unique<Tdm>(state);
+    return dm->create();
+}
+
 ConnectionParams Server::params(const QString &fileName) const
 {
     return ConnectionParams::remote(host, port, QDir(dataDir).filePath(fileName), QStringLiteral("SYSDBA"), password);

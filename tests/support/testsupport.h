@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/globals.h"
 #include "db/connection.h"
+#include "db/tdm.h"
+
+#include <memory>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +22,17 @@ void initEnvironment();
 QString templatePath();
 // A byte copy of the template in `dir`, like a newly created account set. Returns its path.
 QString copyTemplate(const QTemporaryDir &dir, const QString &name = QStringLiteral("test"));
+
+// A program folder of its own with one account set open in a data module, as after login.
+struct OpenAccountSet
+{
+    QTemporaryDir dir;
+    GlobalState state;
+    std::unique_ptr<Tdm> dm;
+    // (Re)creates the folder and opens a fresh copy of the template; false on failure.
+    bool open();
+    Connection &db() { return dm->connection(); }
+};
 
 // The test server, when ./test started one (QS_TEST_FB_* in the environment).
 struct Server
