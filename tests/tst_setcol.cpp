@@ -70,7 +70,7 @@ private slots:
         QVERIFY(dialog.prepare(&grid, "ZLSPINFO", true, form));
         QCOMPARE(dialog.list()->rowCount(), 3);
         QCOMPARE(dialog.list()->item(1, 1)->text(), QStringLiteral("商品名称"));
-        dialog.list()->item(2, 0)->setCheckState(Qt::Unchecked);   // hide the specification
+        dialog.list()->item(2, 0)->setCheckState(Qt::Unchecked);   // hide the model column (规格型号)
         dialog.list()->setCurrentCell(1, 1);
         dialog.askName = [](const QString &, bool *ok) {
             *ok = true;
