@@ -40,6 +40,27 @@ QString decodePassword(const QString &stored)
     return QString::fromUtf8(QByteArray::fromBase64(stored.trimmed().toLatin1()));
 }
 
+ServerAccess serverAccess(const QString &settingsPath, const QString &appPath)
+{
+    IniFile f(settingsPath);
+    f.load();
+    ServerAccess a;
+    a.host = f.readString(Servercfg, QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")).trimmed();
+    a.port = f.readString(Servercfg, QStringLiteral("ServerPort"), QStringLiteral("9291")).trimmed();
+    a.user = f.readString(Servercfg, QStringLiteral("LoginName"), QStringLiteral("SYSDBA")).trimmed();
+    a.password = decodePassword(f.readString(Servercfg, QStringLiteral("PWD"), encodePassword(defaultServerPassword(appPath))))
+                     .trimmed();
+    return a;
+}
+
+std::optional<ServerAccess> cloudAccess(const QString &cloudKey)
+{
+    const QStringList fields = QString::fromUtf8(QByteArray::fromBase64(cloudKey.trimmed().toLatin1())).split(u' ', Qt::SkipEmptyParts);
+    if (fields.size() < 5)
+        return std::nullopt;
+    return ServerAccess{fields.at(3).trimmed(), QStringLiteral("9291"), QStringLiteral("SYSDBA"), fields.at(4).trimmed()};
+}
+
 bool writeFirstRunFile(const QString &path, const QString &appPath)
 {
     IniFile f(path);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class IniFile;
 struct GlobalState;
 
@@ -19,6 +21,22 @@ int startMode(const QString &path);
 // Values of defaults.ini in the program folder.
 QString defaultServerPassword(const QString &appPath);
 QString defaultAccountSetPassword(const QString &appPath);
+
+// How the workstation reaches a database server.
+struct ServerAccess
+{
+    QString host;
+    QString port;
+    QString user;
+    QString password;
+};
+
+// From [Servercfg]: ServerIP, ServerPort, LoginName and PWD (Base64; the program's default
+// password when the key is missing), trimmed.
+ServerAccess serverAccess(const QString &settingsPath, const QString &appPath);
+// From a cloud key (Base64 of blank-separated fields): field 3 the host, field 4 the
+// password, port 9291, user SYSDBA; nothing when the key has fewer than five fields.
+std::optional<ServerAccess> cloudAccess(const QString &cloudKey);
 
 // [Servercfg] PWD holds the password as Base64 text.
 QString encodePassword(const QString &password);

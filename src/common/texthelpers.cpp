@@ -59,6 +59,11 @@ QString TextAfter(const QString &text, QChar separator)
     return at < 0 ? QString() : text.mid(at + 1);
 }
 
+bool IsPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.') && !name.contains(QChar(0));
+}
+
 QString StampText(const QDateTime &when)
 {
     if (when.time() == QTime(0, 0))

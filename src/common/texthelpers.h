@@ -27,6 +27,10 @@ QString TextBefore(const QString &text, const QString &separator);
 // The part after the first occurrence of the one-character separator, or empty.
 QString TextAfter(const QString &text, QChar separator);
 
+// True when a name can be a file's name inside a folder and nothing else: no path separator,
+// no leading "." (no "..", no hidden file), no NUL.
+bool IsPlainFileName(const QString &name);
+
 // "yyyy-mm-dd hh:mm:ss", without the time when it is exactly midnight: the form of the
 // INPUTDATE and LASTDATE columns.
 QString StampText(const QDateTime &when);

@@ -32,6 +32,18 @@ bool matches(const DataSet &captions, int row, const CaptionFilter &filter)
            && (!filter.flag || same("FLAG", *filter.flag));
 }
 
+// Runs a lookup on the data module's scratch statement and returns its rows.
+const DataSet &openBase(Tdm &dm, const QString &sql, const Params &params = {})
+{
+    Query &base = dm.q(QStringLiteral("fdBase"));
+    base.close();
+    base.setSql(sql);
+    base.params() = params;
+    base.setWindow({});
+    base.open();
+    return base.data();
+}
+
 } // namespace
 
 QString DbServices::GetBillCode(const QString &table, const QString &column, const QString &prefix, const QDate &today)
@@ -41,14 +53,9 @@ QString DbServices::GetBillCode(const QString &table, const QString &column, con
     requireIdentifier(table.trimmed());
     requireIdentifier(column.trimmed());
     const QString stem = prefix.trimmed() + today.toString(QStringLiteral("yyyyMMdd"));
-    Query &base = m_dm.q(QStringLiteral("fdBase"));
-    base.close();
-    base.setSql(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE %3")
-                    .arg(column.trimmed(), table.trimmed(), SqlText::quoted(stem + u'%')));
-    base.params().clear();
-    base.setWindow({});
-    base.open();
-    const QString maxNo = base.data().isEmpty() ? QString() : base.data().text(0, QStringLiteral("MAXNO")).trimmed();
+    const DataSet &rows = openBase(m_dm, QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE %3")
+                                             .arg(column.trimmed(), table.trimmed(), SqlText::quoted(stem + u'%')));
+    const QString maxNo = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("MAXNO")).trimmed();
     if (maxNo.isEmpty())
         return stem + QStringLiteral("-00001");
     bool ok = false;
@@ -66,14 +73,9 @@ QString DbServices::GetAutoCode(const QString &table, const QString &column, con
     try {
         requireIdentifier(table.trimmed());
         requireIdentifier(column.trimmed());
-        Query &base = m_dm.q(QStringLiteral("fdBase"));
-        base.close();
-        base.setSql(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE %3")
-                        .arg(column.trimmed(), table.trimmed(), SqlText::quoted(prefix + u'%')));
-        base.params().clear();
-        base.setWindow({});
-        base.open();
-        const QString maxNo = base.data().isEmpty() ? QString() : base.data().text(0, QStringLiteral("MAXNO"));
+        const DataSet &rows = openBase(m_dm, QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE %3")
+                                                 .arg(column.trimmed(), table.trimmed(), SqlText::quoted(prefix + u'%')));
+        const QString maxNo = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("MAXNO"));
         if (maxNo.isEmpty())
             return prefix + QStringLiteral("00001");
         bool ok = false;
@@ -92,27 +94,16 @@ bool DbServices::HaveValue(const QString &table, const QString &column, const QS
 {
     requireIdentifier(table.trimmed());
     requireIdentifier(column.trimmed());
-    Query &base = m_dm.q(QStringLiteral("fdBase"));
-    base.close();
-    base.setSql(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1=%3")
-                    .arg(column.trimmed(), table.trimmed(), SqlText::quoted(value.trimmed())));
-    base.params().clear();
-    base.setWindow({});
-    base.open();
-    return !base.data().isEmpty();
+    return !openBase(m_dm, QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1=%3")
+                               .arg(column.trimmed(), table.trimmed(), SqlText::quoted(value.trimmed())))
+                .isEmpty();
 }
 
 bool DbServices::CheckStock(const QString &goodsCode, const QString &warehouse, Decimal quantity)
 {
-    Query &base = m_dm.q(QStringLiteral("fdBase"));
-    base.close();
-    base.setSql(QStringLiteral("SELECT FIRST 1 SpQty FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname"));
-    base.params().clear();
-    base.setParam(QStringLiteral("sCode"), goodsCode.trimmed());
-    base.setParam(QStringLiteral("sname"), warehouse.trimmed());
-    base.setWindow({});
-    base.open();
-    const Decimal stock = base.data().isEmpty() ? Decimal() : base.data().decimal(0, QStringLiteral("SpQty"));
+    const DataSet &rows = openBase(m_dm, QStringLiteral("SELECT FIRST 1 SpQty FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname"),
+                                   {{"sCode", goodsCode.trimmed()}, {"sname", warehouse.trimmed()}});
+    const Decimal stock = rows.isEmpty() ? Decimal() : rows.decimal(0, QStringLiteral("SpQty"));
     return quantity > stock;
 }
 

@@ -155,34 +155,23 @@ void Tdm::ConnToLocalFireBird()
 
 void Tdm::ConnToNetFireBird()
 {
-    const QString ini = m_state.settingsPath();
-    const QString ip = IniRead(ini, QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1"));
-    const QString port = IniRead(ini, QStringLiteral("Servercfg"), QStringLiteral("ServerPort"), QStringLiteral("9291"));
-    const QString user = IniRead(ini, QStringLiteral("Servercfg"), QStringLiteral("LoginName"), QStringLiteral("SYSDBA"));
-    const QString stored = IniRead(ini, QStringLiteral("Servercfg"), QStringLiteral("PWD"),
-                                   Settings::encodePassword(Settings::defaultServerPassword(m_state.sAppPath)));
-    const QString password = Settings::decodePassword(stored);
-    WaitScope wait;
-    try {
-        m_db.open(ConnectionParams::remote(ip.trimmed(), port.trimmed(), m_state.sServerDir + m_state.sDBName + QStringLiteral(".FDB"),
-                                           user.trimmed(), password.trimmed()));
-    } catch (const DbError &e) {
-        m_db.close();
-        throw DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes(), e.sqlCode());
-    }
+    openRemote(Settings::serverAccess(m_state.settingsPath(), m_state.sAppPath));
 }
 
 void Tdm::ConnToYunFireBird()
 {
-    const QStringList fields = QString::fromUtf8(QByteArray::fromBase64(m_state.sUKey.trimmed().toLatin1()))
-                                   .split(u' ', Qt::SkipEmptyParts);
-    if (fields.size() < 5)
+    const std::optional<Settings::ServerAccess> access = Settings::cloudAccess(m_state.sUKey);
+    if (!access)
         throw DbError(QStringLiteral("连接到远程服务器失败。") + QStringLiteral("云端密钥不正确。"));
+    openRemote(*access);
+}
+
+void Tdm::openRemote(const Settings::ServerAccess &access)
+{
     WaitScope wait;
     try {
-        m_db.open(ConnectionParams::remote(fields.at(3).trimmed(), QStringLiteral("9291"),
-                                           m_state.sServerDir + m_state.sDBName + QStringLiteral(".FDB"),
-                                           QStringLiteral("SYSDBA"), fields.at(4).trimmed()));
+        m_db.open(ConnectionParams::remote(access.host, access.port, m_state.sServerDir + m_state.sDBName + QStringLiteral(".FDB"),
+                                           access.user, access.password));
     } catch (const DbError &e) {
         m_db.close();
         throw DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes(), e.sqlCode());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection.h"
+#include "app/settings.h"
 #include "query.h"
 
 #include <QObject>
@@ -83,6 +84,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openRemote(const Settings::ServerAccess &access);
     void addStatement(const QString &name, const QString &sql = {});
 
     GlobalState &m_state;

@@ -1,5 +1,7 @@
 #include "folderservice.h"
 
+#include "common/texthelpers.h"
+
 #include <QFileInfo>
 #include <QTcpSocket>
 
@@ -23,7 +25,7 @@ QString FolderService::unknownRequestReply()
 QString FolderService::accountSetPath(const QString &name) const
 {
     const QString n = name.trimmed();
-    if (n.isEmpty() || n.contains(u'/') || n.contains(u'\\') || n.startsWith(u'.') || n.contains(QChar(0)))
+    if (!IsPlainFileName(n))
         return QString();
     const QString path = QDir::cleanPath(m_dataDir + n + QStringLiteral(".FDB"));
     // the resolved file must still lie directly in the data folder

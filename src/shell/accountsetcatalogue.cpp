@@ -1,6 +1,7 @@
 #include "accountsetcatalogue.h"
 
 #include "common/passwordhash.h"
+#include "common/texthelpers.h"
 #include "db/dberror.h"
 #include "db/sqltext.h"
 #include "schema/schemabuilder.h"
@@ -82,7 +83,7 @@ AccountSetCatalogue::Outcome AccountSetCatalogue::create(const QString &rawName,
     if (name.toUpper() == QLatin1String("QSSALE.FDB"))
         return warning(QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"));
     // the name becomes a file name: it must stay a name inside the data folder
-    if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.') || name.contains(QChar(0)))
+    if (!IsPlainFileName(name))
         return warning(QStringLiteral("请输入账套名称，请使用数字或字母。"));
     const QString target = filePath(name);
     if (fileExists(name))

@@ -117,27 +117,13 @@ bool AccountSetDialog::openCatalogue()
         const bool cloud = m_state.DBType == DbModeCloud;
         m_state.sUKey = IniRead(ini, Servercfg, QStringLiteral("UKEY"));
         try {
-            QString host, port, user, password;
-            if (cloud) {
-                const QStringList fields = QString::fromUtf8(QByteArray::fromBase64(m_state.sUKey.trimmed().toLatin1()))
-                                               .split(u' ', Qt::SkipEmptyParts);
-                if (fields.size() < 5)
-                    throw DbError(QStringLiteral("云端密钥不正确。"));
-                host = fields.at(3).trimmed();
-                port = QStringLiteral("9291");
-                user = QStringLiteral("SYSDBA");
-                password = fields.at(4).trimmed();
-            } else {
-                host = IniRead(ini, Servercfg, QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")).trimmed();
-                port = IniRead(ini, Servercfg, QStringLiteral("ServerPort"), QStringLiteral("9291")).trimmed();
-                user = IniRead(ini, Servercfg, QStringLiteral("LoginName"), QStringLiteral("SYSDBA")).trimmed();
-                password = Settings::decodePassword(
-                    IniRead(ini, Servercfg, QStringLiteral("PWD"),
-                            Settings::encodePassword(Settings::defaultServerPassword(m_state.sAppPath))));
-            }
-            m_state.sServerDir = FolderClient::dataFolder(host, folderPort).trimmed();
+            const std::optional<Settings::ServerAccess> access =
+                cloud ? Settings::cloudAccess(m_state.sUKey) : Settings::serverAccess(ini, m_state.sAppPath);
+            if (!access)
+                throw DbError(QStringLiteral("云端密钥不正确。"));
+            m_state.sServerDir = FolderClient::dataFolder(access->host, folderPort).trimmed();
             m_catalogue = AccountSetCatalogue::openRemote(ConnectionParams::remote(
-                host, port, m_state.sServerDir + QStringLiteral("Mutildb.FDB"), user, password.trimmed()));
+                access->host, access->port, m_state.sServerDir + QStringLiteral("Mutildb.FDB"), access->user, access->password));
         } catch (const DbError &e) {
             ShowInfo(QStringLiteral("连接到远程服务器失败。") + e.message(), QStringLiteral("系统警告"));
             if (cloud)
