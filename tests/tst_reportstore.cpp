@@ -65,19 +65,20 @@ private slots:
     void templatesAreListedOrderedRenamedHiddenAndExported()
     {
         ReportStore store(m_db);
+        const int kind = int(TBillType::btSXSK);   // a kind the new account set has no templates for
         const QByteArray bytes("<report name=\"送货单\"/>");
         const QString source = file("slip.fr3", bytes);
-        QCOMPARE(store.importFile(0, "送货单", source).message, QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));
-        QVERIFY(store.importFile(0, "送货单二", source).ok);
+        QCOMPARE(store.importFile(kind, "送货单", source).message, QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));
+        QVERIFY(store.importFile(kind, "送货单二", source).ok);
         QCOMPARE(store.setOrder("送货单二", "abc").message, QStringLiteral("不是合法的数字，请输入数字。"));
         QVERIFY(store.setOrder("送货单", "5").ok);
-        DataSet rows = store.list(0, false);
+        DataSet rows = store.list(kind, false);
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.text(0, "REPORTNAME"), QStringLiteral("送货单二"));   // order 1 before 5
 
         QVERIFY(store.setVisible("送货单二", false).ok);
-        QCOMPARE(store.list(0, false).rowCount(), 1);
-        QCOMPARE(store.list(0, true).rowCount(), 2);   // hidden ones only on request
+        QCOMPARE(store.list(kind, false).rowCount(), 1);
+        QCOMPARE(store.list(kind, true).rowCount(), 2);   // hidden ones only on request
 
         QVERIFY(!store.rename("送货单", " 送货单 ").ok);   // the same name: nothing
         QVERIFY(store.rename("送货单", "销售送货单").ok);
@@ -86,8 +87,8 @@ private slots:
         QFile f(m_dir.filePath("out.fr3"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
-        QVERIFY(store.remove("销售送货单", 0).ok);
-        QCOMPARE(store.list(0, true).rowCount(), 1);
+        QVERIFY(store.remove("销售送货单", kind).ok);
+        QCOMPARE(store.list(kind, true).rowCount(), 1);
     }
 };
 

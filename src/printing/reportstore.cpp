@@ -20,6 +20,12 @@ QByteArray ReportStore::load(const QString &name)
     return m_db.scalar(QStringLiteral("SELECT ReportOBJ FROM REPORTS WHERE ReportName=:sName"), {{"sName", name.trimmed()}}).toByteArray();
 }
 
+void ReportStore::storeTemplate(const QString &name, const QByteArray &xml)
+{
+    m_db.execute(QStringLiteral("UPDATE REPORTS SET ReportOBJ=:oReportObj WHERE ReportName=:sName"),
+                 {{"oReportObj", xml}, {"sName", name.trimmed()}});
+}
+
 ReportStore::Outcome ReportStore::remove(const QString &name, int kind)
 {
     try {

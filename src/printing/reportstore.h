@@ -40,6 +40,8 @@ public:
     // The checks of the import dialog, in order; an empty text when the import may go ahead.
     QString importRefusal(const QString &name, const QString &file);
     Outcome importFile(int kind, const QString &name, const QString &file);
+    // Stores a template edited in the designer; throws DbError.
+    void storeTemplate(const QString &name, const QByteArray &xml);
     // Writes the template to a file (".fr3" is appended when missing); returns the path used.
     Outcome exportTo(const QString &name, QString path);
 

@@ -44,7 +44,33 @@ bool isDefinition(const QString &statement)
            || s.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
 }
 
-void build(const QString &path, const QStringList &statements)
+QByteArray readResource(const QString &path)
+{
+    initSchemaResources();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("缺少文件 %1").arg(path));
+    return f.readAll();
+}
+
+// The default print templates: reports/reports.txt lists kind|order|name|file.
+void insertPrintTemplates(Connection &db)
+{
+    const QString manifest = QString::fromUtf8(readResource(QStringLiteral(":/schema/reports/reports.txt")));
+    for (const QString &line : manifest.split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.size() != 4)
+            throw DbError(QStringLiteral("报表清单格式不正确：%1").arg(line));
+        db.execute(QStringLiteral("INSERT INTO REPORTS (ORDERNO, ISVISIBLE, TYPE, REPORTNAME, REPORTOBJ) "
+                                  "VALUES (:o, TRUE, :t, :n, :b)"),
+                   {{"o", parts[1].toInt()}, {"t", parts[0].toInt()}, {"n", parts[2]},
+                    {"b", readResource(QStringLiteral(":/schema/reports/") + parts[3].trimmed())}});
+    }
+}
+
+void build(const QString &path, const QStringList &statements, bool withTemplates = false)
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件已存在：%1").arg(path));
@@ -67,6 +93,8 @@ void build(const QString &path, const QStringList &statements)
         Transaction tr(db);
         for (const QString &statement : rows)
             db.execute(statement);
+        if (withTemplates)
+            insertPrintTemplates(db);
         tr.commit();
         db.close();
     } catch (...) {
@@ -96,7 +124,7 @@ QStringList catalogueStatements()
 
 void createAccountSet(const QString &path)
 {
-    build(path, accountSetStatements());
+    build(path, accountSetStatements(), true);
 }
 
 void createCatalogue(const QString &path)
