@@ -403,6 +403,7 @@ void ReportDesigner::buildUi()
     bar->addWidget(bandButton);
     bar->addSeparator();
     bar->addAction(QStringLiteral("预览"), this, &ReportDesigner::previewReport);
+    bar->addAction(QStringLiteral("适合宽度"), this, &ReportDesigner::fitWidth);
     bar->addAction(QStringLiteral("放大"), this, [this] { m_view->scale(1.25, 1.25); });
     bar->addAction(QStringLiteral("缩小"), this, [this] { m_view->scale(0.8, 0.8); });
     bar->addSeparator();
@@ -527,8 +528,7 @@ void ReportDesigner::buildUi()
     auto *right = new QSplitter(Qt::Vertical, this);
     right->addWidget(m_fields);
     right->addWidget(m_props);
-    right->setStretchFactor(0, 2);
-    right->setStretchFactor(1, 3);
+    right->setSizes({300, 440});
     auto *split = new QSplitter(this);
     split->addWidget(m_view);
     split->addWidget(right);
@@ -944,6 +944,24 @@ void ReportDesigner::reject()
             return;
     }
     QDialog::reject();
+}
+
+void ReportDesigner::fitWidth()
+{
+    const double width = m_scene->sceneRect().width();
+    if (width <= 0 || m_view->viewport()->width() <= 0)
+        return;
+    const double scale = (m_view->viewport()->width() - 8) / width;
+    m_view->setTransform(QTransform::fromScale(scale, scale));
+}
+
+void ReportDesigner::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_fitted) {   // the whole width of the page at first, whatever the paper
+        m_fitted = true;
+        fitWidth();
+    }
 }
 
 void ReportDesigner::keyPressEvent(QKeyEvent *event)

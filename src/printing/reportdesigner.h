@@ -54,6 +54,7 @@ public:
     void setBandHeight(int band, double height);
     void setObjectRect(int band, int object, const QRectF &rect);
     bool save();
+    void fitWidth();
     QUndoStack *undoStack() const { return m_undo; }
     QGraphicsView *view() const { return m_view; }
 
@@ -67,6 +68,7 @@ public:
 protected:
     void reject() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();
@@ -86,6 +88,7 @@ private:
     int m_selBand = -1;
     int m_selObject = -1;
     bool m_filling = false;
+    bool m_fitted = false;
     const ReportData *m_previewData = nullptr;
     QStringList m_master, m_detail, m_variables;
 

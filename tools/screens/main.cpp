@@ -16,6 +16,10 @@
 #include "masterdata/basemanager.h"
 #include "masterdata/datagrid.h"
 #include "masterdata/groupdialog.h"
+#include "printing/billreportdialog.h"
+#include "printing/reportdesigner.h"
+#include "printing/reportpainter.h"
+#include "printing/reportpreview.h"
 #include "schema/schemabuilder.h"
 #include "shell/accountsetcatalogue.h"
 #include "shell/accountsetdialog.h"
@@ -27,6 +31,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTextStream>
 
@@ -149,5 +154,70 @@ int main(int argc, char **argv)
     });
     ok &= save(window, out + QStringLiteral("/list.png"));
     window.close();
+
+    // printing: a sales delivery slip, its preview and the designer; PDFs of the slip and of a
+    // barcode label (scripts/screenshots.sh turns them into PNGs with pdftoppm)
+    db.execute(QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME='青枢商贸有限公司', COMPANYADDR='杭州市西湖区文三路 90 号', "
+                              "COMPANYPHONE='0571-88886666'"));
+    dm.InitVar();
+    db.execute(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, CUSNAME, CUSPHONE, CUSADDR, BILLMAN, OPERMAN, SHMAN, "
+                              "CKNAME, MONEYTYPE, BILLNOTE) VALUES ('XS20261213-0001', '2026-12-13', 'XS', '华联超市（文一店）', "
+                              "'0571-85550000', '杭州市文一路 18 号', '张三', '管理员', '李四', '总仓', '月结', '请当面点清')"));
+    QList<Params> lines;
+    const char *goods[][5] = {{"S00001", "不锈钢保温杯 1号", "300ml", "24", "38.5"},
+                              {"S00002", "玻璃水杯 1号", "400ml", "48", "12"},
+                              {"S00003", "陶瓷马克杯 1号", "500ml", "36", "18.8"}};
+    for (int i = 0; i < 3; ++i) {
+        const Decimal qty = *Decimal::parse(QString::fromLatin1(goods[i][3]));
+        const Decimal price = *Decimal::parse(QString::fromLatin1(goods[i][4]));
+        lines.append(Params{{"sh", i + 1}, {"c", QString::fromLatin1(goods[i][0])}, {"n", QString::fromUtf8(goods[i][1])},
+                            {"k", QString::fromLatin1(goods[i][2])}, {"q", QVariant::fromValue(qty)},
+                            {"p", QVariant::fromValue(price)}, {"m", QVariant::fromValue(qty * price)}});
+    }
+    db.executeArray(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE, SPMONEY) "
+                                   "VALUES ('XS20261213-0001', :sh, :c, :n, :k, '个', :q, :p, :m)"),
+                    lines);
+    {
+        TfrmBillReport print(dm);
+        print.printfclosefrm = 1;
+        print.prepare(TBillType::btSXCH, QStringLiteral("XS20261213-0001"));
+        ok &= save(print, out + QStringLiteral("/print-dialog.png"));
+        print.engine().previewOpened = [&](ReportPreviewDialog &preview) {
+            preview.resize(1100, 700);
+            ok &= save(preview, out + QStringLiteral("/print-preview.png"));
+            ok &= ReportPainter::writePdf(preview.report(), out + QStringLiteral("/sales-delivery.pdf"), nullptr);
+            QTimer::singleShot(0, &preview, &QDialog::accept);
+        };
+        print.previewClicked();
+        print.engine().designerOpened = [&](ReportDesigner &designer) {
+            designer.resize(1300, 760);
+            designer.select(2, 2);
+            ok &= save(designer, out + QStringLiteral("/designer.png"));
+            QTimer::singleShot(0, &designer, &QDialog::reject);
+        };
+        print.designClicked();
+    }
+    {
+        DataSet labels = dm.fmPrintBarCode;
+        const auto field = [](const char *name, FieldType type = FieldType::Text) {
+            Field f;
+            f.name = QString::fromLatin1(name);
+            f.type = type;
+            return f;
+        };
+        labels = DataSet({field("SPCODE"), field("SPNAME"), field("SPKG"), field("SPCOLOR"), field("SPSN"),
+                          field("SPOUTPRICE", FieldType::Decimal)});
+        labels.appendRow({QStringLiteral("S00001"), QStringLiteral("不锈钢保温杯"), QStringLiteral("300ml"), QStringLiteral("白色"),
+                          QStringLiteral("690123456789"), QVariant::fromValue(*Decimal::parse("38.5"))});
+        dm.fmPrintBarCode = labels;
+        TfrmBillReport print(dm);
+        print.printfclosefrm = 1;
+        print.prepare(TBillType::btBarCodeBySn, QString());
+        print.engine().previewOpened = [&](ReportPreviewDialog &preview) {
+            ok &= ReportPainter::writePdf(preview.report(), out + QStringLiteral("/barcode-label.pdf"), nullptr);
+            QTimer::singleShot(0, &preview, &QDialog::accept);
+        };
+        print.previewClicked();
+    }
     return ok ? 0 : 1;
 }
