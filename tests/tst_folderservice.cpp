@@ -70,7 +70,7 @@ private slots:
     void requestsNamingAPathOutsideTheFolderAreRefused()
     {
         QFETCH(QString, line);
-        QCOMPARE(FolderClient::request("127.0.0.1", line, m_port), QStringLiteral("ERR 账套名称不正确"));
+        QCOMPARE(FolderClient::request("127.0.0.1", line, m_port), QStringLiteral("ERR 备份失败：账套名称不正确"));
         FolderService service(m_dir.filePath("data"));
         QVERIFY(service.accountSetPath(line.mid(3)).isEmpty());
     }

@@ -7,8 +7,16 @@
 //   DataDir=/srv/qsck/data      folder of the account-set files and of Mutildb.FDB
 //   Listen=127.0.0.1            address to listen on (loopback unless told otherwise)
 //   Port=9290
+//   BackupDir=/srv/qsck/backup  where "bak" and "DBK" keep their backups (default DataDir/Backup)
+//   FbHost=127.0.0.1            the Firebird server as this host reaches it, for backups
+//   FbPort=3050
+//   FbUser=SYSDBA
+//   FbPassword=...              that user's password in Base64; without it no backups are made
+// Keep the file readable by the service's user only: it holds the server's password.
 
 #include "app/inifile.h"
+#include "app/settings.h"
+#include "db/firebirdenv.h"
 #include "app/stopsignals.h"
 #include "server/folderservice.h"
 
@@ -43,6 +51,15 @@ int main(int argc, char **argv)
         return 2;
     }
     FolderService service(dataDir);
+    ServerBackup::Settings backup;
+    backup.backupDir = config.readString(section, QStringLiteral("BackupDir"));
+    backup.host = config.readString(section, QStringLiteral("FbHost"), backup.host);
+    backup.port = config.readString(section, QStringLiteral("FbPort"), backup.port);
+    backup.user = config.readString(section, QStringLiteral("FbUser"), backup.user);
+    backup.password = Settings::decodePassword(config.readString(section, QStringLiteral("FbPassword")));
+    backup.nbackup = config.readString(section, QStringLiteral("Nbackup"), backup.nbackup);
+    FirebirdEnv::setUp(QCoreApplication::applicationDirPath());
+    service.setBackup(backup);
     if (!service.listen(QHostAddress(listen), quint16(port))) {
         err << "cannot listen on " << listen << ":" << port << ": " << service.errorString() << "\n";
         return 1;

@@ -1,0 +1,352 @@
+// Backup and restore of account sets against real files and databases: local backups and their
+// names, restores that must never put garbage over the live file, the server's backup of an
+// account set in use, and the download of a backup from the host through the folder service.
+
+#include "support/testsupport.h"
+
+#include "admin/backupservice.h"
+#include "common/backupstream.h"
+#include "db/dberror.h"
+#include "db/transaction.h"
+#include "schema/schemabuilder.h"
+#include "server/folderservice.h"
+#include "shell/accountsetcatalogue.h"
+#include "shell/folderclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+
+// Every row of the bill tables, in key order, as text.
+QStringList billRows(Connection &db)
+{
+    QStringList rows;
+    for (const char *sql : {"SELECT * FROM BUSBILL ORDER BY BILLCODE", "SELECT * FROM BUSBILL_2 ORDER BY BILLCODE, SH"}) {
+        const DataSet d = db.query(QString::fromLatin1(sql));
+        for (int r = 0; r < d.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < d.columnCount(); ++c)
+                cells << d.value(r, c).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+void addBills(Connection &db, int count, const QString &prefix = QStringLiteral("XS"))
+{
+    QList<Params> heads, lines;
+    for (int i = 0; i < count; ++i) {
+        const QString code = QStringLiteral("%1-%2").arg(prefix).arg(i, 4, 10, QLatin1Char('0'));
+        heads << Params{{"c", code}, {"n", QStringLiteral("客户%1").arg(i)}, {"m", QVariant::fromValue(Decimal::fromInt(i * 3))}};
+        for (int sh = 1; sh <= 3; ++sh)
+            lines << Params{{"c", code}, {"sh", sh}, {"n", QStringLiteral("商品%1").arg(sh)},
+                            {"q", QVariant::fromValue(Decimal::fromInt(sh))}};
+    }
+    db.executeArray(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, CUSNAME, BILLMONEY) VALUES (:c, '2026-12-01', 'XS', :n, :m)"), heads);
+    db.executeArray(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPNAME, SPQTY) VALUES (:c, :sh, :n, :q)"), lines);
+}
+
+qint64 logCount(Connection &db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD02 LIKE '%执行账套恢复操作%' OR FIELD03 LIKE '%执行账套恢复操作%' "
+                                    "OR FIELD04 LIKE '%执行账套恢复操作%'")).toLongLong();
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+    TestSupport::OpenAccountSet m_set;
+    QTemporaryDir m_out;
+
+    Connection &db() { return m_set.db(); }
+    QString out(const QString &name) { return m_out.filePath(name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_set.open());
+        m_set.state.sDBName = QStringLiteral("a");
+    }
+    void cleanup() { m_set.dm.reset(); }
+
+    void backupNamesFollowTheChosenName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("temporary");
+        QTest::addColumn<QString>("backup");
+        QTest::newRow("plain") << "/b/abc" << "/b/abc.FDB" << "/b/abc.fbz";
+        QTest::newRow("existing backup chosen") << "/b/abc.fbz" << "/b/abc.fbz.FDB" << "/b/abc.fbz.fbz";
+        QTest::newRow("fdb in any case") << "/b/abc.Fdb" << "/b/abc.Fdb" << "/b/abc.fbz";
+    }
+    void backupNamesFollowTheChosenName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, temporary);
+        QFETCH(QString, backup);
+        const auto names = BackupService::backupNames(chosen);
+        QCOMPARE(names.temporary, temporary);
+        QCOMPARE(names.backup, backup);
+    }
+
+    void backupOfAnAccountSetWithBillsRestoresIdenticalRows()
+    {
+        addBills(db(), 50);
+        const QStringList before = billRows(db());
+        BackupService service(*m_set.dm);
+        const auto made = service.manualLocal(out("abc"));
+        QCOMPARE(made.message, QStringLiteral("已成功备份当前账套。"));
+        QVERIFY(QFile::exists(out("abc.fbz")));
+        QVERIFY(!QFile::exists(out("abc.FDB")));   // no temporary copy left
+
+        // a second backup onto the existing name: abc.fbz.fbz
+        QCOMPARE(service.manualLocal(out("abc.fbz")).kind, BackupService::Outcome::Info);
+        QVERIFY(QFile::exists(out("abc.fbz.fbz")));
+        // a temporary file of that name blocks the copy
+        QFile(out("blocked.FDB")).open(QIODevice::WriteOnly);
+        QCOMPARE(service.manualLocal(out("blocked")).message, QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
+
+        db().execute(QStringLiteral("DELETE FROM BUSBILL_2"));
+        db().execute(QStringLiteral("DELETE FROM BUSBILL"));
+        QVERIFY(billRows(db()).isEmpty());
+        const qint64 logsBefore = logCount(db());
+
+        const auto restored = service.restore(out("abc.fbz"));
+        QCOMPARE(restored.message, QStringLiteral("数据恢复成功，请重新启动本软件。"));
+        QCOMPARE(billRows(db()), before);   // the run goes on, on the restored file
+        QCOMPARE(logCount(db()), logsBefore + 1);   // the restored file had no entry of this attempt before
+        QVERIFY(!QFile::exists(service.liveFile() + QStringLiteral(".restoring")));
+    }
+
+    void damagedOrForeignBackupsLeaveTheLiveAccountSetAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("bit flipped") << "flipped";
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("another database") << "catalogue";
+        QTest::newRow("missing file") << "missing";
+    }
+    void damagedOrForeignBackupsLeaveTheLiveAccountSetAlone()
+    {
+        QFETCH(QString, kind);
+        addBills(db(), 5);
+        BackupService service(*m_set.dm);
+        QVERIFY(service.manualLocal(out("good")).ok());
+        QByteArray bytes;
+        {
+            QFile f(out("good.fbz"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        const QString bad = out(kind + QStringLiteral(".fbz"));
+        if (kind == "truncated") {
+            bytes.chop(bytes.size() / 3);
+        } else if (kind == "flipped") {
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+        } else if (kind == "text") {
+            bytes = QByteArray("这不是数据库，只是一段文字。").repeated(2000);
+            QVERIFY(BackupStream::CompressStream(bytes));
+        } else if (kind == "catalogue") {
+            SchemaBuilder::createCatalogue(out("cat.FDB"));
+            QVERIFY(BackupStream::compressFile(out("cat.FDB"), bad));
+        }
+        if (kind != "missing" && kind != "catalogue") {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        addBills(db(), 1, QStringLiteral("LATER"));   // the live file differs from every backup
+        const QStringList rowsBefore = billRows(db());
+        const qint64 logsBefore = logCount(db());
+
+        const auto outcome = service.restore(bad);
+        QCOMPARE(outcome.kind, BackupService::Outcome::Error);
+        QVERIFY2(outcome.message.startsWith(kind == "missing" ? QStringLiteral("源文件不存在。") : QStringLiteral("恢复失败。")),
+                 qPrintable(outcome.message));
+        QCOMPARE(logCount(db()), logsBefore + 1);   // the attempt is logged
+        QCOMPARE(billRows(db()), rowsBefore);   // the live file was not replaced
+        QVERIFY(!QFile::exists(service.liveFile() + QStringLiteral(".restoring")));
+    }
+
+    void restoreRefusesAnAccountSetInUseElsewhere()
+    {
+        BackupService service(*m_set.dm);
+        QVERIFY(service.manualLocal(out("x")).ok());
+        Connection other;   // another user of the file
+        other.open(ConnectionParams::local(service.liveFile()));
+        other.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO"));
+        QCOMPARE(service.restore(out("x.fbz")).message, QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
+        other.close();
+        QCOMPARE(service.restore(out("x.fbz")).message, QStringLiteral("数据恢复成功，请重新启动本软件。"));
+    }
+
+    void backupOnExitWritesATimeStampedBackupAndTheRunGoesOn()
+    {
+        addBills(db(), 3);
+        BackupService service(*m_set.dm);
+        const QDateTime now(QDate(2026, 12, 13), QTime(18, 5, 9));
+        const auto made = service.exitLocal(now);
+        const QString expected = m_set.state.sAppPath + QStringLiteral("Backup/2026-12-13 18_05_09.fbz");
+        QCOMPARE(made.message, QStringLiteral("数据已成功备份至：") + expected);
+        QVERIFY(QFile::exists(expected));
+        QVERIFY(!QFile::exists(m_set.state.sAppPath + QStringLiteral("Backup/2026-12-13 18_05_09.FDB")));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt(), 3);
+        // the backup is the account set
+        QVERIFY(BackupStream::decompressFile(expected, out("exit.FDB")));
+        QVERIFY(BackupService::isAccountSet(out("exit.FDB")));
+
+        m_set.state.AutoDir = out("no-such-folder");
+        QCOMPARE(service.exitLocal(now).message, QStringLiteral("指定的备份目录不存在，请在系统管理-系统设置窗口重新设置备份目录。"));
+        m_set.state.AutoDir = m_out.path();
+        QVERIFY(service.exitLocal(now).ok());
+        QVERIFY(QFile::exists(out("2026-12-13 18_05_09.fbz")));
+    }
+
+    void serverBackupOfAnAccountSetInUseRestores()
+    {
+        const TestSupport::Server server = TestSupport::server();
+        if (!server.available)
+            QSKIP("no test server");
+        const QString data = server.dataDir;
+        const QString name = QStringLiteral("备份店");
+        QFile::remove(QDir(data).filePath(name + QStringLiteral(".FDB")));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(data).filePath(name + QStringLiteral(".FDB"))));
+        QFile(QDir(data).filePath(name + QStringLiteral(".FDB"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) && !QFile::exists(QDir(data).filePath(QStringLiteral("Mutildb.FDB"))))
+            SchemaBuilder::createCatalogue(QDir(data).filePath(QStringLiteral("MUTILDB.FDB")));
+        {
+            Connection cat;
+            const QString catalogue = QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) ? QStringLiteral("MUTILDB.FDB")
+                                                                                                         : QStringLiteral("Mutildb.FDB");
+            cat.open(server.params(catalogue));
+            cat.execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME=:n"), {{"n", name}});
+            cat.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME) VALUES (:n)"), {{"n", name}});
+        }
+
+        // another workstation is in the middle of its work: committed bills, and one open
+        // transaction that must not appear in the backup
+        Connection client;
+        client.open(server.params(name + QStringLiteral(".FDB")));
+        addBills(client, 20);
+        const QStringList committed = billRows(client);
+        Transaction open(client);
+        addBills(client, 5, QStringLiteral("UNCOMMITTED"));
+
+        FolderService service(data);
+        ServerBackup::Settings settings;
+        settings.host = server.host;
+        settings.port = server.port;
+        settings.password = server.password;
+        settings.backupDir = m_out.filePath(QStringLiteral("server-backups"));
+        service.setBackup(settings);
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0));
+
+        QString reply;
+        QThread *asker = QThread::create([&] { reply = FolderClient::request(QStringLiteral("127.0.0.1"), QStringLiteral("bak") + name, service.serverPort(), 120000); });
+        asker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 120000);
+        delete asker;
+        QVERIFY2(reply.startsWith(QStringLiteral("账套 %1 已备份在服务器上：").arg(name)), qPrintable(reply));
+        const QString backup = reply.section(QStringLiteral("："), 1);
+        QVERIFY(backup.startsWith(settings.backupDir));
+        open.rollback();
+
+        QVERIFY(BackupStream::decompressFile(backup, out("server.FDB")));
+        QVERIFY(BackupService::isAccountSet(out("server.FDB")));
+        Connection restored;
+        restored.open(ConnectionParams::local(out("server.FDB")));
+        QCOMPARE(billRows(restored), committed);
+        restored.close();
+
+        // the account set stays usable on the server
+        addBills(client, 1, QStringLiteral("AFTER"));
+        QCOMPARE(billRows(client).size(), committed.size() + 4);
+
+        // names that the catalogue does not list are refused
+        QCOMPARE(service.answer(QStringLiteral("bakqsSale")).left(9), QStringLiteral("ERR 备份失败：").left(9));
+        client.close();
+    }
+
+    void cloudDownloadOfALargeAccountSetArrivesWhole()
+    {
+        const TestSupport::Server server = TestSupport::server();
+        if (!server.available)
+            QSKIP("no test server");
+        const QString data = server.dataDir;
+        const QString name = QStringLiteral("云账套");
+        QFile::remove(QDir(data).filePath(name + QStringLiteral(".FDB")));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(data).filePath(name + QStringLiteral(".FDB"))));
+        QFile(QDir(data).filePath(name + QStringLiteral(".FDB"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) && !QFile::exists(QDir(data).filePath(QStringLiteral("Mutildb.FDB"))))
+            SchemaBuilder::createCatalogue(QDir(data).filePath(QStringLiteral("MUTILDB.FDB")));
+        const QString catalogue = QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) ? QStringLiteral("MUTILDB.FDB")
+                                                                                                     : QStringLiteral("Mutildb.FDB");
+        {
+            Connection cat;
+            cat.open(server.params(catalogue));
+            cat.execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME=:n"), {{"n", name}});
+            cat.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME) VALUES (:n)"), {{"n", name}});
+            Connection set;
+            set.open(server.params(name + QStringLiteral(".FDB")));
+            // 20 MB of pictures that do not compress
+            QRandomGenerator random(7);
+            QList<Params> rows;
+            for (int i = 0; i < 20; ++i) {
+                QByteArray blob(1 << 20, Qt::Uninitialized);
+                random.fillRange(reinterpret_cast<quint32 *>(blob.data()), blob.size() / 4);
+                rows << Params{{"n", QStringLiteral("图片%1").arg(i)}, {"b", blob}};
+            }
+            set.executeArray(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES (:n, 1, FALSE, 99, :b)"), rows);
+        }
+        QVERIFY(QFileInfo(QDir(data).filePath(name + QStringLiteral(".FDB"))).size() > 20 * 1024 * 1024);
+
+        FolderService service(data);
+        ServerBackup::Settings settings;
+        settings.host = server.host;
+        settings.port = server.port;
+        settings.password = server.password;
+        settings.backupDir = m_out.filePath(QStringLiteral("cloud-backups"));
+        service.setBackup(settings);
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0));
+
+        QList<qint64> progress;
+        qint64 total = 0;
+        QString failure;
+        const QString target = out("DBK_download.fbz");
+        QThread *downloader = QThread::create([&] {
+            try {
+                DownloadBackup(QStringLiteral("127.0.0.1"), service.serverPort(), name, target,
+                               [&](qint64 done, qint64 all) { progress << done; total = all; }, 120000);
+            } catch (const DbError &e) {
+                failure = e.message();
+            }
+        });
+        downloader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(downloader->isFinished(), 180000);
+        delete downloader;
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(total > 20 * 1024 * 1024);
+        QCOMPARE(progress.last(), total);
+        QVERIFY(progress.size() >= total / 32768);   // one step per block
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(QFileInfo(target).size(), total);
+        QVERIFY(BackupStream::decompressFile(target, out("cloud.FDB")));
+        QVERIFY(BackupService::isAccountSet(out("cloud.FDB")));
+        Connection restored;
+        restored.open(ConnectionParams::local(out("cloud.FDB")));
+        QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS WHERE TYPE=99")).toInt(), 20);
+        restored.close();
+        QVERIFY(QDir(settings.backupDir).entryList(QDir::Files).isEmpty());   // the sent copy is not kept
+    }
+};
+
+QS_TEST_MAIN(TestBackup)
+#include "tst_backup.moc"
