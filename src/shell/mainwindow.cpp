@@ -11,6 +11,11 @@
 #include "mainmenu.h"
 #include "masterdata/dictionaries.h"
 #include "masterdata/groupdialog.h"
+#include "admin/backupactions.h"
+#include "admin/exitdialog.h"
+#include "admin/lockdialog.h"
+#include "admin/ownpassworddialog.h"
+#include "admin/questiondialog.h"
 #include "startnotices.h"
 
 #include <QCloseEvent>
@@ -62,7 +67,12 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
             items.append(RightsItem{action->objectName(), [action](bool on) { action->setEnabled(on); }});
     DbServices(m_dm).MenuPop(items);
 
-    confirmExit = [] { return AskYesNo(QStringLiteral("确定要退出系统吗？"), QStringLiteral("系统询问")); };
+    m_backup = std::make_unique<BackupActions>(m_dm, this);
+    // leaving: directly, or after a backup (the close box of the dialog means staying)
+    confirmExit = [this] {
+        TfrmExit dialog([this](const BackupStream::Progress &progress) { m_backup->backupOnExit(progress); }, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
 
     ShowMPIForm(QStringLiteral("home"), [this] {
         m_home = new HomePage(*this, m_state);
@@ -70,6 +80,8 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     });
     resize(1280, 800);
 }
+
+MainWindow::~MainWindow() = default;
 
 QString MainWindow::titleFor(const GlobalState &g)
 {
@@ -132,6 +144,27 @@ void MainWindow::runMenuItem(const QString &name, const QString &caption, int ki
         ShowInfo(AppInfo::title() + QStringLiteral("\nv") + AppInfo::version(), QStringLiteral("关于..."));
         return;
     }
+    if (name == QLatin1String("mmModPas")) {
+        TfrmModPas(m_dm, this).exec();
+        return;
+    }
+    if (name == QLatin1String("mmModWenTi")) {
+        TfrmModWenTi(m_dm, this).exec();
+        return;
+    }
+    if (name == QLatin1String("mmLock")) {
+        TfrmLock lock(m_dm, this);
+        lock.endRun = [this] {
+            m_leaving = true;   // leaving from the lock screen asks nothing more
+            close();
+        };
+        lock.exec();
+        return;
+    }
+    if (name == QLatin1String("mmBackup"))
+        return m_backup->backupCurrent();
+    if (name == QLatin1String("mmRest"))
+        return m_backup->restoreAccountSet();
     if (const int type = Dictionaries::typeOfMenu(name)) {
         TfrmGroup(m_dm, this).ShowME(type);
         return;

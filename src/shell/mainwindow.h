@@ -5,7 +5,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
+class BackupActions;
 class FunctionPage;
 struct GlobalState;
 class HomePage;
@@ -36,8 +38,11 @@ public:
     bool tabRowVisible() const;
     bool restartRequested() const { return m_restart; }
 
-    // How leaving is confirmed; replaceable for tests.
+    ~MainWindow() override;
+
+    // How leaving is confirmed (the exit dialog); replaceable for tests.
     std::function<bool()> confirmExit;
+    BackupActions &backupActions() { return *m_backup; }
 
 signals:
     void firstPainted();
@@ -62,4 +67,5 @@ private:
     bool m_firstPaintDone = false;
     bool m_restart = false;
     bool m_leaving = false;
+    std::unique_ptr<BackupActions> m_backup;
 };
