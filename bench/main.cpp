@@ -6,13 +6,17 @@
 //   (b) fetching page n of 50 rows from a 1,000,000-row table through the layer's row
 //       window, against the same statement opened and fetched through the raw interface;
 //   (c) loading 100,000 goods rows into the data grid, against filling the data set alone;
-//   (d) exporting those rows from the grid to ".xls" and to ".xlsx" (absolute times).
+//   (d) exporting those rows from the grid to ".xls" and to ".xlsx" (absolute times);
+//   (e) backing up an account set of about 200 MB into a ".fbz", against "gzip -9" of the same
+//       file, and the peak memory of the process that makes the backup.
 // Prints each as "ratio" = layer time / raw time on its own line, with the absolute times.
 // Each measurement is the best of several alternating rounds.
 //
-//   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N]
+//   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N] [--goods N] [--backup-mb N]
+//   qsbench --compress SOURCE TARGET    (used by (e): one backup, then its peak memory)
 
 #include "app/appinfo.h"
+#include "common/backupstream.h"
 #include "db/connection.h"
 #include "db/firebirdenv.h"
 #include "db/sqltext.h"
@@ -27,6 +31,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -193,8 +199,58 @@ void report(const char *what, double layer, double raw)
 
 } // namespace
 
+// The peak resident memory of this process, in MB (VmHWM).
+static double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// (e) A database file of about `megabytes` MB holding bill-like rows.
+static void makeAccountSet(const QString &path, int megabytes)
+{
+    QFile::remove(path);
+    Connection::createDatabase(ConnectionParams::local(path));
+    Connection db;
+    db.open(ConnectionParams::local(path));
+    db.execute("CREATE TABLE LINES (BILLCODE VARCHAR(40), SH INTEGER, SPCODE VARCHAR(40), SPNAME VARCHAR(200), "
+               "SPKG VARCHAR(100), SPQTY NUMERIC(18,4), SPPRICE NUMERIC(18,4), SPMONEY NUMERIC(18,4), SPNOTE VARCHAR(200))");
+    const QStringList names = {QStringLiteral("不锈钢保温杯"), QStringLiteral("玻璃水杯"), QStringLiteral("陶瓷马克杯"),
+                               QStringLiteral("旅行水壶"), QStringLiteral("螺丝刀套装"), QStringLiteral("活动扳手")};
+    quint32 seed = 12345;
+    const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
+    int bill = 0;
+    while (QFileInfo(path).size() < qint64(megabytes) * 1024 * 1024) {
+        QList<Params> batch;
+        for (int k = 0; k < 20000; ++k, ++bill) {
+            const qint64 qty = next() % 500 + 1, price = next() % 100000;
+            batch.append(Params{{"b", QStringLiteral("XS%1").arg(bill / 5, 8, 10, QChar('0'))}, {"sh", bill % 5},
+                                {"c", QStringLiteral("S%1").arg(next() % 20000, 5, 10, QChar('0'))},
+                                {"n", names[next() % names.size()] + QStringLiteral(" %1号").arg(next() % 50)},
+                                {"k", QStringLiteral("%1ml").arg(100 + next() % 900)},
+                                {"q", QVariant::fromValue(Decimal::fromInt(qty))}, {"p", QVariant::fromValue(Decimal::fromRaw(price))},
+                                {"m", QVariant::fromValue(Decimal::fromRaw(price * qty))},
+                                {"t", QStringLiteral("备注%1").arg(next() % 1000)}});
+        }
+        db.executeArray("INSERT INTO LINES VALUES (:b, :sh, :c, :n, :k, :q, :p, :m, :t)", batch);
+        db.release();   // let the file grow on disk before it is measured
+    }
+    db.close();
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--compress") == 0) {
+        QCoreApplication app(argc, argv);
+        const auto r = BackupStream::compressFile(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        QTextStream(stdout) << (r ? "ok " : "failed ") << QString::number(peakMemoryMb(), 'f', 1) << "\n";
+        return r ? 0 : 1;
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");   // the grid needs no screen to be measured
     QApplication app(argc, argv);
@@ -207,7 +263,8 @@ int main(int argc, char **argv)
     QCommandLineOption bigOpt("big", "Rows of the paged table for (b).", "n", "1000000");
     QCommandLineOption roundsOpt("rounds", "Rounds per measurement.", "n", "9");
     QCommandLineOption goodsOpt("goods", "Goods rows for (c) and (d).", "n", "100000");
-    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt});
+    QCommandLineOption backupOpt("backup-mb", "Size of the account set for (e), in MB.", "n", "200");
+    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt});
     parser.process(app);
     const int rows = parser.value(rowsOpt).toInt();
     const int big = parser.value(bigOpt).toInt();
@@ -316,6 +373,39 @@ int main(int argc, char **argv)
                 << " s" << (error.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + error) << "\n";
             out.flush();
         }
+
+        // (e) backup of an account set against gzip -9, each in a process of its own
+        const int megabytes = parser.value(backupOpt).toInt();
+        const QString set = QDir(dir).filePath("backup.FDB");
+        out << "filling an account set of " << megabytes << " MB for (e)...\n";
+        out.flush();
+        makeAccountSet(set, megabytes);
+        double backupMs = 1e300, gzipMs = 1e300, peak = 0;
+        const QString fbz = QDir(dir).filePath("backup.fbz");
+        for (int i = 0; i < qMax(1, rounds / 3); ++i) {
+            QElapsedTimer t;
+            QProcess backup;
+            t.start();
+            backup.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--compress"), set, fbz});
+            backup.waitForFinished(-1);
+            backupMs = std::min(backupMs, double(t.nsecsElapsed()) / 1e6);
+            const QList<QByteArray> answer = backup.readAllStandardOutput().trimmed().split(' ');
+            if (backup.exitCode() != 0 || answer.size() != 2)
+                throw std::runtime_error("the backup failed");
+            peak = std::max(peak, answer[1].toDouble());
+            QProcess gzip;
+            gzip.setStandardOutputFile(QDir(dir).filePath("backup.gz"));
+            t.restart();
+            gzip.start(QStringLiteral("gzip"), {QStringLiteral("-9"), QStringLiteral("-c"), set});
+            gzip.waitForFinished(-1);
+            gzipMs = std::min(gzipMs, double(t.nsecsElapsed()) / 1e6);
+        }
+        report(qPrintable(QStringLiteral("(e) backup of a %1 MB account set against gzip -9:")
+                              .arg(QFileInfo(set).size() / (1024 * 1024))),
+               backupMs, gzipMs);
+        out << "(e) peak memory of the backup: " << QString::number(peak, 'f', 1) << " MB ("
+            << QFileInfo(fbz).size() / (1024 * 1024) << " MB written, gzip " << QFileInfo(QDir(dir).filePath("backup.gz")).size() / (1024 * 1024)
+            << " MB)\n";
     } catch (const std::exception &e) {
         QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
         return 1;
