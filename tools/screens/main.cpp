@@ -16,6 +16,10 @@
 #include "masterdata/basemanager.h"
 #include "masterdata/datagrid.h"
 #include "masterdata/groupdialog.h"
+#include "admin/exitdialog.h"
+#include "admin/lockdialog.h"
+#include "admin/ownpassworddialog.h"
+#include "admin/questiondialog.h"
 #include "printing/billreportdialog.h"
 #include "printing/reportdesigner.h"
 #include "printing/reportpainter.h"
@@ -122,6 +126,19 @@ int main(int argc, char **argv)
     ok &= save(window, out + QStringLiteral("/main-window.png"));
     window.menuAction(QStringLiteral("mmSXTH"))->trigger();
     ok &= save(window, out + QStringLiteral("/main-window-page.png"));
+
+    // the operator's dialogs
+    {
+        TfrmModPas password(dm);
+        ok &= save(password, out + QStringLiteral("/own-password.png"));
+        TfrmModWenTi question(dm);
+        ok &= save(question, out + QStringLiteral("/recovery-question.png"));
+        TfrmLock lock(dm);
+        ok &= save(lock, out + QStringLiteral("/lock.png"));
+        lock.hide();
+        TfrmExit leave([](const auto &) {});
+        ok &= save(leave, out + QStringLiteral("/exit.png"));
+    }
 
     // a dictionary
     TfrmGroup units(dm);
