@@ -57,6 +57,26 @@ qint64 logCount(Connection &db)
                                     "OR FIELD04 LIKE '%执行账套恢复操作%'")).toLongLong();
 }
 
+// A new account set on the test server, listed in the server's catalogue.
+bool addServerAccountSet(const TestSupport::Server &server, const QString &name)
+{
+    const QDir data(server.dataDir);
+    QFile::remove(data.filePath(name + QStringLiteral(".FDB")));
+    if (!QFile::copy(TestSupport::templatePath(), data.filePath(name + QStringLiteral(".FDB"))))
+        return false;
+    QFile(data.filePath(name + QStringLiteral(".FDB"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QString catalogue = QStringLiteral("Mutildb.FDB");   // as the other server tests name it
+    if (!QFile::exists(data.filePath(catalogue)))
+        catalogue = QStringLiteral("MUTILDB.FDB");
+    if (!QFile::exists(data.filePath(catalogue)))
+        SchemaBuilder::createCatalogue(data.filePath(catalogue));
+    Connection cat;
+    cat.open(server.params(catalogue));
+    cat.execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME=:n"), {{"n", name}});
+    cat.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME) VALUES (:n)"), {{"n", name}});
+    return true;
+}
+
 } // namespace
 
 class TestBackup : public QObject
@@ -217,19 +237,7 @@ private slots:
             QSKIP("no test server");
         const QString data = server.dataDir;
         const QString name = QStringLiteral("备份店");
-        QFile::remove(QDir(data).filePath(name + QStringLiteral(".FDB")));
-        QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(data).filePath(name + QStringLiteral(".FDB"))));
-        QFile(QDir(data).filePath(name + QStringLiteral(".FDB"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (!QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) && !QFile::exists(QDir(data).filePath(QStringLiteral("Mutildb.FDB"))))
-            SchemaBuilder::createCatalogue(QDir(data).filePath(QStringLiteral("MUTILDB.FDB")));
-        {
-            Connection cat;
-            const QString catalogue = QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) ? QStringLiteral("MUTILDB.FDB")
-                                                                                                         : QStringLiteral("Mutildb.FDB");
-            cat.open(server.params(catalogue));
-            cat.execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME=:n"), {{"n", name}});
-            cat.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME) VALUES (:n)"), {{"n", name}});
-        }
+        QVERIFY(addServerAccountSet(server, name));
 
         // another workstation is in the middle of its work: committed bills, and one open
         // transaction that must not appear in the backup
@@ -282,18 +290,8 @@ private slots:
             QSKIP("no test server");
         const QString data = server.dataDir;
         const QString name = QStringLiteral("云账套");
-        QFile::remove(QDir(data).filePath(name + QStringLiteral(".FDB")));
-        QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(data).filePath(name + QStringLiteral(".FDB"))));
-        QFile(QDir(data).filePath(name + QStringLiteral(".FDB"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (!QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) && !QFile::exists(QDir(data).filePath(QStringLiteral("Mutildb.FDB"))))
-            SchemaBuilder::createCatalogue(QDir(data).filePath(QStringLiteral("MUTILDB.FDB")));
-        const QString catalogue = QFile::exists(QDir(data).filePath(QStringLiteral("MUTILDB.FDB"))) ? QStringLiteral("MUTILDB.FDB")
-                                                                                                     : QStringLiteral("Mutildb.FDB");
+        QVERIFY(addServerAccountSet(server, name));
         {
-            Connection cat;
-            cat.open(server.params(catalogue));
-            cat.execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME=:n"), {{"n", name}});
-            cat.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME) VALUES (:n)"), {{"n", name}});
             Connection set;
             set.open(server.params(name + QStringLiteral(".FDB")));
             // 20 MB of pictures that do not compress

@@ -29,19 +29,32 @@ void BackupActions::show(const BackupService::Outcome &o)
     }
 }
 
+namespace {
+
+// The folder service's reply: a network failure as it came, a refusal ("ERR ...") as a warning.
+void showServerReply(const BackupService::Outcome &o)
+{
+    if (o.kind == BackupService::Outcome::Warning)
+        ShowPlain(o.message);
+    else if (o.message.startsWith(QLatin1String("ERR")))
+        ShowInfo(o.message.mid(3).trimmed(), QStringLiteral("系统警告"));
+    else
+        BackupActions::show(o);
+}
+
+} // namespace
+
 void BackupActions::backupCurrent()
 {
     BackupService service(m_dm);
     const GlobalState &s = m_dm.state();
     if (s.DBType == DbModeServer) {
-        WaitScope wait(QStringLiteral("正在备份..."));
-        const auto o = service.serverBackup();
-        if (o.kind == BackupService::Outcome::Warning)
-            ShowPlain(o.message);   // a network error, as it came
-        else if (o.message.startsWith(QLatin1String("ERR")))
-            ShowInfo(o.message.mid(3).trimmed(), QStringLiteral("系统警告"));
-        else
-            show(o);
+        BackupService::Outcome o;
+        {
+            WaitScope wait(QStringLiteral("正在备份..."));
+            o = service.serverBackup();
+        }
+        showServerReply(o);
         return;
     }
     if (s.DBType != DbModeLocal)
@@ -55,8 +68,12 @@ void BackupActions::backupCurrent()
                                           QStringLiteral("青枢软件账套文件 (*.fbz)"));
     if (chosen.isEmpty())
         return;
-    WaitScope wait(QStringLiteral("正在备份..."));
-    show(service.manualLocal(chosen));
+    BackupService::Outcome o;
+    {
+        WaitScope wait(QStringLiteral("正在备份..."));
+        o = service.manualLocal(chosen);
+    }
+    show(o);
 }
 
 void BackupActions::restoreAccountSet()
@@ -85,16 +102,9 @@ void BackupActions::backupOnExit(const BackupStream::Progress &progress)
     case DbModeLocal:
         show(service.exitLocal(now, progress));
         break;
-    case DbModeServer: {
-        const auto o = service.serverBackup();
-        if (o.kind == BackupService::Outcome::Warning)
-            ShowPlain(o.message);
-        else if (o.message.startsWith(QLatin1String("ERR")))
-            ShowInfo(o.message.mid(3).trimmed(), QStringLiteral("系统警告"));
-        else
-            show(o);
+    case DbModeServer:
+        showServerReply(service.serverBackup());
         break;
-    }
     case DbModeCloud:
         show(service.cloudDownload(now, progress));
         break;

@@ -1,5 +1,7 @@
 #include "exitdialog.h"
 
+#include "common/dialoghelpers.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,14 +19,10 @@ TfrmExit::TfrmExit(BackupRun backup, QWidget *parent) : QDialog(parent), m_backu
     m_withBackup = new QPushButton(QStringLiteral("备份退出"), this);
     connect(m_direct, &QPushButton::clicked, this, &TfrmExit::leaveDirectly);
     connect(m_withBackup, &QPushButton::clicked, this, &TfrmExit::backupAndLeave);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_direct);
-    buttons->addWidget(m_withBackup);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({m_direct, m_withBackup}));
     resize(360, 130);
 }
 

@@ -2,6 +2,7 @@
 
 #include "operatorsecurity.h"
 #include "app/globals.h"
+#include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "db/tdm.h"
 
@@ -25,14 +26,10 @@ TfrmLock::TfrmLock(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     connect(unlockButton, &QPushButton::clicked, this, &TfrmLock::unlock);
     connect(leaveButton, &QPushButton::clicked, this, &TfrmLock::leave);
     connect(m_password, &QLineEdit::returnPressed, this, &TfrmLock::unlock);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(unlockButton);
-    buttons->addWidget(leaveButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("系统已锁定，请输入密码："), this));
     layout->addWidget(m_password);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({unlockButton, leaveButton}));
     resize(320, 120);
     endRun = [this] {
         m_dm.connection().close();

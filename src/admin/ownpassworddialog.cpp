@@ -2,6 +2,7 @@
 
 #include "operatorsecurity.h"
 #include "app/globals.h"
+#include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "db/tdm.h"
 
@@ -29,13 +30,9 @@ TfrmModPas::TfrmModPas(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     connect(save, &QPushButton::clicked, this, &TfrmModPas::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({save, close}));
     resize(340, 180);
 }
 
@@ -43,15 +40,18 @@ void TfrmModPas::save()
 {
     GlobalState probe = m_dm.state();
     probe.sUserName = m_user->text();
-    const auto r = OperatorSecurity::changeOwnPassword(m_dm.connection(), probe, m_old->text(), m_new->text(), m_repeat->text());
-    if (r.kind == OperatorSecurity::Result::Error) {
+    if (ShowSecurityResult(OperatorSecurity::changeOwnPassword(m_dm.connection(), probe, m_old->text(), m_new->text(),
+                                                               m_repeat->text())))
+        accept();
+}
+
+bool ShowSecurityResult(const OperatorSecurity::Result &r)
+{
+    if (r.kind == OperatorSecurity::Result::Error)
         ShowError(r.message);
-        return;
-    }
-    if (!r.ok()) {
+    else if (!r.ok())
         ShowInfo(r.message, QStringLiteral("系统警告"));
-        return;
-    }
-    ShowInfo(r.message);
-    accept();
+    else
+        ShowInfo(r.message);
+    return r.ok();
 }

@@ -1,7 +1,8 @@
 #include "questiondialog.h"
 
-#include "operatorsecurity.h"
+#include "ownpassworddialog.h"
 #include "app/globals.h"
+#include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "db/dberror.h"
 #include "db/tdm.h"
@@ -44,29 +45,16 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     connect(ok, &QPushButton::clicked, this, &TfrmModWenTi::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ok, cancel}));
     resize(400, 240);
 }
 
 void TfrmModWenTi::confirm()
 {
-    const auto r = OperatorSecurity::changeQuestion(m_dm.connection(), m_user->text(), m_password->text(),
-                                                    m_oldQuestion->currentText(), m_oldAnswer->text(),
-                                                    m_newQuestion->currentText(), m_newAnswer->text());
-    if (r.kind == OperatorSecurity::Result::Error) {
-        ShowError(r.message);
-        return;
-    }
-    if (!r.ok()) {
-        ShowInfo(r.message, QStringLiteral("系统警告"));
-        return;
-    }
-    ShowInfo(r.message);
-    accept();
+    if (ShowSecurityResult(OperatorSecurity::changeQuestion(m_dm.connection(), m_user->text(), m_password->text(),
+                                                            m_oldQuestion->currentText(), m_oldAnswer->text(),
+                                                            m_newQuestion->currentText(), m_newAnswer->text())))
+        accept();
 }

@@ -1,5 +1,7 @@
 #include "dialoghelpers.h"
 
+#include <QHBoxLayout>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -40,4 +42,13 @@ void SetViewOnly(QWidget *dialog)
             continue;
         w->setEnabled(false);
     }
+}
+
+QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *b : buttons)
+        row->addWidget(b);
+    return row;
 }

@@ -3,6 +3,7 @@
 #include "printkinds.h"
 #include "app/globals.h"
 #include "app/inifile.h"
+#include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
 #include "db/dberror.h"
@@ -65,13 +66,9 @@ TfrmImPortReport::TfrmImPortReport(ReportStore &store, QWidget *parent) : QDialo
     form->addRow(QStringLiteral("选择格式文件"), fileRow);
     auto *importButton = new QPushButton(QStringLiteral("导入"), this);
     auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(importButton);
-    buttons->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({importButton, closeButton}));
     resize(460, 130);
 
     chooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), QString(), kFilter); };

@@ -162,20 +162,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
     {
         const ReportObject &o = object();
-        PreparedItem item;
-        item.kind = o.kind;
-        item.rect = QRectF(QPointF(0, 0), m_size);
-        item.text = o.text;
-        if (o.kind == ObjectKind::Barcode && (o.text.contains(QLatin1Char('[')) || o.text.trimmed().isEmpty()))
-            item.text = sampleBarcode(o.barcode);
-        item.font = o.font;
-        item.align = o.align;
-        item.wordWrap = o.wordWrap;
-        item.frame = o.frame;
-        item.lineWidth = o.lineWidth;
-        item.image = o.image;
-        item.barcode = o.barcode;
-        item.showText = o.showText;
+        // expressions are shown as written; a barcode shows a sample until it has data
+        const bool sample = o.kind == ObjectKind::Barcode && (o.text.contains(QLatin1Char('[')) || o.text.trimmed().isEmpty());
+        const PreparedItem item = PreparedItem::of(o, QRectF(QPointF(0, 0), m_size), sample ? sampleBarcode(o.barcode) : o.text);
         painter->save();
         painter->scale(0.01, 0.01);
         ReportPainter::paintItem(*painter, item);

@@ -4,6 +4,23 @@
 
 #include <algorithm>
 
+PreparedItem PreparedItem::of(const ReportObject &o, const QRectF &rect, const QString &text)
+{
+    PreparedItem item;
+    item.kind = o.kind;
+    item.rect = rect;
+    item.text = text;
+    item.font = o.font;
+    item.align = o.align;
+    item.wordWrap = o.wordWrap;
+    item.frame = o.frame;
+    item.lineWidth = o.lineWidth;
+    item.image = o.image;
+    item.barcode = o.barcode;
+    item.showText = o.showText;
+    return item;
+}
+
 QStringList PreparedPage::texts() const
 {
     QList<const PreparedItem *> sorted;
@@ -111,25 +128,14 @@ private:
     {
         PreparedPage &page = m_out.pages.last();
         for (const ReportObject &o : band.objects) {
-            PreparedItem item;
-            item.kind = o.kind;
-            item.rect = o.rect.translated(m_t.marginLeft, m_y);
-            item.font = o.font;
-            item.align = o.align;
-            item.wordWrap = o.wordWrap;
-            item.frame = o.frame;
-            item.lineWidth = o.lineWidth;
-            item.image = o.image;
-            item.barcode = o.barcode;
-            item.showText = o.showText;
-            QString error;
+            QString error, text;
             if (o.kind == ObjectKind::Text)
-                item.text = m_eval.expandText(o.text, o.format, &error);
+                text = m_eval.expandText(o.text, o.format, &error);
             else if (o.kind == ObjectKind::Barcode)
-                item.text = o.text.contains(QLatin1Char('[')) ? m_eval.expandText(o.text, QString(), &error) : o.text;
+                text = o.text.contains(QLatin1Char('[')) ? m_eval.expandText(o.text, QString(), &error) : o.text;
             if (!error.isEmpty() && !m_out.errors.contains(error))
                 m_out.errors << error;
-            page.items << item;
+            page.items << PreparedItem::of(o, o.rect.translated(m_t.marginLeft, m_y), text);
         }
     }
 

@@ -20,6 +20,9 @@ struct PreparedItem
     QByteArray image;
     BarcodeType barcode = BarcodeType::Code128;
     bool showText = true;
+
+    // The object's look at `rect`, showing `text`.
+    static PreparedItem of(const ReportObject &object, const QRectF &rect, const QString &text);
 };
 
 struct PreparedPage
