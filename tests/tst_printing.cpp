@@ -9,6 +9,7 @@
 #include "printing/billreportdialog.h"
 #include "printing/printkinds.h"
 #include "printing/reportdesigner.h"
+#include "printing/reporttemplate.h"
 #include "printing/reportfunctions.h"
 #include "printing/reportpainter.h"
 #include "printing/reportpreview.h"
@@ -353,6 +354,66 @@ private slots:
         for (int p = 0; p < designed.pages.size(); ++p)
             QCOMPARE(imported.pages[p].texts(), designed.pages[p].texts());
         QCOMPARE(ReportPainter::pageImage(imported, 0, 100), ReportPainter::pageImage(designed, 0, 100));
+    }
+
+    void designerInsertsAndDeletesTableColumns()
+    {
+        ReportTemplate slip;
+        QString error;
+        QFile f(QStringLiteral(":/schema/reports/kind00-1.fr3"));
+        Q_INIT_RESOURCE(schema);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(ReportTemplate::fromXml(f.readAll(), &slip, &error));
+        const QString file = m_out.filePath(QStringLiteral("columns.fr3"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(slip.toXml());
+        out.close();
+
+        ReportDesigner designer(file);
+        const auto bandIndex = [&](BandType type) {
+            for (int b = 0; b < designer.currentTemplate().bands.size(); ++b)
+                if (designer.currentTemplate().bands[b].type == type)
+                    return b;
+            return -1;
+        };
+        const auto texts = [&](BandType type) {
+            QStringList t;
+            for (const ReportObject &o : designer.currentTemplate().bands[bandIndex(type)].objects)
+                t << o.text;
+            return t;
+        };
+        const auto widthSum = [&](BandType type) {
+            double w = 0;
+            for (const ReportObject &o : designer.currentTemplate().bands[bandIndex(type)].objects)
+                w += o.rect.width();
+            return w;
+        };
+        const int header = bandIndex(BandType::DetailHeader);
+        const int nameColumn = int(texts(BandType::DetailHeader).indexOf(QStringLiteral("商品名称")));
+        const double tableWidth = widthSum(BandType::DetailData);
+        const int columns = int(texts(BandType::DetailData).size());
+        designer.select(header, nameColumn);
+        QVERIFY(designer.insertColumn());
+        QVERIFY(texts(BandType::DetailHeader).contains(QStringLiteral("新列")));
+        QCOMPARE(texts(BandType::DetailData).size(), columns + 1);
+        QCOMPARE(widthSum(BandType::DetailData), tableWidth);   // the table keeps its width
+        // the new cell in the detail row takes a field
+        designer.select(bandIndex(BandType::DetailData), int(texts(BandType::DetailData).size()) - 1);
+        designer.insertField(QStringLiteral("[从表.SPCOLOR]"));
+        QVERIFY(texts(BandType::DetailData).contains(QStringLiteral("[从表.SPCOLOR]")));
+        // and goes again
+        designer.select(header, int(texts(BandType::DetailHeader).indexOf(QStringLiteral("新列"))));
+        QVERIFY(designer.deleteColumn());
+        QCOMPARE(texts(BandType::DetailData).size(), columns);
+        QVERIFY(!texts(BandType::DetailData).contains(QStringLiteral("[从表.SPCOLOR]")));
+        QCOMPARE(widthSum(BandType::DetailData), tableWidth);
+        // all of it can be taken back
+        while (designer.undoStack()->canUndo())
+            designer.undoStack()->undo();
+        QCOMPARE(designer.currentTemplate(), slip);
+        designer.select(-1, -1);
+        QVERIFY(!designer.insertColumn());   // nothing chosen
     }
 
     void dialogRefusesWhatItCannotDo()

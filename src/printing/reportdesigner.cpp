@@ -381,6 +381,14 @@ void ReportDesigner::buildUi()
     bar->addAction(QStringLiteral("删除"), this, [this] {
         if (m_selObject >= 0) deleteSelected(); else removeSelectedBand();
     });
+    bar->addAction(QStringLiteral("插入列"), this, [this] {
+        if (!insertColumn())
+            ShowInfo(QStringLiteral("请先选中表格中的一列（明细表头、明细数据或明细合计中的对象）。"));
+    })->setToolTip(QStringLiteral("把选中的列分为两半，右半成为新列"));
+    bar->addAction(QStringLiteral("删除列"), this, [this] {
+        if (!deleteColumn())
+            ShowInfo(QStringLiteral("请先选中表格中的一列（明细表头、明细数据或明细合计中的对象）。"));
+    });
     bar->addSeparator();
     auto *bandButton = new QToolButton(bar);
     bandButton->setText(QStringLiteral("添加栏目"));
@@ -687,6 +695,17 @@ void ReportDesigner::fillProperties()
     m_filling = false;
 }
 
+namespace {
+
+// A field shows a value rounded to its places; unless the user changed it, the exact value stays
+// (editing an object's text must not move it by a rounding).
+double kept(double current, const QDoubleSpinBox *box)
+{
+    return std::abs(box->value() - QString::number(current, 'f', box->decimals()).toDouble()) < 1e-9 ? current : box->value();
+}
+
+} // namespace
+
 void ReportDesigner::applyProperties()
 {
     if (m_filling)
@@ -697,9 +716,9 @@ void ReportDesigner::applyProperties()
             ReportObject &o = t.bands[band].objects[object];
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
                 o.text = m_text->toPlainText();
-            o.rect = QRectF(m_x->value(), m_y->value(), m_w->value(), m_h->value());
+            o.rect = QRectF(kept(o.rect.x(), m_x), kept(o.rect.y(), m_y), kept(o.rect.width(), m_w), kept(o.rect.height(), m_h));
             o.font.family = m_font->currentText();
-            o.font.size = m_fontSize->value();
+            o.font.size = kept(o.font.size, m_fontSize);
             o.font.bold = m_bold->isChecked();
             o.font.italic = m_italic->isChecked();
             o.font.underline = m_underline->isChecked();
@@ -709,25 +728,25 @@ void ReportDesigner::applyProperties()
             o.wordWrap = m_wrap->isChecked();
             o.frame = (m_frameL->isChecked() ? FrameLeft : 0) | (m_frameT->isChecked() ? FrameTop : 0)
                     | (m_frameR->isChecked() ? FrameRight : 0) | (m_frameB->isChecked() ? FrameBottom : 0);
-            o.lineWidth = m_lineWidth->value();
+            o.lineWidth = kept(o.lineWidth, m_lineWidth);
             o.format = m_format->currentText();
             o.barcode = BarcodeType(std::max(0, m_barcodeType->currentIndex()));
             o.showText = m_showText->isChecked();
         }, sender() == m_text ? QStringLiteral("text") : QString());
     } else if (band >= 0) {
         change(QStringLiteral("修改栏目"), [&](ReportTemplate &t) {
-            t.bands[band].height = m_bandHeight->value();
+            t.bands[band].height = kept(t.bands[band].height, m_bandHeight);
             t.bands[band].padTo = m_padTo->text().trimmed();
         }, sender() == m_padTo ? QStringLiteral("padTo") : QString());
     } else {
         change(QStringLiteral("修改页面"), [&](ReportTemplate &t) {
             t.title = m_title->text();
-            t.pageWidth = m_pageW->value();
-            t.pageHeight = m_pageH->value();
-            t.marginLeft = m_marginL->value();
-            t.marginTop = m_marginT->value();
-            t.marginRight = m_marginR->value();
-            t.marginBottom = m_marginB->value();
+            t.pageWidth = kept(t.pageWidth, m_pageW);
+            t.pageHeight = kept(t.pageHeight, m_pageH);
+            t.marginLeft = kept(t.marginLeft, m_marginL);
+            t.marginTop = kept(t.marginTop, m_marginT);
+            t.marginRight = kept(t.marginRight, m_marginR);
+            t.marginBottom = kept(t.marginBottom, m_marginB);
         }, sender() == m_title ? QStringLiteral("title") : QString());
     }
 }
@@ -860,6 +879,77 @@ void ReportDesigner::insertField(const QString &expression)
     }
     addObject(ObjectKind::Text);
     setSelectedText(expression);
+}
+
+namespace {
+
+bool isTableBand(BandType t)
+{
+    return t == BandType::DetailHeader || t == BandType::DetailData || t == BandType::DetailFooter;
+}
+
+bool sameColumn(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.left() - b.left()) < 0.05 && std::abs(a.width() - b.width()) < 0.05;
+}
+
+} // namespace
+
+bool ReportDesigner::insertColumn()
+{
+    const ReportObject *selected = selectedObjectPtr();
+    if (!selected || !isTableBand(m_tpl.bands[m_selBand].type) || selected->rect.width() < 2)
+        return false;
+    const QRectF column = selected->rect;
+    const int band = m_selBand;
+    int newIndex = -1;
+    change(QStringLiteral("插入列"), [&](ReportTemplate &t) {
+        for (int b = 0; b < t.bands.size(); ++b) {
+            ReportBand &rb = t.bands[b];
+            if (!isTableBand(rb.type))
+                continue;
+            const qsizetype count = rb.objects.size();
+            for (qsizetype i = 0; i < count; ++i) {
+                ReportObject &o = rb.objects[i];
+                if (!sameColumn(o.rect, column))
+                    continue;
+                const double half = snap(o.rect.width() / 2);
+                ReportObject added = o;
+                o.rect.setWidth(half);
+                added.rect = QRectF(o.rect.left() + half, o.rect.top(), column.width() - half, o.rect.height());
+                added.text = rb.type == BandType::DetailHeader ? QStringLiteral("新列") : QString();
+                added.format.clear();
+                rb.objects << added;
+                if (b == band)
+                    newIndex = int(rb.objects.size()) - 1;
+            }
+        }
+    });
+    select(band, newIndex);
+    return true;
+}
+
+bool ReportDesigner::deleteColumn()
+{
+    const ReportObject *selected = selectedObjectPtr();
+    if (!selected || !isTableBand(m_tpl.bands[m_selBand].type))
+        return false;
+    const QRectF column = selected->rect;
+    const int band = m_selBand;
+    change(QStringLiteral("删除列"), [&](ReportTemplate &t) {
+        for (ReportBand &rb : t.bands) {
+            if (!isTableBand(rb.type))
+                continue;
+            const bool had = rb.objects.removeIf([&](const ReportObject &o) { return sameColumn(o.rect, column); }) > 0;
+            if (!had)
+                continue;
+            for (ReportObject &o : rb.objects)   // the neighbour on the left takes the width
+                if (std::abs(o.rect.right() - column.left()) < 0.05 && o.rect.top() < column.bottom() && o.rect.bottom() > column.top())
+                    o.rect.setWidth(o.rect.width() + column.width());
+        }
+    });
+    select(band, -1);
+    return true;
 }
 
 void ReportDesigner::addBand(BandType type)

@@ -49,6 +49,11 @@ public:
     void resizeSelected(double dw, double dh);
     void setSelectedText(const QString &text);
     void insertField(const QString &expression);
+    // Table columns: the objects at the same left edge and width in the detail header, detail and
+    // detail footer bands form a column. Inserting halves the selected column and puts a new
+    // one in its right half; deleting gives the column's width to its left neighbour.
+    bool insertColumn();
+    bool deleteColumn();
     void addBand(BandType type);
     void removeSelectedBand();
     void setBandHeight(int band, double height);
