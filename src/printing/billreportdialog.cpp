@@ -390,6 +390,26 @@ void TfrmBillReport::bindVariables()
     data.depotName = [this](qint64 id) { return DbServices(m_dm).GetDepotName(int(id)); };
 }
 
+QHash<QString, QString> TfrmBillReport::fieldCaptions()
+{
+    QStringList tables;
+    if (const BillPrintKind *bill = billPrintKind(TBillType(MyBillType)))
+        tables = {QString::fromLatin1(bill->headerTable), QString::fromLatin1(bill->linesTable)};
+    else if (TBillType(MyBillType) == TBillType::btBarCodeBySn)
+        tables = {QStringLiteral("ZLSPINFO")};
+    QHash<QString, QString> captions;
+    for (const QString &table : tables) {
+        const DataSet rows = m_dm.connection().query(
+            QStringLiteral("SELECT FFIELDNAME, SHOWNAME FROM SYSFIELDINFO WHERE FTABLENAME=:t"), {{"t", table}});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString field = rows.text(r, QStringLiteral("FFIELDNAME")).trimmed().toUpper();
+            if (!captions.contains(field))
+                captions.insert(field, rows.text(r, QStringLiteral("SHOWNAME")).trimmed());
+        }
+    }
+    return captions;
+}
+
 void TfrmBillReport::afterPrint()
 {
     const BillPrintKind *bill = billPrintKind(TBillType(MyBillType));
@@ -446,6 +466,7 @@ bool TfrmBillReport::run(RunMode mode)
             QSaveFile out(file);
             if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !out.commit())
                 throw DbError(QStringLiteral("无法写入文件：%1").arg(file));
+            m_engine.fieldCaptions = fieldCaptions();
             m_engine.design(file, this);
             QFile in(file);
             if (!in.open(QIODevice::ReadOnly))

@@ -98,6 +98,7 @@ private:
     void setVisibleClicked(bool visible);
     void bindVariables();
     void afterPrint();
+    QHash<QString, QString> fieldCaptions();
     void fillGrid();
     void writeSetting(const QString &key, const QString &value);
     void done(int r) override;

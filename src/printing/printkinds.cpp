@@ -10,17 +10,17 @@ const char *kLrLines = "SELECT * FROM LRBILL_2 WHERE BILLCODE=:sCode ORDER BY SH
 const char *kRkLines = "SELECT * FROM RKBILL_2 WHERE BILLCODE=:sCode ORDER BY SH ASC";
 
 const BillPrintKind kBillKinds[] = {
-    {TBillType::btSXCH, "XS", "BUSBILL", kBusLines, "销售出货单"},
-    {TBillType::btSXTH, "XT", "BUSBILL", kBusLines, "销售退货单"},
-    {TBillType::btCKJH, "JH", "BUSBILL", kBusLines, "采购进货单"},
-    {TBillType::btCKTH, "TH", "BUSBILL", kBusLines, "采购退货单"},
-    {TBillType::btLRCH, "LR", "LRBILL", kLrLines, "领料出库单"},
-    {TBillType::btLRTH, "LT", "LRBILL", kLrLines, "领料退库单"},
-    {TBillType::btSCRK, "SC", "LRBILL", kLrLines, "生产入库单"},
-    {TBillType::btSPRK, "RK", "RKBILL", kRkLines, "其他入库单"},
-    {TBillType::btSPCK, "CK", "RKBILL", kRkLines, "其他出库单"},
-    {TBillType::btKCPD, "PD", "PDBILL", "SELECT * FROM PDBILL_2 WHERE BILLCODE=:sCode ORDER BY SH ASC", "库存盘点单"},
-    {TBillType::btCKDB, "DB", "DBBILL", "SELECT * FROM DBBILL_2 WHERE BILLCODE=:sCode ORDER BY SH ASC", "仓库调拨单"},
+    {TBillType::btSXCH, "XS", "BUSBILL", "BUSBILL_2", kBusLines, "销售出货单"},
+    {TBillType::btSXTH, "XT", "BUSBILL", "BUSBILL_2", kBusLines, "销售退货单"},
+    {TBillType::btCKJH, "JH", "BUSBILL", "BUSBILL_2", kBusLines, "采购进货单"},
+    {TBillType::btCKTH, "TH", "BUSBILL", "BUSBILL_2", kBusLines, "采购退货单"},
+    {TBillType::btLRCH, "LR", "LRBILL", "LRBILL_2", kLrLines, "领料出库单"},
+    {TBillType::btLRTH, "LT", "LRBILL", "LRBILL_2", kLrLines, "领料退库单"},
+    {TBillType::btSCRK, "SC", "LRBILL", "LRBILL_2", kLrLines, "生产入库单"},
+    {TBillType::btSPRK, "RK", "RKBILL", "RKBILL_2", kRkLines, "其他入库单"},
+    {TBillType::btSPCK, "CK", "RKBILL", "RKBILL_2", kRkLines, "其他出库单"},
+    {TBillType::btKCPD, "PD", "PDBILL", "PDBILL_2", "SELECT * FROM PDBILL_2 WHERE BILLCODE=:sCode ORDER BY SH ASC", "库存盘点单"},
+    {TBillType::btCKDB, "DB", "DBBILL", "DBBILL_2", "SELECT * FROM DBBILL_2 WHERE BILLCODE=:sCode ORDER BY SH ASC", "仓库调拨单"},
 };
 
 const char *kCaptions[] = {

@@ -13,6 +13,7 @@ struct BillPrintKind
     TBillType kind;
     const char *billType;     // BILLTYPE code ("XS")
     const char *headerTable;
+    const char *linesTable;
     const char *detailSql;
     const char *title;        // "销售出货单"
 };

@@ -564,12 +564,16 @@ void ReportDesigner::fillFieldTree()
         item->setData(0, Qt::UserRole, expression);
         item->setToolTip(0, expression);
     };
+    const auto captioned = [this](const QString &field) {
+        const QString caption = m_captions.value(field.toUpper());
+        return caption.isEmpty() ? field : QStringLiteral("%1  %2").arg(caption, field);
+    };
     QTreeWidgetItem *master = group(QStringLiteral("主表"));
     for (const QString &f : m_master)
-        add(master, f, QStringLiteral("[主表.%1]").arg(f));
+        add(master, captioned(f), QStringLiteral("[主表.%1]").arg(f));
     QTreeWidgetItem *detail = group(QStringLiteral("从表"));
     for (const QString &f : m_detail)
-        add(detail, f, QStringLiteral("[从表.%1]").arg(f));
+        add(detail, captioned(f), QStringLiteral("[从表.%1]").arg(f));
     QTreeWidgetItem *vars = group(QStringLiteral("变量"));
     for (const QString &v : m_variables)
         add(vars, v, QStringLiteral("[%1]").arg(v));

@@ -3,6 +3,7 @@
 #include "reporttemplate.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 class QCheckBox;
@@ -30,6 +31,8 @@ public:
     ~ReportDesigner() override;
 
     void setDataFields(const QStringList &master, const QStringList &detail, const QStringList &variables);
+    // Captions shown beside the field names (upper-cased name -> caption).
+    void setFieldCaptions(const QHash<QString, QString> &captions) { m_captions = captions; fillFieldTree(); }
     void setPreviewData(const ReportData *data) { m_previewData = data; }
 
     // The template as it stands in the designer, and what it was opened with.
@@ -96,6 +99,7 @@ private:
     bool m_fitted = false;
     const ReportData *m_previewData = nullptr;
     QStringList m_master, m_detail, m_variables;
+    QHash<QString, QString> m_captions;
 
     QUndoStack *m_undo;
     QGraphicsScene *m_scene;

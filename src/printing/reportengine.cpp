@@ -73,6 +73,7 @@ void ReportEngine::design(const QString &file, QWidget *parent)
         for (const Field &f : m_data.detail->fields())
             detailFields << f.name;
     ReportDesigner designer(file, parent);
+    designer.setFieldCaptions(fieldCaptions);
     designer.setDataFields(masterFields, detailFields, m_data.variableNames);
     designer.setPreviewData(&m_data);
     if (designerOpened)

@@ -3,6 +3,7 @@
 #include "reportlayout.h"
 #include "reporttemplate.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -35,6 +36,9 @@ public:
     void design(const QString &file, QWidget *parent);
 
     static QStringList installedPrinters();
+
+    // Captions of the data sources' fields for the designer's list (upper-cased name -> caption).
+    QHash<QString, QString> fieldCaptions;
 
     // Replaceable for tests: the print dialog, and a look at the preview before it runs.
     std::function<bool(QPrinter &, QWidget *)> printDialog;
