@@ -133,6 +133,13 @@ private slots:
         QFile(out("blocked.FDB")).open(QIODevice::WriteOnly);
         QCOMPARE(service.manualLocal(out("blocked")).message, QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
 
+        {   // a half-done write cannot be copied consistently
+            Transaction open(db());
+            db().execute(QStringLiteral("DELETE FROM BUSBILL_2"));
+            QCOMPARE(service.manualLocal(out("halfway")).message, QStringLiteral("备份失败。当前还有未完成的数据操作，请稍后再试。"));
+            QVERIFY(!QFile::exists(out("halfway.fbz")));
+            QVERIFY(!QFile::exists(out("halfway.FDB")));
+        }
         db().execute(QStringLiteral("DELETE FROM BUSBILL_2"));
         db().execute(QStringLiteral("DELETE FROM BUSBILL"));
         QVERIFY(billRows(db()).isEmpty());

@@ -90,6 +90,8 @@ Outcome BackupService::copyAndCompress(const QString &temporary, const QString &
         return error(QStringLiteral("账套文件达到或超过 4 GB，备份文件格式无法记录它的长度，不能备份。"));
     Connection &db = m_dm.connection();
     db.release();   // the engine writes nothing to the file while nobody is attached
+    if (db.isAttached())   // a transaction is still open: the copy would not be consistent
+        return error(QStringLiteral("备份失败。当前还有未完成的数据操作，请稍后再试。"));
     if (QFile::exists(temporary) || !QFile::copy(live, temporary))
         return {Outcome::Nothing, {}, {}};   // the caller says why, in its own words
     const BackupStream::Result r = BackupStream::compressFile(temporary, backup, progress);
