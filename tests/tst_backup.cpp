@@ -77,6 +77,17 @@ bool addServerAccountSet(const TestSupport::Server &server, const QString &name)
     return true;
 }
 
+// What the folder service needs to make backups on the test server.
+ServerBackup::Settings backupSettings(const TestSupport::Server &server, const QString &backupDir)
+{
+    ServerBackup::Settings settings;
+    settings.host = server.host;
+    settings.port = server.port;
+    settings.password = server.password;
+    settings.backupDir = backupDir;
+    return settings;
+}
+
 } // namespace
 
 class TestBackup : public QObject
@@ -240,8 +251,11 @@ private slots:
     void serverBackupOfAnAccountSetInUseRestores()
     {
         const TestSupport::Server server = TestSupport::server();
-        if (!server.available)
+        if (!server.available) {
+            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
+                QFAIL("QS_TEST_REQUIRE_SERVER is set but no test server is described in QS_TEST_FB_*");
             QSKIP("no test server");
+        }
         const QString data = server.dataDir;
         const QString name = QStringLiteral("备份店");
         QVERIFY(addServerAccountSet(server, name));
@@ -256,11 +270,7 @@ private slots:
         addBills(client, 5, QStringLiteral("UNCOMMITTED"));
 
         FolderService service(data);
-        ServerBackup::Settings settings;
-        settings.host = server.host;
-        settings.port = server.port;
-        settings.password = server.password;
-        settings.backupDir = m_out.filePath(QStringLiteral("server-backups"));
+        const ServerBackup::Settings settings = backupSettings(server, m_out.filePath(QStringLiteral("server-backups")));
         service.setBackup(settings);
         QVERIFY(service.listen(QHostAddress::LocalHost, 0));
 
@@ -293,8 +303,11 @@ private slots:
     void cloudDownloadOfALargeAccountSetArrivesWhole()
     {
         const TestSupport::Server server = TestSupport::server();
-        if (!server.available)
+        if (!server.available) {
+            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
+                QFAIL("QS_TEST_REQUIRE_SERVER is set but no test server is described in QS_TEST_FB_*");
             QSKIP("no test server");
+        }
         const QString data = server.dataDir;
         const QString name = QStringLiteral("云账套");
         QVERIFY(addServerAccountSet(server, name));
@@ -314,11 +327,7 @@ private slots:
         QVERIFY(QFileInfo(QDir(data).filePath(name + QStringLiteral(".FDB"))).size() > 20 * 1024 * 1024);
 
         FolderService service(data);
-        ServerBackup::Settings settings;
-        settings.host = server.host;
-        settings.port = server.port;
-        settings.password = server.password;
-        settings.backupDir = m_out.filePath(QStringLiteral("cloud-backups"));
+        const ServerBackup::Settings settings = backupSettings(server, m_out.filePath(QStringLiteral("cloud-backups")));
         service.setBackup(settings);
         QVERIFY(service.listen(QHostAddress::LocalHost, 0));
 

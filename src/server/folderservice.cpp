@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 MaxRequestLength = 1024;
 constexpr qint64 BlockSize = 32768;
 
-// One download ("DBK"): the backup file being sent, removed when the session ends.
+// One download ("DBK"): the backup file being sent, removed when the download ends.
 struct Download
 {
     QString path;

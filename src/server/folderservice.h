@@ -36,7 +36,7 @@ public:
     const ServerBackup *backup() const { return m_backup.get(); }
 
     QString dataDir() const { return m_dataDir; }
-    // The reply line (without CR LF) to a request line ("DBK" is answered by the session).
+    // The reply line (without CR LF) to a request line ("DBK" is answered by the download exchange in serve()).
     QString answer(const QString &request) const;
     // The path of an account set in the data folder, or empty when the name is not a plain
     // name of a file there.
