@@ -250,12 +250,7 @@ private slots:
 
     void serverBackupOfAnAccountSetInUseRestores()
     {
-        const TestSupport::Server server = TestSupport::server();
-        if (!server.available) {
-            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
-                QFAIL("QS_TEST_REQUIRE_SERVER is set but no test server is described in QS_TEST_FB_*");
-            QSKIP("no test server");
-        }
+        QS_REQUIRE_TEST_SERVER(server);
         const QString data = server.dataDir;
         const QString name = QStringLiteral("备份店");
         QVERIFY(addServerAccountSet(server, name));
@@ -302,12 +297,7 @@ private slots:
 
     void cloudDownloadOfALargeAccountSetArrivesWhole()
     {
-        const TestSupport::Server server = TestSupport::server();
-        if (!server.available) {
-            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
-                QFAIL("QS_TEST_REQUIRE_SERVER is set but no test server is described in QS_TEST_FB_*");
-            QSKIP("no test server");
-        }
+        QS_REQUIRE_TEST_SERVER(server);
         const QString data = server.dataDir;
         const QString name = QStringLiteral("云账套");
         QVERIFY(addServerAccountSet(server, name));

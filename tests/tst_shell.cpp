@@ -435,12 +435,7 @@ private slots:
 
     void serverModeEndToEnd()
     {
-        const TestSupport::Server server = TestSupport::server();
-        if (!server.available) {
-            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
-                QFAIL("no test server described in QS_TEST_FB_*");
-            QSKIP("no test server (run ./test, which starts one)");
-        }
+        QS_REQUIRE_TEST_SERVER(server);
         // the server's catalogue lists one account set
         QFile::remove(QDir(server.dataDir).filePath("Mutildb.FDB"));
         QFile::remove(QDir(server.dataDir).filePath(QStringLiteral("总店.FDB")));

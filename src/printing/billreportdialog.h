@@ -68,10 +68,8 @@ public:
     QString currentName() const;
     QTableWidget *grid() const { return m_grid; }
     QComboBox *printerBox() const { return m_printer; }
-    QCheckBox *keepOpenBox() const { return m_keepOpen; }
     QCheckBox *showHiddenBox() const { return m_showHidden; }
     ReportEngine &engine() { return m_engine; }
-    const DataSet &master() const { return m_master; }
     const DataSet &detail() const { return m_detail; }
 
     // Replaceable for tests: the input boxes, the export file chooser, the import dialog.

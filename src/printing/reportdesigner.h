@@ -64,7 +64,6 @@ public:
     bool save();
     void fitWidth();
     QUndoStack *undoStack() const { return m_undo; }
-    QGraphicsView *view() const { return m_view; }
 
     // Replaceable for tests: whether to save changes when closing, the picture file to load.
     std::function<int()> askSaveOnClose;   // 1 save, 0 discard, -1 stay

@@ -40,7 +40,7 @@ ReportValue ReportValue::fromVariant(const QVariant &cell)
     default:
         break;
     }
-    if (cell.canConvert<Decimal>() && cell.typeId() == qMetaTypeId<Decimal>())
+    if (cell.typeId() == qMetaTypeId<Decimal>())
         return fromNumber(cell.value<Decimal>());
     return fromText(cell.toString());
 }

@@ -70,16 +70,6 @@ ReportPreviewDialog::~ReportPreviewDialog()
     delete m_printer;
 }
 
-int ReportPreviewDialog::pageCount() const
-{
-    return m_preview->pageCount();
-}
-
-int ReportPreviewDialog::currentPage() const
-{
-    return m_preview->currentPage();
-}
-
 void ReportPreviewDialog::printReport()
 {
     QPrinter printer(QPrinter::HighResolution);

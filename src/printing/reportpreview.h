@@ -21,9 +21,6 @@ public:
 
     bool printed() const { return m_printed; }
     const PreparedReport &report() const { return m_report; }
-    int pageCount() const;
-    int currentPage() const;
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
 
     // Chooses the file of "保存为PDF" (a save dialog unless replaced).
     std::function<QString()> choosePdfFile;

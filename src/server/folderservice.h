@@ -33,7 +33,6 @@ public:
     ~FolderService() override;
 
     void setBackup(const ServerBackup::Settings &settings);
-    const ServerBackup *backup() const { return m_backup.get(); }
 
     QString dataDir() const { return m_dataDir; }
     // The reply line (without CR LF) to a request line ("DBK" is answered by the download exchange in serve()).

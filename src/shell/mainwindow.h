@@ -42,7 +42,6 @@ public:
 
     // How leaving is confirmed (the exit dialog); replaceable for tests.
     std::function<bool()> confirmExit;
-    BackupActions &backupActions() { return *m_backup; }
 
 signals:
     void firstPainted();

@@ -52,6 +52,16 @@ Server server();
 
 } // namespace TestSupport
 
+// In a test function: the test server, or a skip when there is none (a failure when ./test
+// requires one through QS_TEST_REQUIRE_SERVER).
+#define QS_REQUIRE_TEST_SERVER(server)                                                             \
+    const TestSupport::Server server = TestSupport::server();                                      \
+    if (!server.available) {                                                                       \
+        if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))                                \
+            QFAIL("QS_TEST_REQUIRE_SERVER is set but no test server is described in QS_TEST_FB_*"); \
+        QSKIP("no test server (run ./test, which starts one)");                                    \
+    }
+
 // A QTest main that prepares the environment first.
 #define QS_TEST_MAIN(TestClass)                                                                    \
     int main(int argc, char **argv)                                                                \
