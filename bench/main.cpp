@@ -16,13 +16,13 @@
 //   qsbench --compress SOURCE TARGET    (used by (e): one backup, then its peak memory)
 
 #include "app/appinfo.h"
-#include "common/backupstream.h"
-#include "db/connection.h"
-#include "db/firebirdenv.h"
-#include "db/sqltext.h"
-#include "db/transaction.h"
+#include "backup/backupstream.h"
+#include "database/connection.h"
+#include "database/firebirdenv.h"
+#include "database/sqltext.h"
+#include "database/transaction.h"
 #include "exchange/gridexport.h"
-#include "masterdata/datagrid.h"
+#include "grid/datagrid.h"
 
 #include <firebird/Interface.h>
 

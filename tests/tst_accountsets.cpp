@@ -1,8 +1,8 @@
 #include "support/testsupport.h"
 
-#include "common/passwordhash.h"
+#include "admin/passwordhash.h"
 #include "schema/schemabuilder.h"
-#include "shell/accountsetcatalogue.h"
+#include "session/accountsetcatalogue.h"
 
 #include <QDir>
 #include <QFile>

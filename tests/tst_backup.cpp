@@ -4,14 +4,14 @@
 
 #include "support/testsupport.h"
 
-#include "admin/backupservice.h"
-#include "common/backupstream.h"
-#include "db/dberror.h"
-#include "db/transaction.h"
+#include "backup/backupservice.h"
+#include "backup/backupstream.h"
+#include "database/dberror.h"
+#include "database/transaction.h"
 #include "schema/schemabuilder.h"
 #include "server/folderservice.h"
-#include "shell/accountsetcatalogue.h"
-#include "shell/folderclient.h"
+#include "session/accountsetcatalogue.h"
+#include "server/folderclient.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "common/backupstream.h"
+#include "backup/backupstream.h"
 
 #include <QBuffer>
 #include <QFile>

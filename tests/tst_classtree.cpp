@@ -2,7 +2,7 @@
 #include "support/testsupport.h"
 
 #include "common/messagebox.h"
-#include "db/dberror.h"
+#include "database/dberror.h"
 #include "masterdata/classselect.h"
 #include "masterdata/classtree.h"
 

@@ -1,10 +1,10 @@
 #include "support/testsupport.h"
 
 #include "app/appinfo.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/query.h"
-#include "db/transaction.h"
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/query.h"
+#include "database/transaction.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "support/testsupport.h"
 
-#include "app/globals.h"
-#include "masterdata/datagrid.h"
+#include "session/globals.h"
+#include "grid/datagrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

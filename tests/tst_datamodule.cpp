@@ -1,12 +1,12 @@
 #include "support/testsupport.h"
 
-#include "app/globals.h"
-#include "app/inifile.h"
-#include "db/dberror.h"
-#include "db/services.h"
-#include "db/tdm.h"
-#include "db/transaction.h"
-#include "db/uihooks.h"
+#include "session/globals.h"
+#include "settings/inifile.h"
+#include "database/dberror.h"
+#include "session/dbservices.h"
+#include "session/tdm.h"
+#include "database/transaction.h"
+#include "session/uihooks.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "db/decimal.h"
+#include "database/decimal.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
-#include "app/globals.h"
+#include "session/globals.h"
 #include "common/messagebox.h"
-#include "db/tdm.h"
-#include "masterdata/datagrid.h"
+#include "session/tdm.h"
+#include "grid/datagrid.h"
 #include "masterdata/dictionaries.h"
 #include "masterdata/groupdialog.h"
 

@@ -1,13 +1,13 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
-#include "app/globals.h"
+#include "session/globals.h"
 #include "common/messagebox.h"
 #include "exchange/gridexport.h"
 #include "exchange/xlsxexport.h"
 #include "exchange/xlswriter.h"
 #include "masterdata/basemanager.h"
-#include "masterdata/datagrid.h"
+#include "grid/datagrid.h"
 
 #include <QFile>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "support/testsupport.h"
 
-#include "db/dberror.h"
+#include "database/dberror.h"
 #include "server/folderservice.h"
-#include "shell/folderclient.h"
+#include "server/folderclient.h"
 
 #include <QDir>
 #include <QProcess>

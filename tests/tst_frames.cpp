@@ -1,15 +1,15 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
-#include "app/globals.h"
-#include "app/inifile.h"
+#include "session/globals.h"
+#include "settings/inifile.h"
 #include "common/messagebox.h"
-#include "db/dberror.h"
-#include "db/services.h"
-#include "db/tdm.h"
+#include "database/dberror.h"
+#include "session/dbservices.h"
+#include "session/tdm.h"
 #include "masterdata/baseinput.h"
 #include "masterdata/basemanager.h"
-#include "masterdata/datagrid.h"
+#include "grid/datagrid.h"
 #include "masterdata/listsearch.h"
 
 #include <QComboBox>

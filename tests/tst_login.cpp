@@ -1,8 +1,8 @@
 #include "support/testsupport.h"
 
-#include "app/globals.h"
-#include "common/passwordhash.h"
-#include "shell/operatorlogin.h"
+#include "session/globals.h"
+#include "admin/passwordhash.h"
+#include "admin/operatorlogin.h"
 
 // Login and recovery on a fresh account set.
 class TestLogin : public QObject

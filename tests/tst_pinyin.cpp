@@ -1,4 +1,4 @@
-#include "common/pinyin.h"
+#include "text/pinyin.h"
 
 #include <QTest>
 

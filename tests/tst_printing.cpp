@@ -13,7 +13,7 @@
 #include "printing/reportfunctions.h"
 #include "printing/reportpainter.h"
 #include "printing/reportpreview.h"
-#include "app/inifile.h"
+#include "settings/inifile.h"
 
 #include <QApplication>
 #include <QCheckBox>

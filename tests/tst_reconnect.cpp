@@ -1,11 +1,11 @@
 #include "support/testsupport.h"
 
-#include "app/globals.h"
-#include "app/inifile.h"
+#include "session/globals.h"
+#include "settings/inifile.h"
 #include "common/guihooks.h"
 #include "common/messagebox.h"
-#include "db/dberror.h"
-#include "db/tdm.h"
+#include "database/dberror.h"
+#include "session/tdm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "support/testsupport.h"
 
-#include "db/connection.h"
-#include "db/dberror.h"
+#include "database/connection.h"
+#include "database/dberror.h"
 #include "schema/schemabuilder.h"
 
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include "admin/operatorsecurity.h"
 #include "admin/ownpassworddialog.h"
 #include "admin/questiondialog.h"
-#include "common/passwordhash.h"
-#include "shell/operatorlogin.h"
+#include "admin/passwordhash.h"
+#include "admin/operatorlogin.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "support/testsupport.h"
 
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/transaction.h"
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/transaction.h"
 
 #include <QDir>
 #include <QFile>

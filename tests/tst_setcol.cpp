@@ -1,13 +1,13 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
-#include "app/globals.h"
+#include "session/globals.h"
 #include "common/messagebox.h"
-#include "db/services.h"
-#include "db/tdm.h"
-#include "masterdata/datagrid.h"
-#include "masterdata/gridcolset.h"
-#include "masterdata/setcoldialog.h"
+#include "session/dbservices.h"
+#include "session/tdm.h"
+#include "grid/datagrid.h"
+#include "grid/gridcolset.h"
+#include "grid/setcoldialog.h"
 
 #include <QDir>
 #include <QPushButton>

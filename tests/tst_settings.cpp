@@ -1,6 +1,6 @@
-#include "app/globals.h"
-#include "app/inifile.h"
-#include "app/settings.h"
+#include "session/globals.h"
+#include "settings/inifile.h"
+#include "settings/settings.h"
 #include "app/singleinstance.h"
 
 #include <QFile>

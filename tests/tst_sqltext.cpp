@@ -1,4 +1,4 @@
-#include "db/sqltext.h"
+#include "database/sqltext.h"
 
 #include <QTest>
 

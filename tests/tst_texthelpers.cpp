@@ -1,4 +1,4 @@
-#include "common/texthelpers.h"
+#include "text/texthelpers.h"
 
 #include <QTest>
 

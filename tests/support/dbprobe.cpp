@@ -4,9 +4,9 @@
 //   qsdbprobe FILE SQL
 
 #include "app/appinfo.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/firebirdenv.h"
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/firebirdenv.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
 #include "app/appinfo.h"
-#include "db/firebirdenv.h"
+#include "database/firebirdenv.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/globals.h"
-#include "db/connection.h"
-#include "db/tdm.h"
+#include "session/globals.h"
+#include "database/connection.h"
+#include "session/tdm.h"
 
 #include <memory>
 

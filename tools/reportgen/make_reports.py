@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the default print templates of the template account set.
 
-The templates are kept in src/schema/reports/ as XML files (the program's template format) with
+The templates are kept in src/core/schema/reports/ as XML files (the program's template format) with
 a manifest, reports.txt, that says which print kind each belongs to. Run this after changing the
 layouts below; the build loads the files from the folder, not from this script.
 """
@@ -9,7 +9,7 @@ import os
 import sys
 from xml.sax.saxutils import escape, quoteattr
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..', 'src', 'schema', 'reports')
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..', 'src', 'core', 'schema', 'reports')
 
 
 def num(v):

@@ -1,7 +1,0 @@
-#include "globals.h"
-
-GlobalState &globals()
-{
-    static GlobalState state;
-    return state;
-}

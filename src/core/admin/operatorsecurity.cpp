@@ -1,0 +1,76 @@
+#include "admin/operatorsecurity.h"
+
+#include "session/globals.h"
+#include "admin/passwordhash.h"
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/transaction.h"
+
+namespace OperatorSecurity {
+
+QStringList presetQuestions()
+{
+    return {QStringLiteral("您的出生地是？"), QStringLiteral("您母亲的姓名是？"), QStringLiteral("您父亲的姓名是？"),
+            QStringLiteral("您配偶的姓名是？"), QStringLiteral("您小学的校名是？"), QStringLiteral("您最喜欢的颜色是？"),
+            QStringLiteral("您的手机号码后四位是？")};
+}
+
+Result changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword, const QString &newPassword,
+                         const QString &repeated)
+{
+    if (state.sUserName.trimmed().isEmpty())
+        return {Result::Warning, QStringLiteral("当前操作员不能为空。")};
+    if (oldPassword.trimmed() != state.sUserPWD)
+        return {Result::Warning, QStringLiteral("旧密码不正确。")};
+    if (newPassword.trimmed() != repeated.trimmed())
+        return {Result::Warning, QStringLiteral("两次输入的新密码不一致，请重新输入。")};
+    try {
+        Transaction tr(db);
+        db.execute(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPWD WHERE UserName=:sName"),
+                   {{"sPWD", PasswordHash::hash(newPassword.trimmed())}, {"sName", state.sUserName}});
+        tr.commit();
+    } catch (const DbError &e) {
+        return {Result::Error, QStringLiteral("修改失败，错误信息：") + e.message()};
+    }
+    return {Result::Info, QStringLiteral("已成功修改当前用户密码，请您记住新密码。")};
+}
+
+QString currentQuestion(Connection &db, const QString &userName)
+{
+    return db.scalar(QStringLiteral("SELECT UserWenTi FROM ZlUserInfo WHERE UserName=:sName"), {{"sName", userName}})
+        .toString()
+        .trimmed();
+}
+
+Result changeQuestion(Connection &db, const QString &userName, const QString &password, const QString &oldQuestion,
+                      const QString &oldAnswer, const QString &newQuestion, const QString &newAnswer)
+{
+    if (userName.trimmed().isEmpty())
+        return {Result::Warning, QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。")};
+    try {
+        const DataSet rows = db.query(
+            QStringLiteral("SELECT USERCODE, USERPASSWORD, USERDAAN FROM ZlUserInfo WHERE USERNAME=:sName AND UserWenTi=:sWenTi"),
+            {{"sName", userName.trimmed()}, {"sWenTi", oldQuestion.trimmed()}});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (!PasswordHash::verify(password.trimmed(), rows.text(r, QStringLiteral("USERPASSWORD")))
+                || !PasswordHash::verify(oldAnswer.trimmed(), rows.text(r, QStringLiteral("USERDAAN"))))
+                continue;
+            Transaction tr(db);
+            db.execute(QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:q, UserDaan=:a WHERE USERCODE=:c"),
+                       {{"q", newQuestion.trimmed()}, {"a", PasswordHash::hash(newAnswer.trimmed())},
+                        {"c", rows.text(r, QStringLiteral("USERCODE"))}});
+            tr.commit();
+            return {Result::Info, QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。")};
+        }
+    } catch (const DbError &e) {
+        return {Result::Error, e.message()};
+    }
+    return {Result::Warning, QStringLiteral("密码或密码提示问题错误，请重新输入。")};
+}
+
+bool unlocks(const QString &typed, const QString &loginPassword)
+{
+    return typed.toLower() == loginPassword.toLower();
+}
+
+} // namespace OperatorSecurity

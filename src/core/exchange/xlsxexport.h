@@ -1,0 +1,11 @@
+#pragma once
+
+#include "exchange/sheettable.h"
+
+// Writes a workbook in the Office Open XML format (.xlsx), one sheet.
+namespace XlsxExport {
+
+// Returns an empty text on success, else the reason.
+QString write(const QString &path, const QString &sheetName, const SheetTable &table, const ExportProgress &progress = {});
+
+} // namespace XlsxExport

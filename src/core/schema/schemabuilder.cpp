@@ -1,0 +1,152 @@
+#include "schema/schemabuilder.h"
+
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/sqltext.h"
+#include "database/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+static void initSchemaResources()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace SchemaBuilder {
+
+namespace {
+
+QString readScript(const QString &name)
+{
+    initSchemaResources();
+    QFile f(QStringLiteral(":/schema/sql/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("缺少数据库脚本 %1").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+bool isDefinition(const QString &statement)
+{
+    // strip leading comments to see the verb
+    QString s = statement;
+    while (true) {
+        s = s.trimmed();
+        if (s.startsWith(QLatin1String("--"))) {
+            qsizetype nl = s.indexOf(u'\n');
+            s = nl < 0 ? QString() : s.mid(nl + 1);
+        } else {
+            break;
+        }
+    }
+    return s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+           || s.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
+}
+
+QByteArray readResource(const QString &path)
+{
+    initSchemaResources();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("缺少文件 %1").arg(path));
+    return f.readAll();
+}
+
+// The default print templates: reports/reports.txt lists kind|order|name|file.
+void insertPrintTemplates(Connection &db)
+{
+    const QString manifest = QString::fromUtf8(readResource(QStringLiteral(":/schema/reports/reports.txt")));
+    for (const QString &line : manifest.split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.size() != 4)
+            throw DbError(QStringLiteral("报表清单格式不正确：%1").arg(line));
+        db.execute(QStringLiteral("INSERT INTO REPORTS (ORDERNO, ISVISIBLE, TYPE, REPORTNAME, REPORTOBJ) "
+                                  "VALUES (:o, TRUE, :t, :n, :b)"),
+                   {{"o", parts[1].toInt()}, {"t", parts[0].toInt()}, {"n", parts[2]},
+                    {"b", readResource(QStringLiteral(":/schema/reports/") + parts[3].trimmed())}});
+    }
+}
+
+void build(const QString &path, const QStringList &statements, bool withTemplates = false)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("文件已存在：%1").arg(path));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString partial = path + QStringLiteral(".building");
+    QFile::remove(partial);
+    try {
+        Connection::createDatabase(ConnectionParams::local(partial));
+        Connection db;
+        db.open(ConnectionParams::local(partial));
+        // Definitions are committed one by one (later statements use them); the seed rows
+        // go in as one transaction.
+        QStringList rows;
+        for (const QString &statement : statements) {
+            if (isDefinition(statement))
+                db.execute(statement);
+            else
+                rows.append(statement);
+        }
+        Transaction tr(db);
+        for (const QString &statement : rows)
+            db.execute(statement);
+        if (withTemplates)
+            insertPrintTemplates(db);
+        tr.commit();
+        db.close();
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw DbError(QStringLiteral("不能建立文件：%1").arg(path));
+    }
+}
+
+} // namespace
+
+QStringList accountSetStatements()
+{
+    QStringList all;
+    for (const char *name : {"10-master.sql", "20-bills.sql", "30-seed.sql", "40-modules.sql", "50-captions.sql"})
+        all += SqlText::splitScript(readScript(QString::fromLatin1(name)));
+    return all;
+}
+
+QStringList catalogueStatements()
+{
+    return SqlText::splitScript(readScript(QStringLiteral("catalogue.sql")));
+}
+
+void createAccountSet(const QString &path)
+{
+    build(path, accountSetStatements(), true);
+}
+
+void createCatalogue(const QString &path)
+{
+    build(path, catalogueStatements());
+}
+
+QStringList ensureDataFolder(const QString &dataDir)
+{
+    QStringList created;
+    QDir().mkpath(dataDir);
+    const QString templatePath = QDir(dataDir).filePath(QString::fromLatin1(TemplateFileName));
+    const QString cataloguePath = QDir(dataDir).filePath(QString::fromLatin1(CatalogueFileName));
+    if (!QFileInfo::exists(templatePath)) {
+        createAccountSet(templatePath);
+        created << templatePath;
+    }
+    if (!QFileInfo::exists(cataloguePath)) {
+        createCatalogue(cataloguePath);
+        created << cataloguePath;
+    }
+    return created;
+}
+
+} // namespace SchemaBuilder

@@ -1,0 +1,150 @@
+#include "session/accountsetcatalogue.h"
+
+#include "admin/passwordhash.h"
+#include "text/texthelpers.h"
+#include "database/dberror.h"
+#include "database/sqltext.h"
+#include "schema/schemabuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+AccountSetCatalogue::Outcome warning(const QString &message)
+{
+    return {AccountSetCatalogue::Outcome::Warning, message};
+}
+
+AccountSetCatalogue::Outcome error(const QString &message)
+{
+    return {AccountSetCatalogue::Outcome::Error, message};
+}
+
+} // namespace
+
+std::unique_ptr<AccountSetCatalogue> AccountSetCatalogue::openLocal(const QString &dataDir)
+{
+    std::unique_ptr<AccountSetCatalogue> c(new AccountSetCatalogue);
+    c->m_dataDir = dataDir;
+    c->m_db = std::make_unique<Connection>();
+    c->m_db->open(ConnectionParams::local(QDir(dataDir).filePath(QString::fromLatin1(SchemaBuilder::CatalogueFileName))));
+    return c;
+}
+
+std::unique_ptr<AccountSetCatalogue> AccountSetCatalogue::openRemote(const ConnectionParams &catalogue)
+{
+    std::unique_ptr<AccountSetCatalogue> c(new AccountSetCatalogue);
+    c->m_db = std::make_unique<Connection>();
+    c->m_db->open(catalogue);
+    return c;
+}
+
+QString AccountSetCatalogue::filePath(const QString &name) const
+{
+    return QDir(m_dataDir).filePath(name + QStringLiteral(".FDB"));
+}
+
+bool AccountSetCatalogue::fileExists(const QString &name) const
+{
+    if (m_dataDir.isEmpty())
+        return false;
+    // in any case: names that differ only in case would be one file on many systems, and the
+    // template's name in any case must stay the template's
+    const QString wanted = name + QStringLiteral(".FDB");
+    for (const QString &existing : QDir(m_dataDir).entryList(QDir::Files))
+        if (existing.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QList<AccountSetCatalogue::Entry> AccountSetCatalogue::list(const QString &cloudKey)
+{
+    const QString sql = cloudKey.isEmpty()
+                            ? QStringLiteral("SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE")
+                            : QStringLiteral("SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM MutilDBTable a, "
+                                             "ZlCustom b where a.UID=b.iID AND b.UKEY=")
+                                  + SqlText::quoted(cloudKey);
+    DataSet rows = m_db->query(sql);
+    QList<Entry> entries;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        entries.append(Entry{int(rows.integer(r, QStringLiteral("ID"))), rows.text(r, QStringLiteral("DBNAME")).trimmed(),
+                             rows.date(r, QStringLiteral("DBDATE")), rows.text(r, QStringLiteral("DBNOTE"))});
+    return entries;
+}
+
+AccountSetCatalogue::Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note,
+                                                         const QString &defaultPassword)
+{
+    const QString name = rawName.trimmed();
+    if (name.isEmpty())
+        return warning(QStringLiteral("请输入账套名称，请使用数字或字母。"));
+    if (name.toUpper() == QLatin1String("QSSALE.FDB"))
+        return warning(QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"));
+    // the name becomes a file name: it must stay a name inside the data folder
+    if (!IsPlainFileName(name))
+        return warning(QStringLiteral("请输入账套名称，请使用数字或字母。"));
+    const QString target = filePath(name);
+    if (fileExists(name))
+        return warning(QStringLiteral("该账套文件已存在，请重新输入。"));
+    const QString templatePath = QDir(m_dataDir).filePath(QString::fromLatin1(SchemaBuilder::TemplateFileName));
+    if (!QFile::copy(templatePath, target))   // never overwrites
+        return error(QStringLiteral("建立账套失败。"));
+    try {
+        m_db->execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
+                      {{"n", name}, {"d", QDate::currentDate()}, {"p", PasswordHash::hash(defaultPassword)},
+                       {"note", note.trimmed()}});
+    } catch (const DbError &e) {
+        QFile::remove(target);
+        return error(QStringLiteral("建立账套失败。") + e.message());
+    }
+    return {Outcome::Done, QStringLiteral("建立账套成功。")};
+}
+
+bool AccountSetCatalogue::checkPassword(const QString &name, const QString &password)
+{
+    DataSet rows = m_db->query(QStringLiteral("SELECT ID, DBPWD FROM MUTILDBTABLE WHERE DBNAME = :n"), {{"n", name}});
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString stored = rows.text(r, QStringLiteral("DBPWD")).trimmed();
+        if (!PasswordHash::verify(password.trimmed(), stored))
+            continue;
+        if (PasswordHash::needsRehash(stored))
+            m_db->execute(QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = :p WHERE ID = :id"),
+                          {{"p", PasswordHash::hash(password.trimmed())}, {"id", rows.value(r, QStringLiteral("ID"))}});
+        return true;
+    }
+    return false;
+}
+
+AccountSetCatalogue::Outcome AccountSetCatalogue::remove(const QString &rawName, const QString &password)
+{
+    const QString name = rawName.trimmed();
+    try {
+        if (!checkPassword(name, password))
+            return warning(QStringLiteral("您提供的账套密码不正确，不能删除。"));
+        if (!QFile::remove(filePath(name)))
+            return error(QStringLiteral("删除账套失败。"));
+        m_db->execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME = :n"), {{"n", name}});
+        return {Outcome::Done, QString()};
+    } catch (const DbError &e) {
+        return error(QStringLiteral("删除账套发生错误:") + e.message());
+    }
+}
+
+AccountSetCatalogue::Outcome AccountSetCatalogue::changePassword(const QString &rawName, const QString &oldPassword,
+                                                                 const QString &newPassword, const QString &repeated)
+{
+    const QString name = rawName.trimmed();
+    if (newPassword.trimmed() != repeated.trimmed())
+        return warning(QStringLiteral("两次输入的新密码不一样，请重新输入。"));
+    try {
+        if (!checkPassword(name, oldPassword))
+            return warning(QStringLiteral("输入的账套旧密码不正确，请重试。"));
+        m_db->execute(QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = :p WHERE DBNAME = :n"),
+                      {{"p", PasswordHash::hash(newPassword.trimmed())}, {"n", name}});
+        return {Outcome::Done, QStringLiteral("该账套的新密码修改成功，请记住新密码。")};
+    } catch (const DbError &e) {
+        return error(QStringLiteral("修改失败：") + e.message());
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "database/connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// The catalogue of account sets (MUTILDB.FDB, or Mutildb.FDB on a server) and, locally, the
+// account-set files beside it. Account-set passwords are stored as salted hashes; a plain
+// password from an older catalogue is accepted once and replaced by its hash.
+class AccountSetCatalogue
+{
+public:
+    struct Entry
+    {
+        int id = 0;
+        QString name;
+        QDate created;
+        QString note;
+    };
+
+    // The outcome of a management action, with the message the user sees.
+    struct Outcome
+    {
+        enum Kind { Done, Warning, Error } kind = Done;
+        QString message;
+        bool ok() const { return kind == Done; }
+    };
+
+    // Local: the catalogue in dataDir. Throws DbError.
+    static std::unique_ptr<AccountSetCatalogue> openLocal(const QString &dataDir);
+    // On a server: the catalogue file in the server's data folder. Throws DbError.
+    static std::unique_ptr<AccountSetCatalogue> openRemote(const ConnectionParams &catalogue);
+
+    // Every account set; with a cloud key, only those of that key's owner.
+    QList<Entry> list(const QString &cloudKey = {});
+
+    // A byte copy of the template as dataDir/name.FDB (never over an existing file, never the
+    // template's own name) and its catalogue row with the default password.
+    Outcome create(const QString &name, const QString &note, const QString &defaultPassword);
+    // Deletes the file and then the row, when the password matches.
+    Outcome remove(const QString &name, const QString &password);
+    // Replaces the password when the old one matches and the new one is typed twice alike.
+    Outcome changePassword(const QString &name, const QString &oldPassword, const QString &newPassword,
+                           const QString &repeated);
+    bool fileExists(const QString &name) const;
+    QString filePath(const QString &name) const;
+
+    Connection &connection() { return *m_db; }
+    // The open catalogue connection, handed to the data module after a choice.
+    std::unique_ptr<Connection> takeConnection() { return std::move(m_db); }
+
+private:
+    AccountSetCatalogue() = default;
+    // True when the password matches the stored one; upgrades a plain stored value.
+    bool checkPassword(const QString &name, const QString &password);
+
+    QString m_dataDir;   // local data folder; empty on a server
+    std::unique_ptr<Connection> m_db;
+};

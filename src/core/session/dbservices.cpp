@@ -1,0 +1,229 @@
+#include "session/dbservices.h"
+
+#include "session/globals.h"
+#include "text/texthelpers.h"
+#include "database/dberror.h"
+#include "database/sqltext.h"
+#include "session/tdm.h"
+#include "session/uihooks.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void requireIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!identifier.match(name).hasMatch())
+        throw DbError(QStringLiteral("非法的表名或字段名：") + name);
+}
+
+bool isAdministrator(const GlobalState &g)
+{
+    return g.sUserCode.toLower() == QLatin1String("admin");
+}
+
+bool matches(const DataSet &captions, int row, const CaptionFilter &filter)
+{
+    auto same = [&](const char *column, const QString &value) {
+        return captions.text(row, QString::fromLatin1(column)).trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return same("FTABLENAME", filter.table) && (!filter.field || same("FFIELDNAME", *filter.field))
+           && (!filter.flag || same("FLAG", *filter.flag));
+}
+
+// Runs a lookup on the data module's scratch statement and returns its rows.
+const DataSet &openBase(Tdm &dm, const QString &sql, const Params &params = {})
+{
+    Query &base = dm.q(QStringLiteral("fdBase"));
+    base.close();
+    base.setSql(sql);
+    base.params() = params;
+    base.setWindow({});
+    base.open();
+    return base.data();
+}
+
+} // namespace
+
+QString DbServices::GetBillCode(const QString &table, const QString &column, const QString &prefix, const QDate &today)
+{
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty())
+        return QString();
+    requireIdentifier(table.trimmed());
+    requireIdentifier(column.trimmed());
+    const QString stem = prefix.trimmed() + today.toString(QStringLiteral("yyyyMMdd"));
+    const DataSet &rows = openBase(m_dm, QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE %3")
+                                             .arg(column.trimmed(), table.trimmed(), SqlText::quoted(stem + u'%')));
+    const QString maxNo = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("MAXNO")).trimmed();
+    if (maxNo.isEmpty())
+        return stem + QStringLiteral("-00001");
+    bool ok = false;
+    const QString serial = maxNo.mid(12, 5);
+    const int next = serial.toInt(&ok) + 1;
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(serial));
+    return stem + u'-' + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
+}
+
+QString DbServices::GetAutoCode(const QString &table, const QString &column, const QString &prefix)
+{
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty())
+        return QString();
+    try {
+        requireIdentifier(table.trimmed());
+        requireIdentifier(column.trimmed());
+        const DataSet &rows = openBase(m_dm, QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE %3")
+                                                 .arg(column.trimmed(), table.trimmed(), SqlText::quoted(prefix + u'%')));
+        const QString maxNo = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("MAXNO"));
+        if (maxNo.isEmpty())
+            return prefix + QStringLiteral("00001");
+        bool ok = false;
+        const int next = maxNo.mid(1, 5).toInt(&ok) + 1;
+        if (!ok)
+            throw DbError(QStringLiteral("not a number"));
+        return prefix + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
+    } catch (const DbError &) {
+        uiHooks().showInfo(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"),
+                           QStringLiteral("友情提示"));
+        return QString();
+    }
+}
+
+bool DbServices::HaveValue(const QString &table, const QString &column, const QString &value)
+{
+    requireIdentifier(table.trimmed());
+    requireIdentifier(column.trimmed());
+    return !openBase(m_dm, QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1=%3")
+                               .arg(column.trimmed(), table.trimmed(), SqlText::quoted(value.trimmed())))
+                .isEmpty();
+}
+
+bool DbServices::CheckStock(const QString &goodsCode, const QString &warehouse, Decimal quantity)
+{
+    const DataSet &rows = openBase(m_dm, QStringLiteral("SELECT FIRST 1 SpQty FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname"),
+                                   {{"sCode", goodsCode.trimmed()}, {"sname", warehouse.trimmed()}});
+    const Decimal stock = rows.isEmpty() ? Decimal() : rows.decimal(0, QStringLiteral("SpQty"));
+    return quantity > stock;
+}
+
+QString DbServices::GetDepotName(int departmentId)
+{
+    try {
+        DataSet d = m_dm.connection().query(QStringLiteral("SELECT ClassName FROM ZlEmployeeClass WHERE id=:iID"),
+                                            {{"iID", departmentId}});
+        return d.isEmpty() ? QString() : d.text(0, QStringLiteral("ClassName")).trimmed();
+    } catch (const DbError &) {
+        return QString();
+    }
+}
+
+QString DbServices::GetZlClassCodeAndName(const QString &classTable, int id)
+{
+    try {
+        requireIdentifier(classTable.trimmed());
+        DataSet d = m_dm.connection().query(
+            QStringLiteral("SELECT ClassName FROM %1 WHERE ID=%2").arg(classTable.trimmed()).arg(id));
+        if (d.isEmpty())
+            return QString();
+        return QString::number(id) + u')' + d.text(0, QStringLiteral("ClassName")).trimmed();
+    } catch (const DbError &) {
+        return QString();
+    }
+}
+
+QString DbServices::GetFieldInfo(CaptionTarget *grid, const CaptionFilter &filter)
+{
+    const DataSet &captions = m_dm.state().fieldCaptions;
+    if (!captions.hasField(QStringLiteral("FTABLENAME")))
+        return QString();
+    for (int r = 0; r < captions.rowCount(); ++r) {
+        if (!matches(captions, r, filter))
+            continue;
+        const QString caption = captions.text(r, QStringLiteral("SHOWNAME")).trimmed();
+        if (!grid)
+            return captions.text(r, QStringLiteral("SHOWNAME"));
+        const QString field = captions.text(r, QStringLiteral("FFIELDNAME")).trimmed();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->columnField(c).compare(field, Qt::CaseInsensitive) == 0) {
+                grid->setColumnTitle(c, caption);
+                break;
+            }
+    }
+    return QString();
+}
+
+QString DbServices::GetFieldInfoOnlyOne(const QString &defaultCaption, const CaptionFilter &filter)
+{
+    const DataSet &captions = m_dm.state().fieldCaptions;
+    if (!captions.hasField(QStringLiteral("FTABLENAME")))
+        return defaultCaption;
+    for (int r = 0; r < captions.rowCount(); ++r)
+        if (matches(captions, r, filter))
+            return captions.text(r, QStringLiteral("SHOWNAME"));
+    return defaultCaption;
+}
+
+void DbServices::MenuPop(const QList<RightsItem> &menuItems)
+{
+    const GlobalState &g = m_dm.state();
+    if (isAdministrator(g))
+        return;
+    try {
+        DataSet rights = m_dm.connection().query(
+            QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from ZlUserModule Where UserCode=:sCode"),
+            {{"sCode", g.sUserCode.trimmed()}});
+        m_dm.FDMemRight = rights;
+        m_dm.fdMemRight_2 = rights;
+        for (const RightsItem &item : menuItems)
+            for (int r = 0; r < rights.rowCount(); ++r)
+                if (rights.integer(r, QStringLiteral("IFFORM")) == 1
+                    && rights.text(r, QStringLiteral("ModuleEnName")).trimmed().compare(item.name, Qt::CaseInsensitive) == 0)
+                    item.setEnabled(rights.integer(r, QStringLiteral("CanPop")) == 1);
+    } catch (const DbError &) {
+        // the menu stays as it is
+    }
+}
+
+void DbServices::ModuleIfTrue(const QString &menuName, const QList<RightsItem> &controls)
+{
+    if (isAdministrator(m_dm.state()))
+        return;
+    const DataSet &rights = m_dm.FDMemRight;
+    if (!rights.hasField(QStringLiteral("MAINKEY")))
+        return;
+    qint64 key = 0;
+    for (int r = 0; r < rights.rowCount(); ++r)
+        if (rights.text(r, QStringLiteral("ModuleEnName")).trimmed().compare(menuName, Qt::CaseInsensitive) == 0) {
+            key = rights.integer(r, QStringLiteral("MAINKEY"));
+            break;
+        }
+    for (const RightsItem &control : controls)
+        for (int r = 0; r < rights.rowCount(); ++r)
+            if (rights.integer(r, QStringLiteral("UPKEY")) == key
+                && rights.text(r, QStringLiteral("ModuleEnName")).trimmed().compare(control.name, Qt::CaseInsensitive) == 0
+                && rights.integer(r, QStringLiteral("CanPop")) == 0)
+                control.setEnabled(false);
+}
+
+bool DbServices::IfShowStockWarning()
+{
+    Query &warning = m_dm.q(QStringLiteral("fdShowWarning"));
+    try {
+        const QString sql = CutAtWhere(warning.sql())
+                            + QStringLiteral(" WHERE a.spstate=true and a.SpCode=b.SpCode and (((COALESCE(b.SpQty,0) < "
+                                             "COALESCE(a.SpLow,0)) and (COALESCE(a.Splow,0)<>0)) OR ((COALESCE(b.SpQty,0) > "
+                                             "COALESCE(a.SpHi,0)) and (COALESCE(a.SpHI,0) <> 0)))");
+        warning.close();
+        warning.setSql(sql);
+        warning.open();
+        for (const char *name : {"SPQTY", "SPLOW", "SPHI"}) {
+            const int column = warning.data().indexOf(QString::fromLatin1(name));
+            if (column >= 0)
+                warning.data().field(column).displayFormat = m_dm.state().CountSet;
+        }
+        return !warning.data().isEmpty();
+    } catch (const DbError &) {
+        return false;
+    }
+}

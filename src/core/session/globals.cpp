@@ -1,0 +1,7 @@
+#include "session/globals.h"
+
+GlobalState &globals()
+{
+    static GlobalState state;
+    return state;
+}

@@ -1,0 +1,299 @@
+#include "session/tdm.h"
+
+#include "session/globals.h"
+#include "settings/inifile.h"
+#include "settings/settings.h"
+#include "database/dberror.h"
+#include "session/uihooks.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+
+namespace {
+
+struct HeaderStatement
+{
+    const char *billType;
+    const char *name;
+    const char *sql;
+};
+
+// The header result set of each bill kind.
+const HeaderStatement headerStatements[] = {
+    {"XS", "fdSXCH1", "SELECT * FROM BUSBILL WHERE BILLTYPE='XS'"},
+    {"XT", "fdSXTH", "SELECT * FROM BUSBILL WHERE BILLTYPE='XT'"},
+    {"JH", "fdCKJH", "SELECT * FROM BUSBILL WHERE BILLTYPE='JH'"},
+    {"TH", "fdCKTH", "SELECT * FROM BUSBILL WHERE BILLTYPE='TH'"},
+    {"LR", "fdLRCH", "SELECT * FROM LRBILL WHERE BILLTYPE='LR'"},
+    {"LT", "fdLRTH", "SELECT * FROM LRBILL WHERE BILLTYPE='LT'"},
+    {"SC", "fdSCRK", "SELECT * FROM LRBILL WHERE BILLTYPE='SC'"},
+    {"RK", "fdSPRK", "SELECT * FROM RKBILL WHERE BILLTYPE='RK'"},
+    {"CK", "fdSPCK", "SELECT * FROM RKBILL WHERE BILLTYPE='CK'"},
+    {"PD", "fdKCPD", "SELECT * FROM PDBILL"},
+    {"DB", "fdCKDB", "SELECT * FROM DBBILL"},
+};
+
+bool hasOutstandingAmount(const char *billType)
+{
+    const QString t = QString::fromLatin1(billType);
+    return t == u"XS" || t == u"XT" || t == u"JH" || t == u"TH";
+}
+
+} // namespace
+
+Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
+{
+    // scratch statements: every user sets the text it needs
+    for (const char *name : {"fdBase", "fdCommon", "fdCommon2", "fdCommon3", "fdCommon4", "fdSQLScript"})
+        addStatement(QString::fromLatin1(name));
+    for (const HeaderStatement &h : headerStatements) {
+        addStatement(QString::fromLatin1(h.name), QString::fromLatin1(h.sql));
+        if (hasOutstandingAmount(h.billType))
+            q(QString::fromLatin1(h.name)).setAfterOpen(&Tdm::CalcFields);
+    }
+    for (const char *name : {"fdSXCHDetail", "fdSXTHDetail", "fdCKJHDetail", "fdCKTHDetail", "fdLRCHDetail",
+                             "fdLRTHDetail", "fdSCRKDetail", "fdSPRKDetail", "fdSPCKDetail", "fdKCPDDetail",
+                             "fdCKDBDetail", "fdCKCount", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
+                             "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdZlType", "fdSelectSP",
+                             "fdSelectCustom", "fdSelectEmp", "fdUserRight", "fdReports", "fdReportSQL"})
+        addStatement(QString::fromLatin1(name));
+    addStatement(QStringLiteral("fdUser"), QStringLiteral("SELECT * FROM ZLUSERINFO"));
+    addStatement(QStringLiteral("fdLog"), QStringLiteral("SELECT * FROM TABLE_EX2 where 1=2"));
+    addStatement(QStringLiteral("fdShowWarning"),
+                 QStringLiteral("SELECT b.SpCode, b.SpName, b.SpKg,b.SpDW, b.SpColor, b.SpPinPai, b.SpSn, a.SpLow, "
+                                "a.SpHi, b.ckname, b.SpQty FROM ZlSpInfo a, StockInfo b"));
+
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &Tdm::tick);
+    m_timer.start();
+}
+
+Tdm::~Tdm()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    m_db.close();
+    if (m_catalogue)
+        m_catalogue->close();
+}
+
+void Tdm::addStatement(const QString &name, const QString &sql)
+{
+    m_statements.emplace(name, std::make_unique<Query>(m_db, sql));
+}
+
+Query &Tdm::q(const QString &name)
+{
+    return *m_statements.at(name);
+}
+
+Query &Tdm::headerQuery(const QString &billType)
+{
+    for (const HeaderStatement &h : headerStatements)
+        if (billType.compare(QLatin1String(h.billType), Qt::CaseInsensitive) == 0)
+            return q(QString::fromLatin1(h.name));
+    throw std::out_of_range("unknown bill kind");
+}
+
+QStringList Tdm::statementNames() const
+{
+    QStringList names;
+    for (const auto &entry : m_statements)
+        names << entry.first;
+    return names;
+}
+
+void Tdm::setCatalogueConnection(std::unique_ptr<Connection> catalogue)
+{
+    m_catalogue = std::move(catalogue);
+}
+
+bool Tdm::create()
+{
+    try {
+        switch (m_state.DBType) {
+        case DbModeLocal:
+            ConnToLocalFireBird();
+            break;
+        case DbModeServer:
+            ConnToNetFireBird();
+            break;
+        case DbModeCloud:
+            ConnToYunFireBird();
+            break;
+        default:
+            throw DbError(QStringLiteral("没有该软件连接类型"));
+        }
+    } catch (const DbError &e) {
+        uiHooks().showError(e.message(), QStringLiteral("错误提示"));
+        if (m_state.DBType == DbModeServer)
+            uiHooks().showServerConfig();
+        else if (m_state.DBType == DbModeCloud)
+            uiHooks().showCloudConfig();
+        return false;
+    }
+    InitVar();
+    return true;
+}
+
+void Tdm::ConnToLocalFireBird()
+{
+    const QString path = m_state.dataDir() + m_state.sDBName + QStringLiteral(".FDB");
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("账套文件不存在，不能启动应用程序！"));
+    WaitScope wait;
+    try {
+        m_db.open(ConnectionParams::local(path));
+    } catch (const DbError &e) {
+        m_db.close();
+        throw DbError(QStringLiteral("连接到账套文件失败。") + e.message(), e.codes(), e.sqlCode());
+    }
+}
+
+void Tdm::ConnToNetFireBird()
+{
+    openRemote(Settings::serverAccess(m_state.settingsPath(), m_state.sAppPath));
+}
+
+void Tdm::ConnToYunFireBird()
+{
+    const std::optional<Settings::ServerAccess> access = Settings::cloudAccess(m_state.sUKey);
+    if (!access)
+        throw DbError(QStringLiteral("连接到远程服务器失败。") + QStringLiteral("云端密钥不正确。"));
+    openRemote(*access);
+}
+
+void Tdm::openRemote(const Settings::ServerAccess &access)
+{
+    WaitScope wait;
+    try {
+        m_db.open(ConnectionParams::remote(access.host, access.port, m_state.sServerDir + m_state.sDBName + QStringLiteral(".FDB"),
+                                           access.user, access.password));
+    } catch (const DbError &e) {
+        m_db.close();
+        throw DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes(), e.sqlCode());
+    }
+}
+
+void Tdm::InitVar()
+{
+    struct End
+    {
+        ~End() { uiHooks().endWait(); }
+    } end;
+
+    uiHooks().beginWait(QStringLiteral("正在载入软件环境信息..."));
+    const QString ini = m_state.settingsPath();
+    if (!QFileInfo::exists(ini))
+        Settings::writeFirstRunFile(ini, m_state.sAppPath);
+    IniFile file(ini);
+    file.load();
+    Settings::read(file, m_state);
+
+    uiHooks().beginWait(QStringLiteral("正在载入全局信息..."));
+    DataSet company = m_db.query(QStringLiteral("SELECT * FROM ZlCompany"));
+    if (!company.isEmpty()) {
+        m_state.CompanyName = company.text(0, QStringLiteral("CompanyName")).trimmed();
+        m_state.CompanyAddr = company.text(0, QStringLiteral("CompanyAddr")).trimmed();
+        m_state.CompanyPhone = company.text(0, QStringLiteral("CompanyPhone")).trimmed();
+        m_state.CompanyFax = company.text(0, QStringLiteral("CompanyFax")).trimmed();
+        m_state.CompanyMan = company.text(0, QStringLiteral("CompanyMan")).trimmed();
+        m_state.CompanyEmail = company.text(0, QStringLiteral("CompanyEmail")).trimmed();
+        m_state.CompanyURL = company.text(0, QStringLiteral("CompanyURL")).trimmed();
+        m_state.CompanyNote = company.text(0, QStringLiteral("CompanyNote")).trimmed();
+        m_state.CompanyYB = company.text(0, QStringLiteral("CompanyYB")).trimmed();
+    }
+    if (m_db.query(QStringLiteral("SELECT CKName FROM ZLCKINFO WHERE CKName=:sName"), {{"sName", m_state.DefaultCK.trimmed()}}).isEmpty())
+        m_state.DefaultCK.clear();
+    if (m_db.query(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:sName "), {{"sName", m_state.DefaultEmp.trimmed()}}).isEmpty())
+        m_state.DefaultEmp.clear();
+
+    uiHooks().beginWait(QStringLiteral("正在载入自定义字段信息..."));
+    m_state.fieldCaptions = m_db.query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
+
+    if (m_catalogue) {
+        m_catalogue->close();
+        m_catalogue.reset();
+    }
+}
+
+int Tdm::PageQuery(Query &query, int page)
+{
+    WaitScope wait;
+    try {
+        const qint64 size = m_state.iPageSize > 0 ? m_state.iPageSize : 50;
+        query.close();
+        query.setWindow({qint64(page) * size, size});
+        query.open();
+        return page;
+    } catch (const DbError &e) {
+        uiHooks().showError(e.message(), QStringLiteral("错误提示"));
+        return 1;
+    }
+}
+
+void Tdm::WriteLog(const QString &text)
+{
+    try {
+        m_db.execute(QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (:p1, :p2, :p3)"),
+                     {{"p1", m_state.sUserName},
+                      {"p2", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                      {"p3", text.trimmed()}});
+    } catch (const DbError &) {
+        // the log never interrupts the work it records
+    }
+}
+
+void Tdm::CalcFields(DataSet &rows)
+{
+    int noGet = rows.indexOf(QStringLiteral("NOGET"));
+    if (noGet < 0)
+        noGet = rows.addField(Field{QStringLiteral("NOGET"), FieldType::Decimal, 0, true, {}});
+    if (!rows.hasField(QStringLiteral("YSMONEY")))
+        return;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.isNull(r, QStringLiteral("YSMONEY")))
+            continue;
+        const Decimal value = rows.decimal(r, QStringLiteral("YSMONEY")) - rows.decimal(r, QStringLiteral("GETEDMONEY"));
+        rows.setValue(r, noGet, QVariant::fromValue(value));
+    }
+}
+
+void Tdm::tick()
+{
+    ++m_idle;
+    if (m_idle >= IdleReleaseSeconds && m_db.state() == Connection::State::Open)
+        m_db.release();
+}
+
+bool Tdm::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        m_idle = 0;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool Tdm::reconnect()
+{
+    const ConnectionParams params = m_db.params();
+    m_db.close();
+    try {
+        m_db.open(params);
+        return true;
+    } catch (const DbError &) {
+        uiHooks().showSystemMessage(QStringLiteral("重连失败，请重启软件后重试。"), QStringLiteral("提示"));
+        uiHooks().endRun(1);
+        return false;
+    }
+}

@@ -1,0 +1,112 @@
+#include "admin/backupactions.h"
+
+#include "session/globals.h"
+#include "common/messagebox.h"
+#include "session/tdm.h"
+#include "session/uihooks.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+
+BackupActions::BackupActions(Tdm &dm, QWidget *parent) : m_dm(dm), m_parent(parent)
+{
+    chooseSaveFile = [this](const QString &title, const QString &dir, const QString &filter) {
+        return QFileDialog::getSaveFileName(m_parent, title, dir, filter);
+    };
+    chooseOpenFile = [this](const QString &title, const QString &dir, const QString &filter) {
+        return QFileDialog::getOpenFileName(m_parent, title, dir, filter);
+    };
+}
+
+void BackupActions::show(const BackupService::Outcome &o)
+{
+    switch (o.kind) {
+    case BackupService::Outcome::Nothing: break;
+    case BackupService::Outcome::Info: ShowInfo(o.message, QStringLiteral("友情提示")); break;
+    case BackupService::Outcome::Warning: ShowInfo(o.message, QStringLiteral("系统警告")); break;
+    case BackupService::Outcome::Error: ShowError(o.message); break;
+    }
+}
+
+namespace {
+
+// The folder service's reply: a network failure as it came, a refusal ("ERR ...") as a warning.
+void showServerReply(const BackupService::Outcome &o)
+{
+    if (o.kind == BackupService::Outcome::Warning)
+        ShowPlain(o.message);
+    else if (o.message.startsWith(QLatin1String("ERR")))
+        ShowInfo(o.message.mid(3).trimmed(), QStringLiteral("系统警告"));
+    else
+        BackupActions::show(o);
+}
+
+} // namespace
+
+void BackupActions::backupCurrent()
+{
+    BackupService service(m_dm);
+    const GlobalState &s = m_dm.state();
+    if (s.DBType == DbModeServer) {
+        BackupService::Outcome o;
+        {
+            WaitScope wait(QStringLiteral("正在备份..."));
+            o = service.serverBackup();
+        }
+        showServerReply(o);
+        return;
+    }
+    if (s.DBType != DbModeLocal)
+        return;   // no manual backup in cloud mode
+    if (!QFile::exists(service.liveFile())) {
+        ShowError(QStringLiteral("源数据文件已经不存在，备份数据失败"));
+        return;
+    }
+    QDir().mkpath(service.backupFolder());
+    const QString chosen = chooseSaveFile(QStringLiteral("备份当前帐套"), service.backupFolder(),
+                                          QStringLiteral("青枢软件账套文件 (*.fbz)"));
+    if (chosen.isEmpty())
+        return;
+    BackupService::Outcome o;
+    {
+        WaitScope wait(QStringLiteral("正在备份..."));
+        o = service.manualLocal(chosen);
+    }
+    show(o);
+}
+
+void BackupActions::restoreAccountSet()
+{
+    if (m_dm.state().DBType != DbModeLocal) {
+        ShowInfo(QStringLiteral("提示：网络版请在服务器端的帐套管理程序中恢复帐套信息。"), QStringLiteral("系统警告"));
+        return;
+    }
+    BackupService service(m_dm);
+    QDir().mkpath(service.backupFolder());
+    const QString chosen = chooseOpenFile(QStringLiteral("恢复当前帐套文件"), service.backupFolder(),
+                                          QStringLiteral("青枢软件账套文件 (*.fdb *.fbz *.FDB *.FBZ)"));
+    BackupService::Outcome o;
+    {
+        WaitScope wait(QStringLiteral("正在恢复..."));
+        o = service.restore(chosen);
+    }
+    show(o);
+}
+
+void BackupActions::backupOnExit(const BackupStream::Progress &progress)
+{
+    BackupService service(m_dm);
+    const QDateTime now = QDateTime::currentDateTime();
+    switch (m_dm.state().DBType) {
+    case DbModeLocal:
+        show(service.exitLocal(now, progress));
+        break;
+    case DbModeServer:
+        showServerReply(service.serverBackup());
+        break;
+    case DbModeCloud:
+        show(service.cloudDownload(now, progress));
+        break;
+    }
+}

@@ -1,0 +1,113 @@
+#include "app/startup.h"
+
+#include "app/appinfo.h"
+#include "session/globals.h"
+#include "settings/settings.h"
+#include "app/singleinstance.h"
+#include "app/stopsignals.h"
+#include "common/guihooks.h"
+#include "common/messagebox.h"
+#include "database/dberror.h"
+#include "database/firebirdenv.h"
+#include "session/tdm.h"
+#include "schema/schemabuilder.h"
+#include "session/accountsetcatalogue.h"
+#include "shell/accountsetdialog.h"
+#include "shell/logindialog.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QScreen>
+#include <QToolTip>
+
+namespace {
+
+void installFormats(QApplication &app)
+{
+    // Dates, times and amounts are formatted by the program's own helpers ("yyyy-mm-dd",
+    // "hh:mm:ss", the number patterns), never by the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QPalette tip = QToolTip::palette();
+    tip.setColor(QPalette::ToolTipText, Qt::red);
+    QToolTip::setPalette(tip);
+    app.setApplicationName(AppInfo::title());
+    app.setApplicationDisplayName(AppInfo::title());
+}
+
+void smallScreenNotice()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        if (size.width() < 1024 || size.height() < 768)
+            ShowInfo(QStringLiteral("您的显示器分辨率较小,为了软件显示效果更佳，建议使用高于该分辨率的显示器"),
+                     QStringLiteral("友情提示"));
+    }
+}
+
+} // namespace
+
+int runProgram(QApplication &app)
+{
+    SingleInstance instance;
+    if (!instance.tryAcquire()) {
+        ShowInfo(SingleInstance::alreadyRunningMessage(), QStringLiteral("友情提示"));
+        return 0;
+    }
+    installFormats(app);
+    smallScreenNotice();
+
+    GlobalState &g = globals();
+    g.sAppPath = QDir(AppInfo::programDir()).absolutePath() + u'/';
+    g.DBType = Settings::startMode(g.settingsPath());
+
+    if (!FirebirdEnv::setUp(AppInfo::programDir())) {
+        ShowError(QStringLiteral("缺少数据库配置文件夹：") + FirebirdEnv::configDir(AppInfo::programDir()));
+        return 1;
+    }
+    static GuiHooks hooks;
+    setUiHooks(&hooks);
+
+    // account-set window
+    if (g.DBType == DbModeLocal) {
+        try {
+            SchemaBuilder::ensureDataFolder(g.dataDir());
+        } catch (const DbError &e) {
+            ShowError(QStringLiteral("建立账套模板失败。") + e.message());
+            return 1;
+        }
+    }
+    // a stop request from the system (log-out, kill) ends the run through the event loops
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopRequested, &app, [] { QCoreApplication::exit(0); });
+
+    AccountSetDialog accountSets(g, Settings::defaultAccountSetPassword(g.sAppPath));
+    if (!accountSets.openCatalogue() || accountSets.exec() != QDialog::Accepted || !accountSets.canLogin())
+        return 0;
+
+    // data module: connection and settings load
+    Tdm dm(g);
+    if (auto catalogue = accountSets.takeCatalogue())
+        dm.setCatalogueConnection(catalogue->takeConnection());
+    MessageBox::setReconnectHandler([&dm] { dm.reconnect(); });
+    if (!dm.create())
+        return 1;
+
+    // login
+    LoginDialog login(dm.connection(), g);
+    if (login.exec() != QDialog::Accepted || !login.canLogin())
+        return 0;
+
+    MainWindow window(dm, g);
+    window.showMaximized();
+    const int status = app.exec();
+    MessageBox::setReconnectHandler({});
+    if (window.restartRequested()) {
+        // the new run must find the lock free and the account set closed
+        dm.connection().close();
+        instance.release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+    return status;
+}

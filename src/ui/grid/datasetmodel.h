@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database/dataset.h"
+
+#include <QAbstractTableModel>
+
+// A DataSet as a Qt table model: one row per row, one column per field. The display role
+// gives the text a grid shows (amounts in their display pattern, dates as "yyyy-mm-dd",
+// booleans as "是"/"否"); SortRole gives a value that sorts right (amounts exactly, NULL first).
+class DataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(DataSetModel)
+
+public:
+    static constexpr int SortRole = Qt::UserRole + 1;
+    static constexpr int FieldNameRole = Qt::UserRole + 2;
+
+    explicit DataSetModel(QObject *parent = nullptr);
+
+    // Shows these rows (the model keeps its own copy: a shared statement may be reopened).
+    void setDataSet(const DataSet &data);
+    const DataSet &dataSet() const { return m_data; }
+    void clear();
+
+    // The display pattern of a column ("0.00"); by default a Decimal column uses defaultPattern.
+    void setColumnPattern(const QString &field, const QString &pattern);
+    void setDefaultPattern(const QString &pattern) { m_defaultPattern = pattern; }
+    // Column titles (captions); a column without one shows its field name.
+    void setTitle(int column, const QString &title);
+    QString title(int column) const;
+    // The text of one cell as the grid shows it.
+    QString displayText(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QString patternOf(int column) const;
+
+    DataSet m_data;
+    QHash<QString, QString> m_patterns;   // upper-cased field -> pattern
+    QHash<QString, QString> m_titles;     // upper-cased field -> caption
+    QString m_defaultPattern = QStringLiteral("0.00");
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "masterdata/classtree.h"
+#include "shell/functionpage.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class DataGrid;
+class DataSet;
+class Query;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class Tdm;
+
+// The tab-page frame with an export to a spreadsheet.
+class TfrmBaseManager : public FunctionPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseManager)
+
+public:
+    TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent = nullptr);
+    // Saves the grid's visible columns and rows as a spreadsheet file the user names.
+    virtual void ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName);
+
+    // How the file is chosen (empty: cancelled) and how opening it is offered; replaceable
+    // for tests.
+    std::function<QString()> chooseExportFile;
+    std::function<void(const QString &path)> openFile;
+};
+
+// The master-data list frame: toolbar, grid with a context menu, paging. A concrete list
+// overrides the record operations and RefreshRecord (its query, filters and order).
+class TfrmBaseBaseInfoManager : public TfrmBaseManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseBaseInfoManager)
+
+public:
+    // `query` is the data module's shared statement of this list; the frame pages it.
+    TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
+                            QWidget *parent = nullptr);
+    ~TfrmBaseBaseInfoManager() override;
+
+    virtual void AddRecord() {}
+    virtual void EditRecord() {}
+    virtual void DelRecord() {}
+    virtual void ViewRecord() {}
+    virtual void RefreshRecord(const QString &where) { Q_UNUSED(where); }
+    virtual void PrintRecord() {}
+
+    // Fetches the page iPageIndex of the list's query (the concrete RefreshRecord sets the
+    // text and calls this).
+    void fetchPage();
+    void nextPage();
+    void previousPage();
+    void changePageSize();
+    void restoreDefaultWidths();
+    int pageIndex() const { return m_pageIndex; }
+
+    DataGrid *grid() const { return m_grid; }
+    Query &query() const { return m_query; }
+    QPushButton *button(const QString &name) const;
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QString pageText() const;
+    QString pageSizeText() const;
+    QString countText() const;
+
+    // How the page size is asked; replaceable for tests.
+    std::function<QString(const QString &current, bool *ok)> askPageSize;
+
+protected:
+    Tdm &m_dm;
+    Query &m_query;
+    QWidget *m_toolbar;
+    QWidget *m_body;   // where a variant puts its search bar, above the grid
+
+private:
+    void addContextItem(const QString &text, const QKeySequence &keys, const QString &buttonName);
+    void updateLabels();
+
+    DataGrid *m_grid;
+    QMenu *m_contextMenu;
+    QLabel *m_page;
+    QLabel *m_pageSize;
+    QLabel *m_count;
+    int m_pageIndex = 0;
+};
+
+// A searchable field of a list: its column name in SQL and its caption.
+struct TFieldObj
+{
+    QString FEnName;
+    QString FChName;
+};
+
+// The list frame with a search bar (goods, customers, employees).
+class TfrmBaseBaseInfoLeftManager : public TfrmBaseBaseInfoManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseBaseInfoLeftManager)
+
+public:
+    TfrmBaseBaseInfoLeftManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
+                                QWidget *parent = nullptr);
+
+    // Fills the field list; the frame's is empty.
+    virtual void FillQueryFields(QList<TFieldObj> &fields) { Q_UNUSED(fields); }
+    // Builds the condition and refreshes with it; returns false when the key was refused.
+    virtual bool QueryRecord(const TFieldObj &field, const QString &key, bool exact);
+
+    void search();
+    // Shows the class tree of a class table on the left: choosing a class refreshes the list
+    // with the records of that class and every class below it; "分类操作" maintains the tree.
+    void setClassTable(const QString &classTable);
+    void reloadClassTree();
+    void chooseClass(int nodeIndex);
+    class QTreeWidget *classTree() const { return m_classView; }
+    // " WHERE CLASSID IN(...)" of a class and its sub-classes, or empty for the root.
+    QString classCondition(int nodeIndex) const;
+    QComboBox *fieldBox() const { return m_field; }
+    QLineEdit *keyBox() const { return m_key; }
+    QCheckBox *exactBox() const { return m_exact; }
+    void refillFields();
+
+private:
+    QComboBox *m_field;
+    QLineEdit *m_key;
+    QCheckBox *m_exact;
+    QList<TFieldObj> m_fields;
+    QString m_classTable;
+    std::unique_ptr<ClassTree> m_classes;
+    class QTreeWidget *m_classView = nullptr;
+};
+
+// The list frame without a search bar (warehouses).
+class TfrmBaseBaseInfoNotLeftManager : public TfrmBaseBaseInfoManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseBaseInfoNotLeftManager)
+
+public:
+    using TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager;
+};
