@@ -65,7 +65,7 @@ private slots:
         QVERIFY(m_catalogue->create("旧账", "", "123").ok());
         const QByteArray before = [&] { QFile f(data("旧账.FDB")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         const auto outcome = m_catalogue->create(name, "", "123");
-        QCOMPARE(outcome.kind, AccountSetCatalogue::Outcome::Warning);
+        QCOMPARE(outcome.box, Outcome::Box::Warning);
         QCOMPARE(outcome.message, message);
         QCOMPARE(m_catalogue->list().size(), 1);
         QFile f(data("旧账.FDB"));

@@ -138,7 +138,7 @@ private slots:
         QVERIFY(!QFile::exists(out("abc.FDB")));   // no temporary copy left
 
         // a second backup onto the existing name: abc.fbz.fbz
-        QCOMPARE(service.manualLocal(out("abc.fbz")).kind, BackupService::Outcome::Info);
+        QCOMPARE(service.manualLocal(out("abc.fbz")).box, Outcome::Box::Info);
         QVERIFY(QFile::exists(out("abc.fbz.fbz")));
         // a temporary file of that name blocks the copy
         QFile(out("blocked.FDB")).open(QIODevice::WriteOnly);
@@ -206,7 +206,7 @@ private slots:
         const qint64 logsBefore = logCount(db());
 
         const auto outcome = service.restore(bad);
-        QCOMPARE(outcome.kind, BackupService::Outcome::Error);
+        QCOMPARE(outcome.box, Outcome::Box::Error);
         QVERIFY2(outcome.message.startsWith(kind == "missing" ? QStringLiteral("源文件不存在。") : QStringLiteral("恢复失败。")),
                  qPrintable(outcome.message));
         QCOMPARE(logCount(db()), logsBefore + 1);   // the attempt is logged

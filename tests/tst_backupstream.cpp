@@ -66,7 +66,7 @@ private slots:
             lastDone = done;
             ++calls;
         };
-        QVERIFY(BackupStream::compressFile(source, packed, progress).ok);
+        QVERIFY(BackupStream::compressFile(source, packed, progress).ok());
         QCOMPARE(lastDone, qint64(original.size()));
         QVERIFY(calls > 10);
 
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(quint8(fbz[5]), quint8(0xDA));   // ... of the highest compression level
         QVERIFY(fbz.size() < original.size() / 2);
 
-        QVERIFY(BackupStream::decompressFile(packed, restored).ok);
+        QVERIFY(BackupStream::decompressFile(packed, restored).ok());
         QVERIFY(readFile(restored) == original);
     }
 
@@ -93,7 +93,7 @@ private slots:
         in.open(QIODevice::ReadOnly);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        QVERIFY(BackupStream::compress(in, original.size(), out).ok);
+        QVERIFY(BackupStream::compress(in, original.size(), out).ok());
         QVERIFY(out.data() == buffer);
 
         QVERIFY(BackupStream::DecompressStream(buffer));
@@ -137,9 +137,9 @@ private slots:
         const QString target = m_dir.filePath("damaged.FDB");
         QFile::remove(target);
         QVERIFY(writeFile(packed, fbz));
-        BackupStream::Result r = BackupStream::decompressFile(packed, target);
-        QVERIFY(!r.ok);
-        QVERIFY(!r.error.isEmpty());
+        Outcome r = BackupStream::decompressFile(packed, target);
+        QVERIFY(!r.ok());
+        QVERIFY(!r.message.isEmpty());
         QVERIFY(!QFile::exists(target));   // nothing half-written is left
     }
 
@@ -151,9 +151,9 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize(BackupStream::MaxLength + 1));   // sparse: takes no disk space
         f.close();
-        BackupStream::Result r = BackupStream::compressFile(source, target);
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains("4 GB"), qPrintable(r.error));
+        Outcome r = BackupStream::compressFile(source, target);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.message.contains("4 GB"), qPrintable(r.message));
         QVERIFY(!QFile::exists(target));
         QFile::remove(source);
     }

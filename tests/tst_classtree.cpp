@@ -45,13 +45,13 @@ private slots:
         tree.load();
         QCOMPARE(tree.nodes().size(), 1);
         // a sub-class of the root is a top-level class; a same-level class beside it too
-        QVERIFY(tree.addSub(0, QStringLiteral("五金")).changed);
+        QVERIFY(tree.addSub(0, QStringLiteral("五金")).ok());
         tree.load();
-        QVERIFY(tree.addSameLevel(tree.indexOfId(idOf(tree, "五金")), QStringLiteral("电器")).changed);
+        QVERIFY(tree.addSameLevel(tree.indexOfId(idOf(tree, "五金")), QStringLiteral("电器")).ok());
         tree.load();
-        QVERIFY(tree.addSub(tree.indexOfId(idOf(tree, "五金")), QStringLiteral("螺丝's")).changed);
+        QVERIFY(tree.addSub(tree.indexOfId(idOf(tree, "五金")), QStringLiteral("螺丝's")).ok());
         tree.load();
-        QVERIFY(tree.addSub(tree.indexOfId(idOf(tree, "螺丝's")), QStringLiteral("小螺丝")).changed);
+        QVERIFY(tree.addSub(tree.indexOfId(idOf(tree, "螺丝's")), QStringLiteral("小螺丝")).ok());
         tree.load();
         QCOMPARE(m_db.scalar("SELECT PARENTID FROM ZLSPCLASS WHERE CLASSNAME = '电器'").toInt(), 0);
         QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM ZLSPCLASS WHERE CLASSNAME = '螺丝''s'").toInt(), 1);   // quote kept
@@ -67,8 +67,8 @@ private slots:
 
         // renaming to the same name does nothing and says nothing
         const int at = tree.indexOfId(hardware);
-        const ClassTree::Outcome same = tree.rename(at, QStringLiteral(" 五金 "));
-        QVERIFY(!same.changed);
+        const Outcome same = tree.rename(at, QStringLiteral(" 五金 "));
+        QVERIFY(!same.ok());
         QVERIFY(same.message.isEmpty());
         QCOMPARE(tree.rename(at, QStringLiteral("五金工具")).message, QStringLiteral("修改成功"));
 
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(tree.remove(at).message, QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。"));
         m_db.execute("INSERT INTO ZLSPINFO (SPCODE, CLASSID) VALUES ('S1', :c)", {{"c", idOf(tree, "小螺丝")}});
         QCOMPARE(tree.remove(tree.indexOfId(idOf(tree, "小螺丝"))).message, QStringLiteral("该分类下已有基础资料不能删除。"));
-        QVERIFY(tree.remove(tree.indexOfId(idOf(tree, "电器"))).changed);
+        QVERIFY(tree.remove(tree.indexOfId(idOf(tree, "电器"))).ok());
         tree.load();
         QCOMPARE(idOf(tree, "电器"), -1);
 

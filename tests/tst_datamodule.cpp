@@ -6,24 +6,20 @@
 #include "session/dbservices.h"
 #include "session/tdm.h"
 #include "database/transaction.h"
-#include "session/uihooks.h"
+#include "session/userfeedback.h"
 
 #include <QDir>
-#include <QEvent>
 
 namespace {
 
 // Records what the data module asks of the user interface.
-struct RecordingHooks : UiHooks
+struct RecordingHooks : UserFeedback
 {
     QStringList waits;
     QStringList infos;
     QStringList errors;
-    int serverConfig = 0;
     void beginWait(const QString &text) override { waits << text; }
-    void showInfo(const QString &message, const QString &caption) override { infos << caption + "|" + message; }
-    void showError(const QString &message, const QString &caption) override { errors << caption + "|" + message; }
-    void showServerConfig() override { ++serverConfig; }
+    void show(const Outcome &o) override { (o.isError() ? errors : infos) << o.caption() + "|" + o.message; }
 };
 
 // A grid as the caption lookup sees it.
@@ -90,7 +86,7 @@ private:
 private slots:
     void init()
     {
-        setUiHooks(&m_hooks);
+        setFeedback(&m_hooks);
         m_hooks = RecordingHooks();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.filePath("data"));
@@ -105,7 +101,7 @@ private slots:
     void cleanup()
     {
         m_dm.reset();
-        setUiHooks(nullptr);
+        setFeedback(nullptr);
     }
 
     void creationConnectsAndLoadsTheSettings()
@@ -139,14 +135,15 @@ private slots:
         GlobalState g = m_g;
         g.sDBName = QStringLiteral("不存在");
         Tdm dm(g);
-        QVERIFY(!dm.create());
-        QCOMPARE(m_hooks.errors.last(), QStringLiteral("错误提示|账套文件不存在，不能启动应用程序！"));
+        const Outcome missing = dm.create();
+        QVERIFY(!missing);
+        QCOMPARE(missing.caption() + "|" + missing.message, QStringLiteral("错误提示|账套文件不存在，不能启动应用程序！"));
         g.DBType = 100;
         Tdm other(g);
         QVERIFY(!other.create());
     }
 
-    void aWrongServerPasswordOffersTheServerConfiguration()
+    void aWrongServerPasswordFailsTheConnection()
     {
         TestSupport::Server server = TestSupport::server();
         if (!server.available)
@@ -160,9 +157,10 @@ private slots:
         IniWrite(g.settingsPath(), "Servercfg", "ServerPort", server.port);
         IniWrite(g.settingsPath(), "Servercfg", "PWD", QString::fromLatin1(QByteArray("not it").toBase64()));
         Tdm dm(g);
-        QVERIFY(!dm.create());
-        QVERIFY2(m_hooks.errors.last().startsWith(QStringLiteral("错误提示|连接到远程服务器失败。")), qPrintable(m_hooks.errors.last()));
-        QCOMPARE(m_hooks.serverConfig, 1);
+        const Outcome wrong = dm.create();
+        QVERIFY(!wrong);
+        QVERIFY2(wrong.isError() && wrong.message.startsWith(QStringLiteral("连接到远程服务器失败。")), qPrintable(wrong.message));
+        // (the window layer then offers the server settings: tst_shell)
 
         // the right password, Base64 in the file, connects
         IniWrite(g.settingsPath(), "Servercfg", "PWD", QString::fromLatin1(server.password.toUtf8().toBase64()));
@@ -406,10 +404,8 @@ private slots:
         for (int i = 0; i < Tdm::IdleReleaseSeconds - 1; ++i)
             m_dm->tick();
         QVERIFY(db().isAttached());
-        // any key press anywhere in the application counts as activity
-        QObject target;
-        QEvent key(QEvent::KeyPress);
-        QCoreApplication::sendEvent(&target, &key);
+        // the user's activity (reported by the window layer: tst_shell) starts the count again
+        m_dm->activity();
         QCOMPARE(m_dm->idleCount(), 0);
         for (int i = 0; i < Tdm::IdleReleaseSeconds; ++i)
             m_dm->tick();

@@ -134,9 +134,9 @@ private slots:
         QFETCH(bool, exact);
         QFETCH(QString, condition);
         QFETCH(QString, error);
-        const ListSearch::Result r = ListSearch::condition("CKNAME", caption, key, exact);
-        QCOMPARE(r.condition, condition);
-        QCOMPARE(r.error, error);
+        const Outcome r = ListSearch::condition("CKNAME", caption, key, exact);
+        QCOMPARE(r.detail, condition);
+        QCOMPARE(r.ok() ? QString() : r.message, error);
     }
 
     void pagingStepsThroughPagesAndStopsOnAnEmptyOne()

@@ -2,7 +2,8 @@
 
 #include "session/globals.h"
 #include "settings/inifile.h"
-#include "common/guihooks.h"
+#include "app/startup.h"
+#include "common/guifeedback.h"
 #include "common/messagebox.h"
 #include "database/dberror.h"
 #include "session/tdm.h"
@@ -15,11 +16,17 @@
 
 namespace {
 
-struct Hooks : GuiHooks
+struct Hooks : GuiFeedback
 {
     QStringList system;
     int ended = -1;
-    void showSystemMessage(const QString &message, const QString &caption) override { system << caption + "|" + message; }
+    void show(const Outcome &o) override
+    {
+        if (o.box == Outcome::Box::System)
+            system << o.caption() + "|" + o.message;
+        else
+            GuiFeedback::show(o);
+    }
     void endRun(int code) override { ended = code; }
 };
 
@@ -77,17 +84,17 @@ private slots:
         IniWrite(ini, "Servercfg", "ServerIP", m_server.host);
         IniWrite(ini, "Servercfg", "ServerPort", m_server.port);
         IniWrite(ini, "Servercfg", "PWD", QString::fromLatin1(m_server.password.toUtf8().toBase64()));
-        setUiHooks(&m_hooks);
+        setFeedback(&m_hooks);
         m_dm = std::make_unique<Tdm>(m_g);
         QVERIFY(m_dm->create());
-        MessageBox::setReconnectHandler([this] { m_dm->reconnect(); });
+        MessageBox::setReconnectHandler([this] { ReconnectOrEnd(*m_dm); });
     }
 
     void cleanupTestCase()
     {
         MessageBox::setReconnectHandler({});
         m_dm.reset();
-        setUiHooks(nullptr);
+        setFeedback(nullptr);
         if (m_server.available)
             QFile::remove(QDir(m_server.dataDir).filePath("reconnect.FDB"));
     }

@@ -57,7 +57,7 @@ private slots:
         QFETCH(QString, message);
         ReportStore store(m_db);
         const QString existing = file("label.fr3", "<report/>");
-        QVERIFY(store.importFile(int(TBillType::btBarCodeBySn), "标签", existing).ok);
+        QVERIFY(store.importFile(int(TBillType::btBarCodeBySn), "标签", existing).ok());
         const QString chosen = path == "exists" ? existing : path.isEmpty() ? QString() : m_dir.filePath(path);
         QCOMPARE(store.importFile(int(TBillType::btSXCH), name, chosen).message, message);
     }
@@ -69,25 +69,25 @@ private slots:
         const QByteArray bytes("<report name=\"送货单\"/>");
         const QString source = file("slip.fr3", bytes);
         QCOMPARE(store.importFile(kind, "送货单", source).message, QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));
-        QVERIFY(store.importFile(kind, "送货单二", source).ok);
+        QVERIFY(store.importFile(kind, "送货单二", source).ok());
         QCOMPARE(store.setOrder("送货单二", "abc").message, QStringLiteral("不是合法的数字，请输入数字。"));
-        QVERIFY(store.setOrder("送货单", "5").ok);
+        QVERIFY(store.setOrder("送货单", "5").ok());
         DataSet rows = store.list(kind, false);
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.text(0, "REPORTNAME"), QStringLiteral("送货单二"));   // order 1 before 5
 
-        QVERIFY(store.setVisible("送货单二", false).ok);
+        QVERIFY(store.setVisible("送货单二", false).ok());
         QCOMPARE(store.list(kind, false).rowCount(), 1);
         QCOMPARE(store.list(kind, true).rowCount(), 2);   // hidden ones only on request
 
-        QVERIFY(!store.rename("送货单", " 送货单 ").ok);   // the same name: nothing
-        QVERIFY(store.rename("送货单", "销售送货单").ok);
-        const ReportStore::Outcome exported = store.exportTo("销售送货单", m_dir.filePath("out"));
+        QVERIFY(!store.rename("送货单", " 送货单 ").ok());   // the same name: nothing
+        QVERIFY(store.rename("送货单", "销售送货单").ok());
+        const Outcome exported = store.exportTo("销售送货单", m_dir.filePath("out"));
         QCOMPARE(exported.message, QStringLiteral("已成功导出到：") + m_dir.filePath("out.fr3"));
         QFile f(m_dir.filePath("out.fr3"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
-        QVERIFY(store.remove("销售送货单", kind).ok);
+        QVERIFY(store.remove("销售送货单", kind).ok());
         QCOMPARE(store.list(kind, true).rowCount(), 1);
     }
 };

@@ -6,7 +6,8 @@
 #include "common/messagebox.h"
 #include "admin/passwordhash.h"
 #include "session/tdm.h"
-#include "session/uihooks.h"
+#include "app/startup.h"
+#include "common/activitywatcher.h"
 #include "schema/schemabuilder.h"
 #include "session/accountsetcatalogue.h"
 #include "admin/serverconfigdialog.h"
@@ -17,6 +18,9 @@
 #include "shell/mainwindow.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -33,15 +37,6 @@
 #include <QTcpServer>
 
 namespace {
-
-
-struct QuietHooks : UiHooks
-{
-    QStringList errors;
-    int serverConfig = 0;
-    void showError(const QString &message, const QString &caption) override { errors << caption + "|" + message; }
-    void showServerConfig() override { ++serverConfig; }
-};
 
 } // namespace
 
@@ -76,6 +71,32 @@ private:
 
 private slots:
     void init() { freshProgramFolder(); }
+
+    void keyPressesAndMouseMovesAnywhereCountAsActivity()
+    {
+        TestSupport::OpenAccountSet set;
+        QVERIFY(set.open());
+        ActivityWatcher watcher;
+        watcher.reportTo([&set] { set.dm->activity(); });
+        QWidget somewhere;
+        const QPointF at(5, 5);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QWheelEvent wheel(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        for (QEvent *event : std::initializer_list<QEvent *>{&key, &move, &press, &wheel}) {
+            for (int i = 0; i < 5; ++i)
+                set.dm->tick();
+            QCOMPARE(set.dm->idleCount(), 5);
+            QCoreApplication::sendEvent(&somewhere, event);
+            QCOMPARE(set.dm->idleCount(), 0);
+        }
+        // other events are no activity
+        set.dm->tick();
+        QEvent paint(QEvent::Paint);
+        QCoreApplication::sendEvent(&somewhere, &paint);
+        QCOMPARE(set.dm->idleCount(), 1);
+    }
 
     void firstStartCreatesProtectsAndDeletesAnAccountSet()
     {
@@ -481,7 +502,7 @@ private slots:
             auto dm = std::make_unique<Tdm>(m_g);
             if (auto catalogue = dialog.takeCatalogue())
                 dm->setCatalogueConnection(catalogue->takeConnection());
-            QVERIFY(dm->create());
+            QVERIFY(OpenDataModule(*dm));
             QVERIFY(!dm->hasCatalogueConnection());   // closed by the settings load
             LoginDialog login(dm->connection(), m_g);
             login.nameBox()->clear();
@@ -505,6 +526,20 @@ private slots:
         QVERIFY2(seen.startsWith(QStringLiteral("连接到远程服务器失败。")), qPrintable(seen));
         QVERIFY2(seen.contains("password", Qt::CaseInsensitive), qPrintable(seen));
         QCOMPARE(configShown, 1);
+
+        // the data module with the wrong password: its message, then the server settings
+        {
+            Tdm dm(m_g);
+            bool settingsOffered = false;
+            ModalScript script({ModalScript::answerBox(&seen), [&settingsOffered](QWidget *w) {
+                                    settingsOffered = qobject_cast<ServerConfigDialog *>(w) != nullptr;
+                                    static_cast<QDialog *>(w)->reject();
+                                }});
+            QVERIFY(!OpenDataModule(dm));
+            QVERIFY(script.finished());
+            QVERIFY2(seen.startsWith(QStringLiteral("连接到远程服务器失败。")), qPrintable(seen));
+            QVERIFY(settingsOffered);
+        }
 
         daemon.terminate();
         daemon.waitForFinished();

@@ -40,7 +40,7 @@ bool OpenAccountSet::open()
     state.sAppPath = dir.path() + u'/';
     state.sDBName = QStringLiteral("a");
     dm = std::make_unique<Tdm>(state);
-    return dm->create();
+    return dm->create().ok();
 }
 
 ConnectionParams Server::params(const QString &fileName) const

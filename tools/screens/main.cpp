@@ -9,7 +9,7 @@
 #include "app/appinfo.h"
 #include "session/globals.h"
 #include "app/stopsignals.h"
-#include "common/guihooks.h"
+#include "common/guifeedback.h"
 #include "database/firebirdenv.h"
 #include "session/dbservices.h"
 #include "session/tdm.h"
@@ -90,8 +90,8 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     FirebirdEnv::setUp(AppInfo::programDir());
-    GuiHooks hooks;
-    setUiHooks(&hooks);
+    GuiFeedback gui;
+    setFeedback(&gui);
 
     QTemporaryDir folder;
     GlobalState &g = globals();

@@ -15,24 +15,24 @@ QStringList presetQuestions()
             QStringLiteral("您的手机号码后四位是？")};
 }
 
-Result changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword, const QString &newPassword,
+Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword, const QString &newPassword,
                          const QString &repeated)
 {
     if (state.sUserName.trimmed().isEmpty())
-        return {Result::Warning, QStringLiteral("当前操作员不能为空。")};
+        return Outcome::refused(QStringLiteral("当前操作员不能为空。"));
     if (oldPassword.trimmed() != state.sUserPWD)
-        return {Result::Warning, QStringLiteral("旧密码不正确。")};
+        return Outcome::refused(QStringLiteral("旧密码不正确。"));
     if (newPassword.trimmed() != repeated.trimmed())
-        return {Result::Warning, QStringLiteral("两次输入的新密码不一致，请重新输入。")};
+        return Outcome::refused(QStringLiteral("两次输入的新密码不一致，请重新输入。"));
     try {
         Transaction tr(db);
         db.execute(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPWD WHERE UserName=:sName"),
                    {{"sPWD", PasswordHash::hash(newPassword.trimmed())}, {"sName", state.sUserName}});
         tr.commit();
     } catch (const DbError &e) {
-        return {Result::Error, QStringLiteral("修改失败，错误信息：") + e.message()};
+        return Outcome::failed(QStringLiteral("修改失败，错误信息：") + e.message());
     }
-    return {Result::Info, QStringLiteral("已成功修改当前用户密码，请您记住新密码。")};
+    return Outcome::done(QStringLiteral("已成功修改当前用户密码，请您记住新密码。"));
 }
 
 QString currentQuestion(Connection &db, const QString &userName)
@@ -42,11 +42,11 @@ QString currentQuestion(Connection &db, const QString &userName)
         .trimmed();
 }
 
-Result changeQuestion(Connection &db, const QString &userName, const QString &password, const QString &oldQuestion,
+Outcome changeQuestion(Connection &db, const QString &userName, const QString &password, const QString &oldQuestion,
                       const QString &oldAnswer, const QString &newQuestion, const QString &newAnswer)
 {
     if (userName.trimmed().isEmpty())
-        return {Result::Warning, QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。")};
+        return Outcome::refused(QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"));
     try {
         const DataSet rows = db.query(
             QStringLiteral("SELECT USERCODE, USERPASSWORD, USERDAAN FROM ZlUserInfo WHERE USERNAME=:sName AND UserWenTi=:sWenTi"),
@@ -60,12 +60,12 @@ Result changeQuestion(Connection &db, const QString &userName, const QString &pa
                        {{"q", newQuestion.trimmed()}, {"a", PasswordHash::hash(newAnswer.trimmed())},
                         {"c", rows.text(r, QStringLiteral("USERCODE"))}});
             tr.commit();
-            return {Result::Info, QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。")};
+            return Outcome::done(QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。"));
         }
     } catch (const DbError &e) {
-        return {Result::Error, e.message()};
+        return Outcome::failed(e.message());
     }
-    return {Result::Warning, QStringLiteral("密码或密码提示问题错误，请重新输入。")};
+    return Outcome::refused(QStringLiteral("密码或密码提示问题错误，请重新输入。"));
 }
 
 bool unlocks(const QString &typed, const QString &loginPassword)

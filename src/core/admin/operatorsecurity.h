@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,20 +12,12 @@ struct GlobalState;
 // Passwords and answers are stored as hashes; the checks compare against them.
 namespace OperatorSecurity {
 
-struct Result
-{
-    enum Kind { Nothing, Info, Warning, Error };
-    Kind kind = Nothing;
-    QString message;
-    bool ok() const { return kind == Info; }
-};
-
 // Questions offered in the question fields (typing another one is allowed).
 QStringList presetQuestions();
 
 // "保存(&S)" of the own-password dialog. The old password is checked against the password typed
 // at login (sUserPWD), which stays as it is until the next login.
-Result changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword,
+Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword,
                          const QString &newPassword, const QString &repeated);
 
 // The stored question of the operator.
@@ -31,7 +25,7 @@ QString currentQuestion(Connection &db, const QString &userName);
 
 // "确定(&Y)" of the recovery-question dialog: the operator's password, old question and old answer
 // must all be right.
-Result changeQuestion(Connection &db, const QString &userName, const QString &password, const QString &oldQuestion,
+Outcome changeQuestion(Connection &db, const QString &userName, const QString &password, const QString &oldQuestion,
                       const QString &oldAnswer, const QString &newQuestion, const QString &newAnswer);
 
 // The lock screen: the typed password against the one typed at login, in any letter case.

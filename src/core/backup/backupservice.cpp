@@ -16,11 +16,9 @@
 
 namespace {
 
-using Outcome = BackupService::Outcome;
-
-Outcome info(const QString &m, const QString &path = {}) { return {Outcome::Info, m, path}; }
-Outcome warning(const QString &m) { return {Outcome::Warning, m, {}}; }
-Outcome error(const QString &m) { return {Outcome::Error, m, {}}; }
+Outcome info(const QString &m, const QString &path = {}) { return Outcome::done(m).withDetail(path); }
+Outcome warning(const QString &m) { return Outcome::refused(m); }
+Outcome error(const QString &m) { return Outcome::failed(m); }
 
 const QString kAdmin = QStringLiteral("admin");
 
@@ -93,11 +91,11 @@ Outcome BackupService::copyAndCompress(const QString &temporary, const QString &
     if (db.isAttached())   // a transaction is still open: the copy would not be consistent
         return error(QStringLiteral("备份失败。当前还有未完成的数据操作，请稍后再试。"));
     if (QFile::exists(temporary) || !QFile::copy(live, temporary))
-        return {Outcome::Nothing, {}, {}};   // the caller says why, in its own words
-    const BackupStream::Result r = BackupStream::compressFile(temporary, backup, progress);
+        return Outcome::nothing();   // the caller says why, in its own words
+    const Outcome r = BackupStream::compressFile(temporary, backup, progress);
     QFile::remove(temporary);
     if (!r)
-        return error(QStringLiteral("备份失败。") + (r.error.isEmpty() ? QString() : QStringLiteral("\n") + r.error));
+        return error(QStringLiteral("备份失败。") + (r.message.isEmpty() ? QString() : QStringLiteral("\n") + r.message));
     return info(QString(), backup);
 }
 
@@ -109,10 +107,10 @@ Outcome BackupService::manualLocal(const QString &chosen, const BackupStream::Pr
         return {};
     const Names names = backupNames(chosen);
     Outcome o = copyAndCompress(names.temporary, names.backup, progress);
-    if (o.kind == Outcome::Nothing)
+    if (o.box == Outcome::Box::None && !o.ok())
         return error(QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
     if (o.ok())
-        o.message = QStringLiteral("已成功备份当前账套。");
+        o = info(QStringLiteral("已成功备份当前账套。"), o.detail);
     return o;
 }
 
@@ -132,10 +130,10 @@ Outcome BackupService::exitLocal(const QDateTime &now, const BackupStream::Progr
     }
     const QString temporary = folder + now.toString(QStringLiteral("yyyy-MM-dd HH_mm_ss")) + QStringLiteral(".FDB");
     Outcome o = copyAndCompress(temporary, temporary.left(temporary.size() - 4) + QStringLiteral(".fbz"), progress);
-    if (o.kind == Outcome::Nothing)
+    if (o.box == Outcome::Box::None && !o.ok())
         return warning(QStringLiteral("本次备份不成功，请在系统管理页面手工备份数据。"));
     if (o.ok())
-        o.message = QStringLiteral("数据已成功备份至：") + o.path;
+        o = info(QStringLiteral("数据已成功备份至：") + o.detail, o.detail);
     return o;
 }
 
@@ -202,9 +200,9 @@ Outcome BackupService::restoreFile(const QString &chosen, const BackupStream::Pr
     QFile::remove(incoming);
     struct Cleanup { QString path; ~Cleanup() { QFile::remove(path); } } cleanup{incoming};
     if (chosen.endsWith(QLatin1String(".fbz"), Qt::CaseInsensitive)) {
-        const BackupStream::Result r = BackupStream::decompressFile(chosen, incoming, progress);
+        const Outcome r = BackupStream::decompressFile(chosen, incoming, progress);
         if (!r)
-            return error(QStringLiteral("恢复失败。") + QStringLiteral("\n") + r.error);
+            return error(QStringLiteral("恢复失败。") + QStringLiteral("\n") + r.message);
     } else if (!QFile::copy(chosen, incoming)) {
         return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
     }
@@ -296,10 +294,10 @@ void DownloadBackup(const QString &host, quint16 port, const QString &name, cons
         QFile check(partial);
         check.open(QIODevice::ReadOnly);
         NullDevice sink;
-        const BackupStream::Result r = BackupStream::decompress(check, sink);
+        const Outcome r = BackupStream::decompress(check, sink);
         check.close();
         if (!r)
-            throw DbError(QStringLiteral("下载的备份已损坏：") + r.error);
+            throw DbError(QStringLiteral("下载的备份已损坏：") + r.message);
         QFile::remove(target);
         if (!QFile::rename(partial, target))
             throw DbError(QStringLiteral("写入文件失败：") + target);

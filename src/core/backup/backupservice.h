@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/backupstream.h"
+#include "session/outcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,19 +10,11 @@ class Tdm;
 
 // Backup and restore of the open account set: the local file copies (a ".fbz" is the
 // compressed database file), the server's backup through its folder service, and the download
-// of a backup from the cloud host. Each operation returns what to tell the user.
+// of a backup from the cloud host. Each operation returns what to tell the user; a backup
+// written is the outcome's detail.
 class BackupService
 {
 public:
-    struct Outcome
-    {
-        enum Kind { Nothing, Info, Warning, Error };
-        Kind kind = Nothing;
-        QString message;
-        QString path;   // the backup written, when there is one
-        bool ok() const { return kind == Info; }
-    };
-
     // The temporary copy and the backup for a name chosen in the save dialog: ".FDB" is
     // appended unless the name holds ".fdb" in any case; the backup is the temporary name
     // without its last four characters, plus ".fbz".

@@ -24,9 +24,9 @@ QString damaged()
     return QStringLiteral("备份文件已损坏或不完整，不能使用。");
 }
 
-Result fail(const QString &message)
+Outcome fail(const QString &message)
 {
-    return Result{false, message};
+    return Outcome::failed(message);
 }
 
 void putLength(unsigned char *p, quint32 length)
@@ -44,7 +44,7 @@ quint32 getLength(const unsigned char *p)
 
 } // namespace
 
-Result compress(QIODevice &in, qint64 length, QIODevice &out, const Progress &progress)
+Outcome compress(QIODevice &in, qint64 length, QIODevice &out, const Progress &progress)
 {
     if (length < 0 || length > MaxLength)
         return fail(tooLarge());
@@ -58,7 +58,7 @@ Result compress(QIODevice &in, qint64 length, QIODevice &out, const Progress &pr
         return fail(QStringLiteral("压缩失败。"));
     std::vector<unsigned char> input(Block), output(Block);
     qint64 done = 0;
-    Result result{true, {}};
+    Outcome result = Outcome::done();
     int flush = Z_NO_FLUSH;
     do {
         const qint64 want = qMin(Block, length - done);
@@ -84,7 +84,7 @@ Result compress(QIODevice &in, qint64 length, QIODevice &out, const Progress &pr
                 break;
             }
         } while (z.avail_out == 0);
-        if (!result.ok)
+        if (!result.ok())
             break;
         if (progress)
             progress(done, length);
@@ -93,7 +93,7 @@ Result compress(QIODevice &in, qint64 length, QIODevice &out, const Progress &pr
     return result;
 }
 
-Result decompress(QIODevice &in, QIODevice &out, const Progress &progress)
+Outcome decompress(QIODevice &in, QIODevice &out, const Progress &progress)
 {
     unsigned char header[4];
     if (in.read(reinterpret_cast<char *>(header), 4) != 4)
@@ -106,7 +106,7 @@ Result decompress(QIODevice &in, QIODevice &out, const Progress &progress)
     std::vector<unsigned char> input(Block), output(Block);
     qint64 written = 0;
     int status = Z_OK;
-    Result result{true, {}};
+    Outcome result = Outcome::done();
     while (status != Z_STREAM_END) {
         const qint64 got = in.read(reinterpret_cast<char *>(input.data()), Block);
         if (got <= 0) {   // the stream ends before its end mark: truncated
@@ -134,18 +134,18 @@ Result decompress(QIODevice &in, QIODevice &out, const Progress &progress)
                 break;
             }
         } while (z.avail_out == 0 && status != Z_STREAM_END);
-        if (!result.ok)
+        if (!result.ok())
             break;
         if (progress)
             progress(written, length);
     }
     inflateEnd(&z);
-    if (result.ok && written != length)
+    if (result.ok() && written != length)
         result = fail(damaged());
     return result;
 }
 
-Result compressFile(const QString &source, const QString &target, const Progress &progress)
+Outcome compressFile(const QString &source, const QString &target, const Progress &progress)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -155,8 +155,8 @@ Result compressFile(const QString &source, const QString &target, const Progress
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("建立备份文件失败：") + out.errorString());
-    Result r = compress(in, in.size(), out, progress);
-    if (!r.ok) {
+    Outcome r = compress(in, in.size(), out, progress);
+    if (!r.ok()) {
         out.cancelWriting();
         return r;
     }
@@ -165,7 +165,7 @@ Result compressFile(const QString &source, const QString &target, const Progress
     return r;
 }
 
-Result decompressFile(const QString &source, const QString &target, const Progress &progress)
+Outcome decompressFile(const QString &source, const QString &target, const Progress &progress)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -173,8 +173,8 @@ Result decompressFile(const QString &source, const QString &target, const Progre
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("建立文件失败：") + out.errorString());
-    Result r = decompress(in, out, progress);
-    if (!r.ok) {
+    Outcome r = decompress(in, out, progress);
+    if (!r.ok()) {
         out.cancelWriting();
         return r;
     }

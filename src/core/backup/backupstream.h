@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,22 +30,16 @@ bool DecompressStream(QByteArray &buffer);
 // done and total in bytes of the original data
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
-struct Result
-{
-    bool ok = false;
-    QString error;   // a message for the user when !ok
-    explicit operator bool() const { return ok; }
-};
 
 // Compresses `length` bytes read from `in` into `out`.
-Result compress(QIODevice &in, qint64 length, QIODevice &out, const Progress &progress = {});
+Outcome compress(QIODevice &in, qint64 length, QIODevice &out, const Progress &progress = {});
 // Inflates `in` into `out` and checks that exactly the recorded length came out of an intact
 // stream. On failure `out` holds an unusable partial result: write to a temporary file.
-Result decompress(QIODevice &in, QIODevice &out, const Progress &progress = {});
+Outcome decompress(QIODevice &in, QIODevice &out, const Progress &progress = {});
 
 // File forms of the above. The target is written under a temporary name and renamed only when
 // complete; an existing target is replaced only then.
-Result compressFile(const QString &source, const QString &target, const Progress &progress = {});
-Result decompressFile(const QString &source, const QString &target, const Progress &progress = {});
+Outcome compressFile(const QString &source, const QString &target, const Progress &progress = {});
+Outcome decompressFile(const QString &source, const QString &target, const Progress &progress = {});
 
 } // namespace BackupStream

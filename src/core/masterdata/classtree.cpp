@@ -74,71 +74,71 @@ QString ClassTree::referenceText(int id, const QString &name)
     return QString::number(id) + u')' + name;
 }
 
-ClassTree::Outcome ClassTree::insert(int parentId, const QString &name)
+Outcome ClassTree::insert(int parentId, const QString &name)
 {
     if (name.trimmed().isEmpty())
-        return {};
+        return Outcome::nothing();
     try {
         m_db.execute(QStringLiteral("INSERT INTO %1(ParentID, CLASSNAME)VALUES(%2,%3)")
                          .arg(m_table)
                          .arg(parentId)
                          .arg(SqlText::quoted(name)));
-        return {true, false, QString()};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("保存失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("保存失败：") + e.message());
     }
 }
 
-ClassTree::Outcome ClassTree::addSameLevel(int selected, const QString &name)
+Outcome ClassTree::addSameLevel(int selected, const QString &name)
 {
     if (selected < 0 || selected >= m_nodes.size() || m_nodes[selected].name.isEmpty())
-        return {false, false, QStringLiteral("请选中一个类别再执行操作。")};
+        return Outcome::refused(QStringLiteral("请选中一个类别再执行操作。"), Outcome::Box::Plain);
     if (selected == 0)
-        return {false, false, QStringLiteral("当前选中的是根类别。。。请新增该类别的下级分类")};
+        return Outcome::refused(QStringLiteral("当前选中的是根类别。。。请新增该类别的下级分类"), Outcome::Box::Plain);
     return insert(m_nodes[selected].parentId, name);
 }
 
-ClassTree::Outcome ClassTree::addSub(int selected, const QString &name)
+Outcome ClassTree::addSub(int selected, const QString &name)
 {
     if (selected < 0 || selected >= m_nodes.size() || m_nodes[selected].name.isEmpty())
-        return {false, false, QStringLiteral("请选中一个分类再执行操作。")};
+        return Outcome::refused(QStringLiteral("请选中一个分类再执行操作。"), Outcome::Box::Plain);
     return insert(m_nodes[selected].id, name);
 }
 
-ClassTree::Outcome ClassTree::rename(int selected, const QString &name)
+Outcome ClassTree::rename(int selected, const QString &name)
 {
     if (selected < 0 || selected >= m_nodes.size())
-        return {false, false, QStringLiteral("请选择一个要修改的分类")};
+        return Outcome::refused(QStringLiteral("请选择一个要修改的分类"), Outcome::Box::Plain);
     if (selected == 0)
-        return {false, false, QStringLiteral("顶级分类，不能再修改。。。")};
+        return Outcome::refused(QStringLiteral("顶级分类，不能再修改。。。"), Outcome::Box::Plain);
     if (name.trimmed().isEmpty() || name.trimmed() == m_nodes[selected].name.trimmed())
-        return {};
+        return Outcome::nothing();
     try {
         m_db.execute(QStringLiteral("UPDATE %1 SET CLASSNAME=%2 WHERE ID=%3")
                          .arg(m_table, SqlText::quoted(name))
                          .arg(m_nodes[selected].id));
-        return {true, false, QStringLiteral("修改成功")};
+        return Outcome::done(QStringLiteral("修改成功"), Outcome::Box::Plain);
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("保存失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("保存失败：") + e.message());
     }
 }
 
-ClassTree::Outcome ClassTree::remove(int selected)
+Outcome ClassTree::remove(int selected)
 {
     if (selected < 0 || selected >= m_nodes.size())
-        return {false, false, QStringLiteral("请选中一个待删除的分类。")};
+        return Outcome::refused(QStringLiteral("请选中一个待删除的分类。"), Outcome::Box::Plain);
     if (selected == 0)
-        return {false, false, QStringLiteral("根类别不能再删除。")};
+        return Outcome::refused(QStringLiteral("根类别不能再删除。"), Outcome::Box::Plain);
     const int id = m_nodes[selected].id;
     try {
         if (!m_db.query(QStringLiteral("SELECT * FROM %1 WHERE ParentID=%2").arg(m_table).arg(id)).isEmpty())
-            return {false, false, QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。")};
+            return Outcome::refused(QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。"), Outcome::Box::Plain);
         const QString master = masterTableOf(m_table);
         if (!m_db.query(QStringLiteral("SELECT FIRST 1 CLASSID FROM %1 WHERE CLASSID=%2").arg(master).arg(id)).isEmpty())
-            return {false, false, QStringLiteral("该分类下已有基础资料不能删除。")};
+            return Outcome::refused(QStringLiteral("该分类下已有基础资料不能删除。"), Outcome::Box::Plain);
         m_db.execute(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(m_table).arg(id));
-        return {true, false, QString()};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("删除失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("删除失败：") + e.message());
     }
 }

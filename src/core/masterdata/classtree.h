@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,14 +20,6 @@ public:
         int parentId = 0;
         QString name;
         QList<int> children; // indexes into nodes(), in ID order
-    };
-
-    // The outcome of an operation, with the message for the user (empty: say nothing).
-    struct Outcome
-    {
-        bool changed = false;
-        bool error = false;  // an error box rather than the plain message
-        QString message;
     };
 
     // `table` must be one of the three class tables. Throws DbError.

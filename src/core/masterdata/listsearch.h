@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/outcome.h"
+
 #include <QString>
 
 // The condition a list's search bar adds to its query: " WHERE field = 'key'" (exact),
@@ -8,12 +10,8 @@
 // field table. An empty key gives no condition.
 namespace ListSearch {
 
-struct Result
-{
-    QString condition;   // empty: all records
-    QString error;       // a message for the user when the key cannot be searched
-};
-
-Result condition(const QString &field, const QString &caption, const QString &key, bool exact);
+// The condition is the outcome's detail (empty: all records); a key that cannot be searched is
+// refused with the message for the user.
+Outcome condition(const QString &field, const QString &caption, const QString &key, bool exact);
 
 } // namespace ListSearch

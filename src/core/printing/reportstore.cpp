@@ -26,53 +26,53 @@ void ReportStore::storeTemplate(const QString &name, const QByteArray &xml)
                  {{"oReportObj", xml}, {"sName", name.trimmed()}});
 }
 
-ReportStore::Outcome ReportStore::remove(const QString &name, int kind)
+Outcome ReportStore::remove(const QString &name, int kind)
 {
     try {
         m_db.execute(QStringLiteral("delete from reports where reportname=:sname and type=:itype"),
                      {{"sname", name.trimmed()}, {"itype", kind}});
-        return {true, false, {}};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("删除失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("删除失败：") + e.message());
     }
 }
 
-ReportStore::Outcome ReportStore::rename(const QString &name, const QString &newName)
+Outcome ReportStore::rename(const QString &name, const QString &newName)
 {
     if (newName.trimmed().isEmpty() || newName.trimmed() == name.trimmed())
-        return {};
+        return Outcome::nothing();
     try {
         m_db.execute(QStringLiteral("UPDATE REPORTS SET REPORTNAME = :n WHERE REPORTNAME = :o"),
                      {{"n", newName.trimmed()}, {"o", name.trimmed()}});
-        return {true, false, {}};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("更改失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("更改失败：") + e.message());
     }
 }
 
-ReportStore::Outcome ReportStore::setOrder(const QString &name, const QString &typed)
+Outcome ReportStore::setOrder(const QString &name, const QString &typed)
 {
     if (typed.trimmed().isEmpty())
-        return {};
+        return Outcome::nothing();
     bool number = false;
     const int order = typed.trimmed().toInt(&number);
     if (!number)
-        return {false, false, QStringLiteral("不是合法的数字，请输入数字。")};
+        return Outcome::refused(QStringLiteral("不是合法的数字，请输入数字。"), Outcome::Box::Info);
     try {
         m_db.execute(QStringLiteral("UPDATE REPORTS SET ORDERNO = :o WHERE REPORTNAME = :n"), {{"o", order}, {"n", name.trimmed()}});
-        return {true, false, {}};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("修改失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("修改失败：") + e.message());
     }
 }
 
-ReportStore::Outcome ReportStore::setVisible(const QString &name, bool visible)
+Outcome ReportStore::setVisible(const QString &name, bool visible)
 {
     try {
         m_db.execute(QStringLiteral("UPDATE REPORTS SET ISVISIBLE = :v WHERE REPORTNAME = :n"), {{"v", visible}, {"n", name.trimmed()}});
-        return {true, false, {}};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("修改失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("修改失败：") + e.message());
     }
 }
 
@@ -89,25 +89,25 @@ QString ReportStore::importRefusal(const QString &name, const QString &file)
     return QString();
 }
 
-ReportStore::Outcome ReportStore::importFile(int kind, const QString &name, const QString &file)
+Outcome ReportStore::importFile(int kind, const QString &name, const QString &file)
 {
     const QString refusal = importRefusal(name, file);
     if (!refusal.isEmpty())
-        return {false, false, refusal};
+        return Outcome::refused(refusal, Outcome::Box::Info);
     QFile f(file.trimmed());
     if (!f.open(QIODevice::ReadOnly))
-        return {false, true, QStringLiteral("导入失败：") + f.errorString()};
+        return Outcome::failed(QStringLiteral("导入失败：") + f.errorString());
     try {
         m_db.execute(QStringLiteral("insert into reports(orderno, isvisible, type, reportname, reportobj)"
                                     "VALUES(:iorderno, :bisvisible, :itype, :sreportname, :oreportobj)"),
                      {{"iorderno", 1}, {"bisvisible", true}, {"itype", kind}, {"sreportname", name.trimmed()}, {"oreportobj", f.readAll()}});
-        return {true, false, QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序")};
+        return Outcome::done(QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("导入失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("导入失败：") + e.message());
     }
 }
 
-ReportStore::Outcome ReportStore::exportTo(const QString &name, QString path)
+Outcome ReportStore::exportTo(const QString &name, QString path)
 {
     if (QFileInfo(path).suffix().toLower() != QLatin1String("fr3"))
         path += QStringLiteral(".fr3");
@@ -115,9 +115,9 @@ ReportStore::Outcome ReportStore::exportTo(const QString &name, QString path)
         const QByteArray bytes = load(name);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return {false, true, QStringLiteral("导出失败：") + f.errorString()};
-        return {true, false, QStringLiteral("已成功导出到：") + path};
+            return Outcome::failed(QStringLiteral("导出失败：") + f.errorString());
+        return Outcome::done(QStringLiteral("已成功导出到：") + path);
     } catch (const DbError &e) {
-        return {false, true, QStringLiteral("导出失败：") + e.message()};
+        return Outcome::failed(QStringLiteral("导出失败：") + e.message());
     }
 }

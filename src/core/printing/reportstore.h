@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/outcome.h"
+
 #include "database/dataset.h"
 
 #include <QByteArray>
@@ -20,13 +22,6 @@ enum class TBillType {
 class ReportStore
 {
 public:
-    struct Outcome
-    {
-        bool ok = false;
-        bool error = false;   // an error box rather than an information box
-        QString message;
-    };
-
     explicit ReportStore(Connection &db) : m_db(db) {}
 
     // ORDERNO, REPORTNAME, ISVISIBLE, TYPE of one kind, by order; hidden ones only on request.

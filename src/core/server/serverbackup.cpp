@@ -63,7 +63,7 @@ void ServerBackup::makeBackup(const QString &databasePath, const QString &target
     if (!fixup.waitForFinished(10 * 60 * 1000) || fixup.exitStatus() != QProcess::NormalExit || fixup.exitCode() != 0)
         throw DbError(QStringLiteral("整理备份副本失败：%1").arg(QString::fromLocal8Bit(fixup.readAllStandardError()).trimmed()));
 
-    const BackupStream::Result r = BackupStream::compressFile(copy, target);
+    const Outcome r = BackupStream::compressFile(copy, target);
     if (!r)
-        throw DbError(r.error);
+        throw DbError(r.message);
 }

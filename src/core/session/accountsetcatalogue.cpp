@@ -12,14 +12,14 @@
 
 namespace {
 
-AccountSetCatalogue::Outcome warning(const QString &message)
+Outcome warning(const QString &message)
 {
-    return {AccountSetCatalogue::Outcome::Warning, message};
+    return Outcome::refused(message);
 }
 
-AccountSetCatalogue::Outcome error(const QString &message)
+Outcome error(const QString &message)
 {
-    return {AccountSetCatalogue::Outcome::Error, message};
+    return Outcome::failed(message);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ QList<AccountSetCatalogue::Entry> AccountSetCatalogue::list(const QString &cloud
     return entries;
 }
 
-AccountSetCatalogue::Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note,
+Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note,
                                                          const QString &defaultPassword)
 {
     const QString name = rawName.trimmed();
@@ -99,7 +99,7 @@ AccountSetCatalogue::Outcome AccountSetCatalogue::create(const QString &rawName,
         QFile::remove(target);
         return error(QStringLiteral("建立账套失败。") + e.message());
     }
-    return {Outcome::Done, QStringLiteral("建立账套成功。")};
+    return Outcome::done(QStringLiteral("建立账套成功。"));
 }
 
 bool AccountSetCatalogue::checkPassword(const QString &name, const QString &password)
@@ -117,7 +117,7 @@ bool AccountSetCatalogue::checkPassword(const QString &name, const QString &pass
     return false;
 }
 
-AccountSetCatalogue::Outcome AccountSetCatalogue::remove(const QString &rawName, const QString &password)
+Outcome AccountSetCatalogue::remove(const QString &rawName, const QString &password)
 {
     const QString name = rawName.trimmed();
     try {
@@ -126,13 +126,13 @@ AccountSetCatalogue::Outcome AccountSetCatalogue::remove(const QString &rawName,
         if (!QFile::remove(filePath(name)))
             return error(QStringLiteral("删除账套失败。"));
         m_db->execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME = :n"), {{"n", name}});
-        return {Outcome::Done, QString()};
+        return Outcome::done(QString());
     } catch (const DbError &e) {
         return error(QStringLiteral("删除账套发生错误:") + e.message());
     }
 }
 
-AccountSetCatalogue::Outcome AccountSetCatalogue::changePassword(const QString &rawName, const QString &oldPassword,
+Outcome AccountSetCatalogue::changePassword(const QString &rawName, const QString &oldPassword,
                                                                  const QString &newPassword, const QString &repeated)
 {
     const QString name = rawName.trimmed();
@@ -143,7 +143,7 @@ AccountSetCatalogue::Outcome AccountSetCatalogue::changePassword(const QString &
             return warning(QStringLiteral("输入的账套旧密码不正确，请重试。"));
         m_db->execute(QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = :p WHERE DBNAME = :n"),
                       {{"p", PasswordHash::hash(newPassword.trimmed())}, {"n", name}});
-        return {Outcome::Done, QStringLiteral("该账套的新密码修改成功，请记住新密码。")};
+        return Outcome::done(QStringLiteral("该账套的新密码修改成功，请记住新密码。"));
     } catch (const DbError &e) {
         return error(QStringLiteral("修改失败：") + e.message());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/outcome.h"
+
 #include "database/connection.h"
 
 #include <QDate>
@@ -20,14 +22,6 @@ public:
         QString name;
         QDate created;
         QString note;
-    };
-
-    // The outcome of a management action, with the message the user sees.
-    struct Outcome
-    {
-        enum Kind { Done, Warning, Error } kind = Done;
-        QString message;
-        bool ok() const { return kind == Done; }
     };
 
     // Local: the catalogue in dataDir. Throws DbError.

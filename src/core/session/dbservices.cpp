@@ -5,7 +5,7 @@
 #include "database/dberror.h"
 #include "database/sqltext.h"
 #include "session/tdm.h"
-#include "session/uihooks.h"
+#include "session/userfeedback.h"
 
 #include <QRegularExpression>
 
@@ -84,8 +84,8 @@ QString DbServices::GetAutoCode(const QString &table, const QString &column, con
             throw DbError(QStringLiteral("not a number"));
         return prefix + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
     } catch (const DbError &) {
-        uiHooks().showInfo(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"),
-                           QStringLiteral("友情提示"));
+        feedback().show(Outcome::refused(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"),
+                                         Outcome::Box::Info));
         return QString();
     }
 }

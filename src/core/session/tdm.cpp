@@ -4,10 +4,8 @@
 #include "settings/inifile.h"
 #include "settings/settings.h"
 #include "database/dberror.h"
-#include "session/uihooks.h"
+#include "session/userfeedback.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFileInfo>
 
 namespace {
@@ -64,8 +62,6 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
                  QStringLiteral("SELECT b.SpCode, b.SpName, b.SpKg,b.SpDW, b.SpColor, b.SpPinPai, b.SpSn, a.SpLow, "
                                 "a.SpHi, b.ckname, b.SpQty FROM ZlSpInfo a, StockInfo b"));
 
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &Tdm::tick);
     m_timer.start();
@@ -73,8 +69,6 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
 
 Tdm::~Tdm()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->removeEventFilter(this);
     m_db.close();
     if (m_catalogue)
         m_catalogue->close();
@@ -111,7 +105,7 @@ void Tdm::setCatalogueConnection(std::unique_ptr<Connection> catalogue)
     m_catalogue = std::move(catalogue);
 }
 
-bool Tdm::create()
+Outcome Tdm::create()
 {
     try {
         switch (m_state.DBType) {
@@ -128,15 +122,10 @@ bool Tdm::create()
             throw DbError(QStringLiteral("没有该软件连接类型"));
         }
     } catch (const DbError &e) {
-        uiHooks().showError(e.message(), QStringLiteral("错误提示"));
-        if (m_state.DBType == DbModeServer)
-            uiHooks().showServerConfig();
-        else if (m_state.DBType == DbModeCloud)
-            uiHooks().showCloudConfig();
-        return false;
+        return Outcome::failed(e.message());
     }
     InitVar();
-    return true;
+    return Outcome::done();
 }
 
 void Tdm::ConnToLocalFireBird()
@@ -182,10 +171,10 @@ void Tdm::InitVar()
 {
     struct End
     {
-        ~End() { uiHooks().endWait(); }
+        ~End() { feedback().endWait(); }
     } end;
 
-    uiHooks().beginWait(QStringLiteral("正在载入软件环境信息..."));
+    feedback().beginWait(QStringLiteral("正在载入软件环境信息..."));
     const QString ini = m_state.settingsPath();
     if (!QFileInfo::exists(ini))
         Settings::writeFirstRunFile(ini, m_state.sAppPath);
@@ -193,7 +182,7 @@ void Tdm::InitVar()
     file.load();
     Settings::read(file, m_state);
 
-    uiHooks().beginWait(QStringLiteral("正在载入全局信息..."));
+    feedback().beginWait(QStringLiteral("正在载入全局信息..."));
     DataSet company = m_db.query(QStringLiteral("SELECT * FROM ZlCompany"));
     if (!company.isEmpty()) {
         m_state.CompanyName = company.text(0, QStringLiteral("CompanyName")).trimmed();
@@ -211,7 +200,7 @@ void Tdm::InitVar()
     if (m_db.query(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:sName "), {{"sName", m_state.DefaultEmp.trimmed()}}).isEmpty())
         m_state.DefaultEmp.clear();
 
-    uiHooks().beginWait(QStringLiteral("正在载入自定义字段信息..."));
+    feedback().beginWait(QStringLiteral("正在载入自定义字段信息..."));
     m_state.fieldCaptions = m_db.query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
 
     if (m_catalogue) {
@@ -230,7 +219,7 @@ int Tdm::PageQuery(Query &query, int page)
         query.open();
         return page;
     } catch (const DbError &e) {
-        uiHooks().showError(e.message(), QStringLiteral("错误提示"));
+        feedback().show(Outcome::failed(e.message()));
         return 1;
     }
 }
@@ -269,21 +258,6 @@ void Tdm::tick()
         m_db.release();
 }
 
-bool Tdm::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-        m_idle = 0;
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 bool Tdm::reconnect()
 {
     const ConnectionParams params = m_db.params();
@@ -292,8 +266,6 @@ bool Tdm::reconnect()
         m_db.open(params);
         return true;
     } catch (const DbError &) {
-        uiHooks().showSystemMessage(QStringLiteral("重连失败，请重启软件后重试。"), QStringLiteral("提示"));
-        uiHooks().endRun(1);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "database/connection.h"
 #include "settings/settings.h"
 #include "database/query.h"
+#include "session/outcome.h"
 
 #include <QObject>
 #include <QTimer>
@@ -31,9 +32,9 @@ public:
     ~Tdm() override;
 
     // Module creation: connect in the mode of DBType and load the settings. On failure the
-    // error has been shown (and the configuration dialog offered in modes 929 and 912);
-    // the caller ends the run.
-    bool create();
+    // outcome holds the message; the caller shows it (and offers the connection settings in
+    // modes 929 and 912) and ends the run.
+    Outcome create();
 
     // Open the account-set connection; throw DbError with the message for the user.
     void ConnToLocalFireBird();
@@ -71,17 +72,15 @@ public:
     DataSet fmBarCode;
     DataSet fmPrintBarCode;
 
-    // Idle handling: any key press or mouse movement in the application resets the counter;
-    // the one-second timer counts up and releases the connection at IdleReleaseSeconds.
+    // Idle handling: the window layer reports the user's activity (key presses, mouse
+    // movement); the one-second timer counts up and releases the connection at
+    // IdleReleaseSeconds, never while a transaction is open.
     int idleCount() const { return m_idle; }
-    void resetIdle() { m_idle = 0; }
+    void activity() { m_idle = 0; }
     void tick();
     // Closes and re-opens the account-set connection with the same parameters (the reconnect
-    // prompt's "重新连接"). On failure shows "重连失败，请重启软件后重试。" and ends the run.
+    // prompt's "重新连接"); false when that failed.
     bool reconnect();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openRemote(const Settings::ServerAccess &access);

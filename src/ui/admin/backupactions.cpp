@@ -3,7 +3,7 @@
 #include "session/globals.h"
 #include "common/messagebox.h"
 #include "session/tdm.h"
-#include "session/uihooks.h"
+#include "session/userfeedback.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,27 +19,17 @@ BackupActions::BackupActions(Tdm &dm, QWidget *parent) : m_dm(dm), m_parent(pare
     };
 }
 
-void BackupActions::show(const BackupService::Outcome &o)
-{
-    switch (o.kind) {
-    case BackupService::Outcome::Nothing: break;
-    case BackupService::Outcome::Info: ShowInfo(o.message, QStringLiteral("友情提示")); break;
-    case BackupService::Outcome::Warning: ShowInfo(o.message, QStringLiteral("系统警告")); break;
-    case BackupService::Outcome::Error: ShowError(o.message); break;
-    }
-}
-
 namespace {
 
 // The folder service's reply: a network failure as it came, a refusal ("ERR ...") as a warning.
-void showServerReply(const BackupService::Outcome &o)
+void showServerReply(const Outcome &o)
 {
-    if (o.kind == BackupService::Outcome::Warning)
+    if (o.box == Outcome::Box::Warning)
         ShowPlain(o.message);
     else if (o.message.startsWith(QLatin1String("ERR")))
         ShowInfo(o.message.mid(3).trimmed(), QStringLiteral("系统警告"));
     else
-        BackupActions::show(o);
+        ShowOutcome(o);
 }
 
 } // namespace
@@ -49,7 +39,7 @@ void BackupActions::backupCurrent()
     BackupService service(m_dm);
     const GlobalState &s = m_dm.state();
     if (s.DBType == DbModeServer) {
-        BackupService::Outcome o;
+        Outcome o;
         {
             WaitScope wait(QStringLiteral("正在备份..."));
             o = service.serverBackup();
@@ -68,12 +58,12 @@ void BackupActions::backupCurrent()
                                           QStringLiteral("青枢软件账套文件 (*.fbz)"));
     if (chosen.isEmpty())
         return;
-    BackupService::Outcome o;
+    Outcome o;
     {
         WaitScope wait(QStringLiteral("正在备份..."));
         o = service.manualLocal(chosen);
     }
-    show(o);
+    ShowOutcome(o);
 }
 
 void BackupActions::restoreAccountSet()
@@ -86,12 +76,12 @@ void BackupActions::restoreAccountSet()
     QDir().mkpath(service.backupFolder());
     const QString chosen = chooseOpenFile(QStringLiteral("恢复当前帐套文件"), service.backupFolder(),
                                           QStringLiteral("青枢软件账套文件 (*.fdb *.fbz *.FDB *.FBZ)"));
-    BackupService::Outcome o;
+    Outcome o;
     {
         WaitScope wait(QStringLiteral("正在恢复..."));
         o = service.restore(chosen);
     }
-    show(o);
+    ShowOutcome(o);
 }
 
 void BackupActions::backupOnExit(const BackupStream::Progress &progress)
@@ -100,13 +90,13 @@ void BackupActions::backupOnExit(const BackupStream::Progress &progress)
     const QDateTime now = QDateTime::currentDateTime();
     switch (m_dm.state().DBType) {
     case DbModeLocal:
-        show(service.exitLocal(now, progress));
+        ShowOutcome(service.exitLocal(now, progress));
         break;
     case DbModeServer:
         showServerReply(service.serverBackup());
         break;
     case DbModeCloud:
-        show(service.cloudDownload(now, progress));
+        ShowOutcome(service.cloudDownload(now, progress));
         break;
     }
 }

@@ -21,8 +21,6 @@ public:
     // The exit dialog's "备份退出"; progress as (done, total).
     void backupOnExit(const BackupStream::Progress &progress);
 
-    static void show(const BackupService::Outcome &outcome);
-
     // The choosers (title, folder, filter), replaceable for tests; empty text = cancelled.
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile;
     std::function<QString(const QString &, const QString &, const QString &)> chooseOpenFile;

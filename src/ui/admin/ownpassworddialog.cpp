@@ -40,18 +40,7 @@ void TfrmModPas::save()
 {
     GlobalState probe = m_dm.state();
     probe.sUserName = m_user->text();
-    if (ShowSecurityResult(OperatorSecurity::changeOwnPassword(m_dm.connection(), probe, m_old->text(), m_new->text(),
+    if (ShowOutcome(OperatorSecurity::changeOwnPassword(m_dm.connection(), probe, m_old->text(), m_new->text(),
                                                                m_repeat->text())))
         accept();
-}
-
-bool ShowSecurityResult(const OperatorSecurity::Result &r)
-{
-    if (r.kind == OperatorSecurity::Result::Error)
-        ShowError(r.message);
-    else if (!r.ok())
-        ShowInfo(r.message, QStringLiteral("系统警告"));
-    else
-        ShowInfo(r.message);
-    return r.ok();
 }

@@ -7,9 +7,6 @@
 class QLineEdit;
 class Tdm;
 
-// Shows what an own-password or question change answered; true when it was done.
-bool ShowSecurityResult(const OperatorSecurity::Result &result);
-
 // "修改当前用户密码": the logged-in operator changes the own password.
 class TfrmModPas : public QDialog
 {

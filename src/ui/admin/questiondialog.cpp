@@ -53,7 +53,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
 void TfrmModWenTi::confirm()
 {
-    if (ShowSecurityResult(OperatorSecurity::changeQuestion(m_dm.connection(), m_user->text(), m_password->text(),
+    if (ShowOutcome(OperatorSecurity::changeQuestion(m_dm.connection(), m_user->text(), m_password->text(),
                                                             m_oldQuestion->currentText(), m_oldAnswer->text(),
                                                             m_newQuestion->currentText(), m_newAnswer->text())))
         accept();

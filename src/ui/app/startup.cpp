@@ -5,7 +5,9 @@
 #include "settings/settings.h"
 #include "app/singleinstance.h"
 #include "app/stopsignals.h"
-#include "common/guihooks.h"
+#include "admin/serverconfigdialog.h"
+#include "common/activitywatcher.h"
+#include "common/guifeedback.h"
 #include "common/messagebox.h"
 #include "database/dberror.h"
 #include "database/firebirdenv.h"
@@ -48,6 +50,30 @@ void smallScreenNotice()
 
 } // namespace
 
+bool OpenDataModule(Tdm &dm)
+{
+    const Outcome opened = dm.create();
+    if (opened)
+        return true;
+    ShowOutcome(opened);
+    GlobalState &g = dm.state();
+    if (g.DBType == DbModeServer)
+        ServerConfigDialog(g.settingsPath(), Settings::defaultServerPassword(g.sAppPath)).exec();
+    else if (g.DBType == DbModeCloud)
+        CloudConfigDialog(g.settingsPath()).exec();
+    return false;
+}
+
+void ReconnectOrEnd(Tdm &dm)
+{
+    if (dm.reconnect())
+        return;
+    feedback().show(Outcome::failed(QStringLiteral("重连失败，请重启软件后重试。"))
+                        .withCaption(QStringLiteral("提示"))
+                        .asBox(Outcome::Box::System));
+    feedback().endRun(1);
+}
+
 int runProgram(QApplication &app)
 {
     SingleInstance instance;
@@ -66,8 +92,9 @@ int runProgram(QApplication &app)
         ShowError(QStringLiteral("缺少数据库配置文件夹：") + FirebirdEnv::configDir(AppInfo::programDir()));
         return 1;
     }
-    static GuiHooks hooks;
-    setUiHooks(&hooks);
+    static GuiFeedback gui;
+    setFeedback(&gui);
+    ActivityWatcher activity;
 
     // account-set window
     if (g.DBType == DbModeLocal) {
@@ -90,8 +117,9 @@ int runProgram(QApplication &app)
     Tdm dm(g);
     if (auto catalogue = accountSets.takeCatalogue())
         dm.setCatalogueConnection(catalogue->takeConnection());
-    MessageBox::setReconnectHandler([&dm] { dm.reconnect(); });
-    if (!dm.create())
+    activity.reportTo([&dm] { dm.activity(); });
+    MessageBox::setReconnectHandler([&dm] { ReconnectOrEnd(dm); });
+    if (!OpenDataModule(dm))
         return 1;
 
     // login

@@ -1,8 +1,17 @@
 #pragma once
 
 class QApplication;
+class Tdm;
 
 // The start sequence of the program: single instance, formats, the settings file's mode, the
 // account-set window, the data module (connection and settings load), login, main window.
 // Any refusal on the way ends the run. Returns the process exit status.
 int runProgram(QApplication &app);
+
+// Connects the data module and loads the settings. On failure shows why and, in server and
+// cloud modes, offers the connection settings dialog; the caller then ends the run.
+bool OpenDataModule(Tdm &dm);
+
+// The reconnect prompt's "重新连接": re-opens the connection, or says "重连失败，请重启软件后重试。"
+// and ends the run.
+void ReconnectOrEnd(Tdm &dm);

@@ -227,3 +227,16 @@ void ShowPlain(const QString &message, const QString &caption)
 {
     run(MessageBox::Kind::Plain, message, caption);
 }
+
+bool ShowOutcome(const Outcome &outcome)
+{
+    switch (outcome.box) {
+    case Outcome::Box::None: break;
+    case Outcome::Box::Info:
+    case Outcome::Box::Warning: ShowInfo(outcome.message, outcome.caption()); break;
+    case Outcome::Box::Error: ShowError(outcome.message, outcome.caption()); break;
+    case Outcome::Box::Plain: ShowPlain(outcome.message, outcome.caption()); break;
+    case Outcome::Box::System: ShowInfo(outcome.message, outcome.caption()); break;
+    }
+    return outcome.ok();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/outcome.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -67,3 +69,5 @@ void ShowError(const QString &message, const QString &caption = QStringLiteral("
 bool AskYesNo(const QString &message, const QString &caption = QStringLiteral("系统询问"));
 // Both buttons, the answer ignored.
 void ShowPlain(const QString &message, const QString &caption = QStringLiteral("友情提示"));
+// Shows how a core service's action ended, in the box it names; returns whether it was done.
+bool ShowOutcome(const Outcome &outcome);

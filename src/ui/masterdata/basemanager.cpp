@@ -420,11 +420,9 @@ void TfrmBaseBaseInfoLeftManager::search()
 
 bool TfrmBaseBaseInfoLeftManager::QueryRecord(const TFieldObj &field, const QString &key, bool exact)
 {
-    const ListSearch::Result r = ListSearch::condition(field.FEnName, field.FChName, key, exact);
-    if (!r.error.isEmpty()) {
-        ShowInfo(r.error, QStringLiteral("系统警告"));
+    const Outcome r = ListSearch::condition(field.FEnName, field.FChName, key, exact);
+    if (!ShowOutcome(r))
         return false;
-    }
-    RefreshRecord(r.condition);
+    RefreshRecord(r.detail);
     return true;
 }

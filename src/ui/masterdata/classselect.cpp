@@ -129,14 +129,9 @@ void TfrmClassSelect::select(int nodeIndex)
     m_view->setCurrentItem(nullptr);
 }
 
-void TfrmClassSelect::report(const ClassTree::Outcome &outcome)
+void TfrmClassSelect::report(const Outcome &outcome)
 {
-    if (outcome.message.isEmpty())
-        return;
-    if (outcome.error)
-        ShowError(outcome.message, QStringLiteral("错误提示"));
-    else
-        ShowPlain(outcome.message, QStringLiteral("友情提示"));
+    ShowOutcome(outcome);
 }
 
 void TfrmClassSelect::choose()

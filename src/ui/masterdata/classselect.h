@@ -45,7 +45,7 @@ protected:
 
 private:
     int selectedIndex() const;
-    void report(const ClassTree::Outcome &outcome);
+    void report(const Outcome &outcome);
     void reload();
 
     Connection &m_db;

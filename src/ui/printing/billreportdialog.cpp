@@ -9,7 +9,7 @@
 #include "database/dberror.h"
 #include "session/dbservices.h"
 #include "session/tdm.h"
-#include "session/uihooks.h"
+#include "session/userfeedback.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -490,11 +490,8 @@ void TfrmBillReport::deleteClicked()
     if (!checkCurrent() || !AskYesNo(QStringLiteral("是否要删除？"), QStringLiteral("系统询问")))
         return;
     const auto outcome = m_store.remove(currentName(), MyBillType);
-    if (!outcome.ok) {
-        ShowError(outcome.message);
-        return;
-    }
-    LoadReportList(MyBillType);
+    if (ShowOutcome(outcome))
+        LoadReportList(MyBillType);
 }
 
 void TfrmBillReport::renameClicked()
@@ -506,9 +503,7 @@ void TfrmBillReport::renameClicked()
     if (!ok)
         return;
     const auto outcome = m_store.rename(currentName(), answer);
-    if (outcome.error)
-        ShowError(outcome.message);
-    else if (outcome.ok)
+    if (ShowOutcome(outcome))
         LoadReportList(MyBillType);
 }
 
@@ -521,11 +516,7 @@ void TfrmBillReport::orderClicked()
     if (!ok)
         return;
     const auto outcome = m_store.setOrder(currentName(), answer);
-    if (outcome.error)
-        ShowError(outcome.message);
-    else if (!outcome.message.isEmpty())
-        ShowInfo(outcome.message);
-    else if (outcome.ok)
+    if (ShowOutcome(outcome))
         LoadReportList(MyBillType);
 }
 
@@ -535,10 +526,8 @@ void TfrmBillReport::setVisibleClicked(bool visible)
         return;
     const int row = currentRow();
     const auto outcome = m_store.setVisible(currentName(), visible);
-    if (!outcome.ok) {
-        ShowError(outcome.message);
+    if (!ShowOutcome(outcome))
         return;
-    }
     LoadReportList(MyBillType);
     if (row < m_list.rowCount())
         setCurrentRow(row);
@@ -552,10 +541,7 @@ void TfrmBillReport::exportClicked()
     if (path.isEmpty())
         return;
     const auto outcome = m_store.exportTo(currentName(), path);
-    if (outcome.ok)
-        ShowInfo(outcome.message);
-    else
-        ShowError(outcome.message);
+    ShowOutcome(outcome);
 }
 
 void TfrmBillReport::importClicked()
@@ -570,15 +556,12 @@ void TfrmBillReport::importClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const auto outcome = m_store.importFile(MyBillType, dialog.reportName(), dialog.fileName());
-    if (!outcome.ok) {
-        if (outcome.error)
-            ShowError(outcome.message);
-        else
-            ShowInfo(outcome.message);
+    if (!outcome.ok()) {
+        ShowOutcome(outcome);
         return;
     }
     LoadReportList(MyBillType);
-    ShowInfo(outcome.message);
+    ShowOutcome(outcome);
 }
 
 void TfrmBillReport::done(int r)

@@ -24,18 +24,6 @@ namespace {
 
 const QString Servercfg = QStringLiteral("Servercfg");
 
-// Tells the user how a management action ended (a successful delete says nothing).
-void showOutcome(const AccountSetCatalogue::Outcome &outcome)
-{
-    if (outcome.message.isEmpty())
-        return;
-    if (outcome.kind == AccountSetCatalogue::Outcome::Done)
-        ShowInfo(outcome.message, QStringLiteral("友情提示"));
-    else if (outcome.kind == AccountSetCatalogue::Outcome::Warning)
-        ShowInfo(outcome.message, QStringLiteral("系统警告"));
-    else
-        ShowError(outcome.message, QStringLiteral("错误提示"));
-}
 
 } // namespace
 
@@ -190,7 +178,7 @@ void AccountSetDialog::createAccountSet()
     NewAccountSetDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    showOutcome(m_catalogue->create(dialog.name(), dialog.note(), m_defaultPassword));
+    ShowOutcome(m_catalogue->create(dialog.name(), dialog.note(), m_defaultPassword));
     reload();
 }
 
@@ -222,7 +210,7 @@ void AccountSetDialog::deleteAccountSet()
         return;
     bool ok = false;
     const QString password = askPassword(QStringLiteral("输入账套密码:(默认为 ") + m_defaultPassword + u')', &ok);
-    showOutcome(m_catalogue->remove(name, ok ? password : QString()));
+    ShowOutcome(m_catalogue->remove(name, ok ? password : QString()));
     reload();
 }
 
@@ -240,7 +228,7 @@ void AccountSetDialog::changePassword()
     const QString second = askPassword(QStringLiteral("请再次输入新密码："), &ok);
     if (!ok)
         return;
-    showOutcome(m_catalogue->changePassword(selectedName(), old, first, second));
+    ShowOutcome(m_catalogue->changePassword(selectedName(), old, first, second));
 }
 
 NewAccountSetDialog::NewAccountSetDialog(QWidget *parent)
