@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include "bills/billkinds.h"
 #include "session/globals.h"
 #include "settings/inifile.h"
 #include "database/dberror.h"
@@ -190,6 +191,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, s.GetBillCode("BUSBILL", "BillCode", "XS.", day));
         // names that are not identifiers never reach SQL
         QVERIFY_THROWS_EXCEPTION(DbError, s.GetBillCode("BUSBILL; DROP TABLE X", "BillCode", "XS.", day));
+    }
+
+    void billNumbersContinueAfterAnyPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("one letter") << QStringLiteral("X");
+        QTest::newRow("three letters") << QStringLiteral("XS.");
+        QTest::newRow("four letters") << QStringLiteral("SXCH");
+        QTest::newRow("five letters") << QStringLiteral("SXCH.");
+    }
+    void billNumbersContinueAfterAnyPrefix()
+    {
+        QFETCH(QString, prefix);
+        DbServices s(*m_dm);
+        const QDate day(2026, 12, 13);
+        db().execute("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES (:c, 'XS')", {{"c", prefix + "20261213-00007"}});
+        QCOMPARE(s.GetBillCode("BUSBILL", "BillCode", prefix, day), prefix + "20261213-00008");
+    }
+
+    void billNumbersOfAKindUseItsTableAndPrefix()
+    {
+        DbServices s(*m_dm);
+        const QDate day(2026, 12, 13);
+        db().execute("INSERT INTO LRBILL (BILLCODE, BILLTYPE) VALUES ('SC.20261213-00002', 'SC')");
+        QCOMPARE(s.GetBillCode(*BillKinds::byCode("SC"), day), QString("SC.20261213-00003"));
+        QCOMPARE(s.GetBillCode(*BillKinds::byCode("db"), day), QString("DB.20261213-00001"));
+        // every kind has its own shared header statement, reached by the kind or its code
+        for (const BillKind &kind : BillKinds::all())
+            QCOMPARE(&m_dm->headerQuery(kind), &m_dm->headerQuery(kind.codeText()));
     }
 
     void twoSavesWithTheSameNumberFailCleanlyOnTheKey()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/billtype.h"
 #include "session/outcome.h"
 
 #include "database/dataset.h"
@@ -9,12 +10,6 @@
 
 class Connection;
 
-// The print kinds: which window prints and which data the template reads.
-enum class TBillType {
-    btSXCH, btSXSK, btNotGetMoney, btDaySale, btMonthSale, btYearSale, btEmpSum, btKhSum, btBillLRSum, btSpLRSum,
-    btBarCodeBySn, btSXTH, btCKJH, btCKTH, btLRCH, btLRTH, btSCRK, btSPRK, btSPCK, btKCPD, btCKDB, btViewStock,
-    btInOutDetail, btInOutDetailByUnit, btInOutDetailByDept, btNotPayMoney
-};
 
 // The print templates of the account set (table REPORTS): listing per kind, and the
 // maintenance of the template dialog. Template names are unique over all kinds. Every

@@ -1,5 +1,7 @@
 #include "session/dbservices.h"
 
+#include "bills/billkinds.h"
+
 #include "session/globals.h"
 #include "text/texthelpers.h"
 #include "database/dberror.h"
@@ -58,12 +60,20 @@ QString DbServices::GetBillCode(const QString &table, const QString &column, con
     const QString maxNo = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("MAXNO")).trimmed();
     if (maxNo.isEmpty())
         return stem + QStringLiteral("-00001");
+    // the serial follows the prefix, the day and "-", whatever the prefix's length
     bool ok = false;
-    const QString serial = maxNo.mid(12, 5);
+    QString serial = maxNo.mid(stem.size());
+    if (serial.startsWith(u'-'))
+        serial.remove(0, 1);
     const int next = serial.toInt(&ok) + 1;
     if (!ok)
         throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(serial));
     return stem + u'-' + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
+}
+
+QString DbServices::GetBillCode(const BillKind &kind, const QDate &today)
+{
+    return GetBillCode(kind.header(), QStringLiteral("BillCode"), kind.numberPrefix(), today);
 }
 
 QString DbServices::GetAutoCode(const QString &table, const QString &column, const QString &prefix)

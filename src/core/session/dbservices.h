@@ -10,6 +10,7 @@
 #include <optional>
 
 class Tdm;
+struct BillKind;
 
 // A grid as the caption lookup sees it: columns with field names and titles.
 class CaptionTarget
@@ -55,6 +56,8 @@ public:
     // fails on the header's key.
     QString GetBillCode(const QString &table, const QString &column, const QString &prefix,
                         const QDate &today = QDate::currentDate());
+    // The next number of a bill kind: its header table, column BillCode, its prefix.
+    QString GetBillCode(const BillKind &kind, const QDate &today = QDate::currentDate());
     // Prefix + the next five-digit number after the text-highest code with that prefix
     // ("S00010" after "S9"). On a code it cannot continue it tells the user and returns empty.
     QString GetAutoCode(const QString &table, const QString &column, const QString &prefix);

@@ -1,5 +1,7 @@
 #include "session/tdm.h"
 
+#include "bills/billkinds.h"
+
 #include "session/globals.h"
 #include "settings/inifile.h"
 #include "settings/settings.h"
@@ -10,34 +12,6 @@
 
 namespace {
 
-struct HeaderStatement
-{
-    const char *billType;
-    const char *name;
-    const char *sql;
-};
-
-// The header result set of each bill kind.
-const HeaderStatement headerStatements[] = {
-    {"XS", "fdSXCH1", "SELECT * FROM BUSBILL WHERE BILLTYPE='XS'"},
-    {"XT", "fdSXTH", "SELECT * FROM BUSBILL WHERE BILLTYPE='XT'"},
-    {"JH", "fdCKJH", "SELECT * FROM BUSBILL WHERE BILLTYPE='JH'"},
-    {"TH", "fdCKTH", "SELECT * FROM BUSBILL WHERE BILLTYPE='TH'"},
-    {"LR", "fdLRCH", "SELECT * FROM LRBILL WHERE BILLTYPE='LR'"},
-    {"LT", "fdLRTH", "SELECT * FROM LRBILL WHERE BILLTYPE='LT'"},
-    {"SC", "fdSCRK", "SELECT * FROM LRBILL WHERE BILLTYPE='SC'"},
-    {"RK", "fdSPRK", "SELECT * FROM RKBILL WHERE BILLTYPE='RK'"},
-    {"CK", "fdSPCK", "SELECT * FROM RKBILL WHERE BILLTYPE='CK'"},
-    {"PD", "fdKCPD", "SELECT * FROM PDBILL"},
-    {"DB", "fdCKDB", "SELECT * FROM DBBILL"},
-};
-
-bool hasOutstandingAmount(const char *billType)
-{
-    const QString t = QString::fromLatin1(billType);
-    return t == u"XS" || t == u"XT" || t == u"JH" || t == u"TH";
-}
-
 } // namespace
 
 Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
@@ -45,10 +19,11 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
     // scratch statements: every user sets the text it needs
     for (const char *name : {"fdBase", "fdCommon", "fdCommon2", "fdCommon3", "fdCommon4", "fdSQLScript"})
         addStatement(QString::fromLatin1(name));
-    for (const HeaderStatement &h : headerStatements) {
-        addStatement(QString::fromLatin1(h.name), QString::fromLatin1(h.sql));
-        if (hasOutstandingAmount(h.billType))
-            q(QString::fromLatin1(h.name)).setAfterOpen(&Tdm::CalcFields);
+    // the header result set of each bill kind; the trade kinds compute the outstanding amount
+    for (const BillKind &kind : BillKinds::all()) {
+        addStatement(QString::fromLatin1(kind.headerStatement), QString::fromLatin1(kind.listSql));
+        if (kind.isTrade())
+            q(QString::fromLatin1(kind.headerStatement)).setAfterOpen(&Tdm::CalcFields);
     }
     for (const char *name : {"fdSXCHDetail", "fdSXTHDetail", "fdCKJHDetail", "fdCKTHDetail", "fdLRCHDetail",
                              "fdLRTHDetail", "fdSCRKDetail", "fdSPRKDetail", "fdSPCKDetail", "fdKCPDDetail",
@@ -86,10 +61,15 @@ Query &Tdm::q(const QString &name)
 
 Query &Tdm::headerQuery(const QString &billType)
 {
-    for (const HeaderStatement &h : headerStatements)
-        if (billType.compare(QLatin1String(h.billType), Qt::CaseInsensitive) == 0)
-            return q(QString::fromLatin1(h.name));
-    throw std::out_of_range("unknown bill kind");
+    const BillKind *kind = BillKinds::byCode(billType);
+    if (!kind)
+        throw std::out_of_range("unknown bill kind");
+    return headerQuery(*kind);
+}
+
+Query &Tdm::headerQuery(const BillKind &kind)
+{
+    return q(QString::fromLatin1(kind.headerStatement));
 }
 
 QStringList Tdm::statementNames() const

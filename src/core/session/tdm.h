@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+struct BillKind;
 struct GlobalState;
 
 // The data module: the one account-set connection of the run, the named shared statements
@@ -59,6 +60,7 @@ public:
     Query &q(const QString &name);
     // The header statement of a bill kind ("XS", "XT", "JH", ... "PD", "DB").
     Query &headerQuery(const QString &billType);
+    Query &headerQuery(const BillKind &kind);
     QStringList statementNames() const;
 
     // The catalogue connection of the account-set window, closed by the settings load.

@@ -1,5 +1,6 @@
 #include "printing/billreportdialog.h"
 
+#include "bills/billkinds.h"
 #include "printing/printkinds.h"
 #include "session/globals.h"
 #include "settings/inifile.h"
@@ -300,9 +301,9 @@ bool TfrmBillReport::prepare(TBillType kind, const QString &sBillCode)
         LoadReportList(MyBillType);
         m_billCode = sBillCode.trimmed();
         Connection &db = m_dm.connection();
-        if (const BillPrintKind *bill = billPrintKind(kind)) {
+        if (const BillKind *bill = BillKinds::byPrintKind(kind)) {
             // The bill list's statement holds the bill as its current row.
-            Query &list = m_dm.headerQuery(QString::fromLatin1(bill->billType));
+            Query &list = m_dm.headerQuery(*bill);
             m_master = DataSet();
             if (list.isActive()) {
                 const DataSet &rows = list.data();
@@ -314,11 +315,11 @@ bool TfrmBillReport::prepare(TBillType kind, const QString &sBillCode)
                     }
             }
             if (m_master.fields().isEmpty()) {
-                m_master = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE=:sCode").arg(QLatin1String(bill->headerTable)),
+                m_master = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE=:sCode").arg(bill->header()),
                                     {{"sCode", m_billCode}});
                 m_masterRow = 0;
             }
-            m_detail = db.query(QString::fromLatin1(bill->detailSql), {{"sCode", m_billCode}});
+            m_detail = db.query(bill->linesSql(), {{"sCode", m_billCode}});
         } else if (kind == TBillType::btBarCodeBySn) {
             m_master = m_dm.fmPrintBarCode;
             m_detail = m_dm.fmPrintBarCode;
@@ -393,8 +394,8 @@ void TfrmBillReport::bindVariables()
 QHash<QString, QString> TfrmBillReport::fieldCaptions()
 {
     QStringList tables;
-    if (const BillPrintKind *bill = billPrintKind(TBillType(MyBillType)))
-        tables = {QString::fromLatin1(bill->headerTable), QString::fromLatin1(bill->linesTable)};
+    if (const BillKind *bill = BillKinds::byPrintKind(TBillType(MyBillType)))
+        tables = {bill->header(), bill->lines()};
     else if (TBillType(MyBillType) == TBillType::btBarCodeBySn)
         tables = {QStringLiteral("ZLSPINFO")};
     QHash<QString, QString> captions;
@@ -412,12 +413,12 @@ QHash<QString, QString> TfrmBillReport::fieldCaptions()
 
 void TfrmBillReport::afterPrint()
 {
-    const BillPrintKind *bill = billPrintKind(TBillType(MyBillType));
+    const BillKind *bill = BillKinds::byPrintKind(TBillType(MyBillType));
     if (!bill || m_billCode.isEmpty())
         return;
     try {
         markBillPrinted(m_dm.connection(), TBillType(MyBillType), m_billCode);
-        Query &list = m_dm.headerQuery(QString::fromLatin1(bill->billType));
+        Query &list = m_dm.headerQuery(*bill);
         if (list.isActive() && list.data().hasField(QStringLiteral("ISPRINT"))) {
             DataSet &rows = list.data();
             for (int r = 0; r < rows.rowCount(); ++r)

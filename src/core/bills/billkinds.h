@@ -1,0 +1,68 @@
+#pragma once
+
+#include "printing/billtype.h"
+
+#include <QString>
+
+#include <span>
+
+// What auditing a bill does to the stock of its warehouse.
+enum class StockEffect {
+    Out,        // out of the bill's warehouse
+    In,         // into the bill's warehouse
+    Transfer,   // out of OUTCK, into INCK
+    Count       // by the counted difference
+};
+
+// What auditing a bill does to the goods' average cost (SPPRICE of the stock row).
+enum class CostRule {
+    Unchanged,
+    AverageIn,      // receipts: moving average of old stock and the received lines
+    AverageOut,     // purchase returns: the returned amount leaves the average
+    Updated,        // production and other receipts
+    TransferIn      // the receiving warehouse of a transfer
+};
+
+// Who a bill is made out to.
+enum class BillPartner { Customer, Supplier, Requisitioner, Department, Unit, None };
+
+// One of the eleven bill kinds. Numbering, posting, rights, printing, the data module's
+// shared statements and the windows read their facts from here; nothing else decides by a
+// kind's letters.
+struct BillKind
+{
+    const char *code;             // BILLTYPE and the goods fill-in's kind ("XS")
+    const char *letters;          // of the window classes: Tfrm + letters, + "Bill", + "Detail"
+    const char *title;            // the entry window's title ("销售送货单")
+    const char *listTitle;        // the list window's title
+    const char *headerTable;
+    const char *linesTable;
+    const char *prefix;           // of the bill numbers ("XS.")
+    StockEffect effect;
+    CostRule cost;
+    BillPartner partner;
+    const char *rightsModule;     // the menu item and rights module ("mmSXCH")
+    TBillType printKind;
+    const char *headerStatement;  // the data module's shared header statement ("fdSXCH1")
+    const char *listSql;          // the header rows of the kind
+
+    QString codeText() const { return QString::fromLatin1(code); }
+    QString header() const { return QString::fromLatin1(headerTable); }
+    QString lines() const { return QString::fromLatin1(linesTable); }
+    QString numberPrefix() const { return QString::fromLatin1(prefix); }
+    QString module() const { return QString::fromLatin1(rightsModule); }
+    // The trade kinds, which carry money and an outstanding amount.
+    bool isTrade() const;
+    // The lines of one bill (bound as :sCode), in line order.
+    QString linesSql() const;
+};
+
+namespace BillKinds {
+
+std::span<const BillKind> all();
+// By code ("XS", any letter case); null when there is none.
+const BillKind *byCode(const QString &code);
+// By print kind; null for the report kinds.
+const BillKind *byPrintKind(TBillType kind);
+
+} // namespace BillKinds

@@ -1,0 +1,190 @@
+#include "support/testsupport.h"
+
+#include "database/connection.h"
+#include "database/decimal.h"
+#include "database/retry.h"
+
+#include <ibase.h>
+
+#include <QDir>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+// The retry helper against two real connections to one database that collide on one stock
+// row: embedded (two attachments through the shared lock directory) and on the test server.
+class TestRetry : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    ConnectionParams m_params;
+    Connection m_first;
+    Connection m_second;
+
+    Decimal quantity(Connection &db, const QString &code = QStringLiteral("S1"))
+    {
+        return db.query("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '主仓' AND SPCODE = :c", {{"c", code}}).decimal(0, "SPQTY");
+    }
+
+    // Adds `amount` to the row: read inside the transaction, add, write back. Without a lock the
+    // write collides with another workstation's write of the same row in the meantime.
+    static void addToStock(Connection &db, Decimal amount)
+    {
+        const DataSet row = db.query("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '主仓' AND SPCODE = 'S1'");
+        db.execute("UPDATE STOCKINFO SET SPQTY = :q WHERE CKNAME = '主仓' AND SPCODE = 'S1'",
+                   {{"q", QVariant::fromValue(row.decimal(0, "SPQTY") + amount)}});
+    }
+
+    void openBoth(const QString &mode)
+    {
+        if (mode == "server") {
+            const TestSupport::Server server = TestSupport::server();
+            if (!server.available) {
+                if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
+                    QFAIL("QS_TEST_REQUIRE_SERVER is set but no test server is described in QS_TEST_FB_*");
+                QSKIP("no test server (run ./test, which starts one)");
+            }
+            const QString file = QDir(server.dataDir).filePath("retry.FDB");
+            QFile::remove(file);
+            QVERIFY(QFile::copy(TestSupport::templatePath(), file));
+            m_params = server.params("retry.FDB");
+        } else {
+            QFile::remove(m_dir.filePath("test.FDB"));
+            m_params = ConnectionParams::local(TestSupport::copyTemplate(m_dir));
+        }
+        m_first.open(m_params);
+        m_second.open(m_params);
+        m_first.execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S1', 100)");
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_first.close();
+        m_second.close();
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("embedded") << QStringLiteral("embedded");
+        QTest::newRow("server") << QStringLiteral("server");
+    }
+
+    void aConflictingActionRunsAgainAndKeepsBothChanges_data() { modes_data(); }
+    void aConflictingActionRunsAgainAndKeepsBothChanges()
+    {
+        QFETCH(QString, mode);
+        openBoth(mode);
+        // the first workstation holds the row in an open transaction
+        Transaction held(m_first);
+        addToStock(m_first, Decimal::fromInt(1));
+
+        // the second one runs its action meanwhile: it waits for the row, collides when the
+        // first commits, and runs again on the committed value
+        std::atomic<int> runs = 0;
+        QString failure;
+        std::thread second([&] {
+            try {
+                RunInTransaction(m_second, [&] {
+                    ++runs;
+                    addToStock(m_second, Decimal::fromInt(10));
+                });
+            } catch (const DbError &e) {
+                failure = e.message();
+            }
+        });
+        QThread::msleep(300);
+        held.commit();
+        second.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(runs.load(), 2);
+        QCOMPARE(quantity(m_first), Decimal::fromInt(111));
+    }
+
+    void anExpectedDuplicateKeyRunsAgain_data() { modes_data(); }
+    void anExpectedDuplicateKeyRunsAgain()
+    {
+        QFETCH(QString, mode);
+        openBoth(mode);
+        // two first postings of one new goods item: each finds no stock row and inserts one
+        const auto post = [](Connection &db, int amount) {
+            const DataSet row = db.query("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '主仓' AND SPCODE = 'S2' WITH LOCK");
+            if (row.isEmpty())
+                db.execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S2', :q)", {{"q", amount}});
+            else
+                db.execute("UPDATE STOCKINFO SET SPQTY = :q WHERE CKNAME = '主仓' AND SPCODE = 'S2'",
+                           {{"q", QVariant::fromValue(row.decimal(0, "SPQTY") + Decimal::fromInt(amount))}});
+        };
+        Transaction held(m_first);
+        post(m_first, 3);
+        std::atomic<int> runs = 0;
+        QString failure;
+        std::thread second([&] {
+            try {
+                RetryOptions options;
+                options.retryOnDuplicateKey = true;
+                RunInTransaction(m_second, [&] { ++runs; post(m_second, 4); }, options);
+            } catch (const DbError &e) {
+                failure = e.message();
+            }
+        });
+        QThread::msleep(300);
+        held.commit();
+        second.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(runs.load(), 2);
+        QCOMPARE(quantity(m_first, "S2"), Decimal::fromInt(7));
+    }
+
+    void otherErrorsAndTheLastCollisionReachTheCallerRolledBack()
+    {
+        openBoth("embedded");
+        // an error that is no collision: one run, nothing kept
+        int runs = 0;
+        QVERIFY_THROWS_EXCEPTION(DbError, RunInTransaction(m_second, [&] {
+            ++runs;
+            addToStock(m_second, Decimal::fromInt(5));
+            m_second.execute("INSERT INTO NO_SUCH_TABLE VALUES (1)");
+        }));
+        QCOMPARE(runs, 1);
+        QCOMPARE(quantity(m_first), Decimal::fromInt(100));
+
+        // a collision every time: five runs, then the error, nothing kept
+        runs = 0;
+        RetryOptions quick;
+        quick.shortestPause = quick.longestPause = std::chrono::milliseconds(1);
+        try {
+            RunInTransaction(m_second, [&] {
+                ++runs;
+                addToStock(m_second, Decimal::fromInt(5));
+                throw DbError(QStringLiteral("update conflicts with concurrent update"), isc_update_conflict);
+            }, quick);
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY(e.isUpdateConflict());
+        }
+        QCOMPARE(runs, 5);
+        QCOMPARE(quantity(m_first), Decimal::fromInt(100));
+
+        // a duplicate key that nobody expected is no collision
+        runs = 0;
+        QVERIFY_THROWS_EXCEPTION(DbError, RunInTransaction(m_second, [&] {
+            ++runs;
+            m_second.execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S1', 1)");
+        }));
+        QCOMPARE(runs, 1);
+
+        // inside an open transaction the action joins it and runs once
+        Transaction outer(m_second);
+        QCOMPARE(RunInTransaction(m_second, [&] { addToStock(m_second, Decimal::fromInt(2)); return 7; }), 7);
+        outer.rollback();
+        QCOMPARE(quantity(m_first), Decimal::fromInt(100));
+    }
+};
+
+QS_TEST_MAIN(TestRetry)
+#include "tst_retry.moc"
