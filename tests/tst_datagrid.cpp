@@ -33,20 +33,21 @@ class TestDataGrid : public QObject
 
 private:
     QTemporaryDir m_dir;
+    GlobalState m_g;
 
 private slots:
     void initTestCase()
     {
-        globals().sAppPath = m_dir.path() + "/";
-        globals().MoneySet = "0.00";
-        globals().CountSet = "0.";
+        m_g.sAppPath = m_dir.path() + "/";
+        m_g.MoneySet = "0.00";
+        m_g.CountSet = "0.";
     }
 
     void cellsShowTheirValuesInTheSettingsPatterns()
     {
         DataGrid grid;
         DataSet rows = goods(3);
-        rows.field(2).displayFormat = globals().CountSet;   // quantities without decimals
+        rows.field(2).displayFormat = m_g.CountSet;   // quantities without decimals
         grid.setRows(rows);
         DataSetModel *m = grid.dataModel();
         QCOMPARE(m->displayText(1, 2), QString("1"));         // 1.2350 in "0."
@@ -128,12 +129,12 @@ private slots:
     void layoutsAreSavedAndRestoredWithTheirRules()
     {
         const QString window = "frmTestList";
-        QFile::remove(GridLayout::filePath(globals().sAppPath, window));
+        QFile::remove(GridLayout::filePath(m_g.sAppPath, window));
         DataGrid grid;
         grid.setRows(goods(3));
         // no file: every column at 100
         grid.horizontalHeader()->resizeSection(1, 333);
-        GetDBGridCol(window, &grid);
+        GetDBGridCol(m_g.sAppPath, window, &grid);
         for (int c = 0; c < grid.columnCount(); ++c)
             QCOMPARE(grid.horizontalHeader()->sectionSize(c), 100);
 
@@ -141,12 +142,12 @@ private slots:
         grid.horizontalHeader()->resizeSection(2, 900);
         grid.horizontalHeader()->setSectionHidden(4, true);
         grid.horizontalHeader()->moveSection(3, 0);   // SPMONEY first
-        SaveDBGridCol(window, &grid);
+        SaveDBGridCol(m_g.sAppPath, window, &grid);
         QVERIFY(QFile::exists(m_dir.filePath("GridDB/frmTestList.db")));
 
         DataGrid other;
         other.setRows(goods(3));
-        GetDBGridCol(window, &other);
+        GetDBGridCol(m_g.sAppPath, window, &other);
         QHeaderView *h = other.horizontalHeader();
         QCOMPARE(h->sectionSize(1), 240);
         QCOMPARE(h->sectionSize(2), 100);   // wider than 800: back to 100
@@ -156,7 +157,7 @@ private slots:
 
         // a grid whose rows are closed is not saved, and restores every column at 100
         DataGrid closed;
-        SaveDBGridCol("frmClosed", &closed);
+        SaveDBGridCol(m_g.sAppPath, "frmClosed", &closed);
         QVERIFY(!QFile::exists(m_dir.filePath("GridDB/frmClosed.db")));
     }
 

@@ -140,7 +140,6 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase() { globals().MoneySet = "0.00"; }
 
     void anXlsWorkbookHoldsCaptionsTextAndNumbers()
     {

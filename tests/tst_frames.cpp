@@ -23,7 +23,8 @@
 namespace {
 
 
-// A small concrete list: warehouses, searchable by name and by a date column.
+// A small concrete list: warehouses, searchable by name and by a date column. It is only its
+// query, its fields and its checks; the frame does the rest.
 class WarehouseList : public TfrmBaseBaseInfoLeftManager
 {
 public:
@@ -31,22 +32,38 @@ public:
     {
         setObjectName("frmCkInfo");
     }
-    void RefreshRecord(const QString &where) override
+    ListSpec spec() const override
     {
-        lastWhere = where;
-        if (where.contains("CLASSID"))
-            return;   // warehouses have no classes; the condition is what the test looks at
-        query().setSql("SELECT CKNAME, ADDR, INPUTDATE FROM ZLCKINFO " + (where.trimmed().isEmpty() ? QString(" WHERE 1=1 ") : where)
-                       + " ORDER BY CKNAME");
-        fetchPage();
+        return {"ZLCKINFO", "CKNAME", "SELECT CKNAME, ADDR, INPUTDATE FROM ZLCKINFO", {}, " ORDER BY CKNAME",
+                "当前没有仓库信息。", "是否真的要删除该仓库资料。"};
     }
     void FillQueryFields(QList<TFieldObj> &fields) override
     {
         fields = {{"CKNAME", "仓库名称"}, {"ADDR", "仓库位置"}, {"INPUTDATE", "录入日期"}};
     }
+    QString deleteRefusal(const QString &name) override
+    {
+        return m_dm.connection().scalar("SELECT FIRST 1 CKNAME FROM STOCKINFO WHERE CKNAME = :n", {{"n", name}}).isValid()
+                   ? QStringLiteral("该仓库已使用，不有删除")
+                   : QString();
+    }
+};
+
+// Counts the adds instead of opening a dialog.
+class CountingList : public WarehouseList
+{
+public:
+    using WarehouseList::WarehouseList;
     void AddRecord() override { ++adds; }
-    QString lastWhere;
     int adds = 0;
+};
+
+// Goods by class, for the class tree.
+class GoodsList : public TfrmBaseBaseInfoLeftManager
+{
+public:
+    GoodsList(Tdm &dm) : TfrmBaseBaseInfoLeftManager(dm, dm.q("fdSpInfo"), "mmSpInfo", "商品资料管理") {}
+    ListSpec spec() const override { return {"ZLSPINFO", "SPCODE", {}, {}, " ORDER BY SPCODE", {}, {}}; }
 };
 
 // A small concrete edit dialog over goods codes and names.
@@ -55,7 +72,7 @@ class GoodsEdit : public TfrmBaseBaseInfoInput
 public:
     GoodsEdit(Tdm &dm) : TfrmBaseBaseInfoInput(dm), m_db(dm.connection()), name(new QLineEdit(this))
     {
-        setObjectName("frmEditSp");
+        setAutoCode({"ZlSpInfo", "SpCode", "S", &GlobalState::AutoSpCode});
         name->setObjectName("edtName");
         fieldsLayout()->addWidget(name);
     }
@@ -75,6 +92,8 @@ public:
     bool EditData() override
     {
         m_db.execute("UPDATE ZLSPINFO SET SPNAME = :n WHERE SPCODE = :c", {{"c", edtCode()->text().trimmed()}, {"n", name->text()}});
+        if (failAfterWriting)   // a second write of the same save fails
+            m_db.execute("INSERT INTO NO_SUCH_TABLE VALUES (1)");
         return true;
     }
     void LoadData(const QString &code) override
@@ -84,6 +103,7 @@ public:
     }
     Connection &m_db;
     QLineEdit *name;
+    bool failAfterWriting = false;
 };
 
 } // namespace
@@ -161,6 +181,104 @@ private slots:
         QCOMPARE(list.grid()->model()->rowCount(), 21);
     }
 
+    void aNewSearchOrClassStartsAtTheFirstPage()
+    {
+        WarehouseList list(*m_dm);
+        list.refresh({});
+        list.nextPage();
+        list.nextPage();
+        QCOMPARE(list.pageText(), QStringLiteral("第3页"));
+        list.refillFields();
+        list.fieldBox()->setCurrentIndex(0);   // 仓库名称
+        list.keyBox()->setText("仓库1");
+        list.search();
+        QCOMPARE(list.pageIndex(), 0);
+        QCOMPARE(list.pageText(), QStringLiteral("第1页"));
+        QCOMPARE(list.countText(), QStringLiteral("当前21条"));
+        // the same from a page of a class
+        Connection &db = m_dm->connection();
+        db.execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金')");
+        QList<Params> goods;
+        for (int i = 1; i <= 60; ++i)
+            goods.append(Params{{"c", QStringLiteral("S%1").arg(i, 3, 10, QChar('0'))}, {"k", i <= 5 ? 1 : 0}});
+        db.executeArray("INSERT INTO ZLSPINFO (SPCODE, CLASSID) VALUES (:c, :k)", goods);
+        GoodsList byClass(*m_dm);
+        byClass.setClassTable("ZlSpClass");
+        byClass.refresh({});
+        byClass.nextPage();
+        QCOMPARE(byClass.countText(), QStringLiteral("当前10条"));
+        byClass.chooseClass(1);
+        QCOMPARE(byClass.pageText(), QStringLiteral("第1页"));
+        QCOMPARE(byClass.countText(), QStringLiteral("当前5条"));
+    }
+
+    void theListAppliesTheOperatorsRightsAndCaptions()
+    {
+        Connection &db = m_dm->connection();
+        db.execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('u1', '张三', 1)");
+        db.execute("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                   "SELECT 'u1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                   "CASE WHEN MAINKEY = 20403 THEN 0 ELSE 1 END FROM ZLFUNMODULE");
+        m_g.sUserCode = "u1";
+        DbServices(*m_dm).MenuPop({});
+        WarehouseList list(*m_dm);
+        list.refresh({});
+        list.show();
+        QVERIFY(!list.button("btnDel")->isEnabled());   // no right to delete warehouses
+        QVERIFY(list.button("btnAdd")->isEnabled());
+        // the columns carry the captions of the field-caption table
+        const QString caption = DbServices(*m_dm).GetFieldInfoOnlyOne("CKNAME", CaptionFilter{"ZLCKINFO", QString("CKNAME"), {}});
+        QCOMPARE(list.grid()->columnTitle(list.grid()->columnOf("CKNAME")), caption.trimmed());
+    }
+
+    void deleteChecksAsksAndRemovesTheCurrentRecord()
+    {
+        Connection &db = m_dm->connection();
+        db.execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('O''Brien仓', 'S1', 1)");
+        WarehouseList list(*m_dm);
+        QString seen;
+        const auto deleting = [&](QList<ModalScript::Step> steps) {
+            ModalScript script(steps);
+            list.DelRecord();
+            QVERIFY(script.finished());
+        };
+        deleting({ModalScript::answerBox(&seen)});   // nothing listed yet
+        QCOMPARE(seen, QStringLiteral("当前没有仓库信息。"));
+        list.refresh({});
+        list.grid()->selectRow(0);   // stock names it
+        QCOMPARE(list.currentKey(), QStringLiteral("O'Brien仓"));
+        deleting({ModalScript::answerBox(&seen)});
+        QCOMPARE(seen, QStringLiteral("该仓库已使用，不有删除"));
+        list.grid()->selectRow(1);
+        deleting({ModalScript::answerBox(&seen, false)});   // "否"
+        QCOMPARE(seen, QStringLiteral("是否真的要删除该仓库资料。"));
+        QVERIFY(db.scalar("SELECT COUNT(*) FROM ZLCKINFO WHERE CKNAME = '仓库001'").toInt() == 1);
+        deleting({ModalScript::answerBox(&seen)});
+        QVERIFY(db.scalar("SELECT COUNT(*) FROM ZLCKINFO WHERE CKNAME = '仓库001'").toInt() == 0);
+        QCOMPARE(list.countText(), QStringLiteral("当前50条"));
+    }
+
+    void aFailingSaveWritesNothing()
+    {
+        Connection &db = m_dm->connection();
+        db.execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S00001', '保温杯')");
+        GoodsEdit edit(*m_dm);
+        edit.prepareEdit("S00001");
+        edit.name->setText(QStringLiteral("不锈钢保温杯"));
+        edit.failAfterWriting = true;
+        QString seen;
+        {
+            ModalScript script({ModalScript::answerBox(&seen)});
+            edit.save();
+            QVERIFY(script.finished());
+        }
+        QVERIFY2(seen.startsWith(QStringLiteral("修改失败，错误信息：")), qPrintable(seen));
+        QCOMPARE(db.scalar("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE = 'S00001'").toString(), QStringLiteral("保温杯"));
+        QVERIFY(!db.inTransaction());
+        // the input stays for another try
+        QCOMPARE(edit.name->text(), QStringLiteral("不锈钢保温杯"));
+    }
+
     void pageSizeAcceptsOnlyWholeNumbersFromOne_data()
     {
         QTest::addColumn<QString>("typed");
@@ -204,7 +322,7 @@ private slots:
 
     void contextMenuActsOnlyThroughUsableButtons()
     {
-        WarehouseList list(*m_dm);
+        CountingList list(*m_dm);
         QAction *add = list.contextMenu()->actions().first();
         QCOMPARE(add->text(), QStringLiteral("新增记录"));
         QCOMPARE(add->shortcut(), QKeySequence("Ctrl+A"));
@@ -232,7 +350,7 @@ private slots:
         list.fieldBox()->setCurrentIndex(0);
         list.keyBox()->setText("O'B");
         list.search();
-        QCOMPARE(list.lastWhere, QString(" WHERE CKNAME LIKE '%O''B%'"));
+        QCOMPARE(list.condition(), QString(" WHERE CKNAME LIKE '%O''B%'"));
         QCOMPARE(list.grid()->model()->rowCount(), 1);
         list.keyBox()->clear();
         list.search();
@@ -255,7 +373,7 @@ private slots:
         db.execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (:p, '螺丝')", {{"p", hardware}});
         const int screws = db.scalar("SELECT MAX(ID) FROM ZLSPCLASS").toInt();
         db.execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '电器')");
-        WarehouseList list(*m_dm);
+        GoodsList list(*m_dm);
         list.setClassTable("ZlSpClass");
         QCOMPARE(list.classTree()->topLevelItem(0)->text(0), QStringLiteral("所有类别"));
         QCOMPARE(list.classTree()->topLevelItem(0)->childCount(), 2);
@@ -263,7 +381,7 @@ private slots:
         QCOMPARE(list.classCondition(1), QStringLiteral(" WHERE CLASSID IN(%1,%2)").arg(hardware).arg(screws));
         list.classTree()->setCurrentItem(list.classTree()->topLevelItem(0)->child(0));
         emit list.classTree()->itemClicked(list.classTree()->currentItem(), 0);
-        QCOMPARE(list.lastWhere, QStringLiteral(" WHERE CLASSID IN(%1,%2)").arg(hardware).arg(screws));
+        QCOMPARE(list.condition(), QStringLiteral(" WHERE CLASSID IN(%1,%2)").arg(hardware).arg(screws));
     }
 
     void editDialogAddsEditsAndShows()

@@ -16,6 +16,7 @@
 #include "shell/homepage.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
+#include "shell/pageregistry.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -325,6 +326,20 @@ private slots:
         window.menuAction("mmYs")->trigger();
         emit window.tabs()->tabBarDoubleClicked(1);
         QCOMPARE(window.tabs()->count(), 1);
+
+        // a registered page opens from its menu item and closes itself by its request
+        PageRegistry::add("mmCkInfo", [](Tdm &) -> FunctionPage * {
+            return new PendingPage("mmCkInfo", QStringLiteral("仓库设置管理"));
+        });
+        window.menuAction("mmCkInfo")->trigger();
+        QCOMPARE(window.tabs()->count(), 2);
+        auto *page = qobject_cast<FunctionPage *>(window.tabs()->widget(1));
+        QVERIFY(page);
+        QCOMPARE(page->menuName(), QStringLiteral("mmCkInfo"));
+        QPointer<FunctionPage> closing = page;
+        page->requestClose();
+        QCOMPARE(window.tabs()->count(), 1);
+        QTRY_VERIFY(closing.isNull());   // freed with its page
     }
 
     void serverSettingsAreWrittenAsTheConnectionReadsThem()

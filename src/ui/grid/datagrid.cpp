@@ -68,13 +68,22 @@ DataGrid::DataGrid(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
     QFont f = font();
-    f.setPointSize(qBound(8, globals().FontSize, 22));
+    f.setPointSize(8);
     setFont(f);
-    m_model->setDefaultPattern(globals().MoneySet);
+    m_model->setDefaultPattern(m_moneyPattern);
     m_footer->hide();
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+}
+
+void DataGrid::useSettings(const GlobalState &state)
+{
+    QFont f = font();
+    f.setPointSize(qBound(8, state.FontSize, 22));
+    setFont(f);
+    m_moneyPattern = state.MoneySet;
+    m_model->setDefaultPattern(m_moneyPattern);
 }
 
 QString DataGrid::emptyText()
@@ -164,7 +173,7 @@ void DataGrid::recomputeFooter()
             for (int r = 0; r < rows.rowCount(); ++r)
                 sum += rows.decimal(r, rows.field(c).name);
             const Field &f = rows.field(c);
-            m_sums.insert(c, sum.format(f.displayFormat.isEmpty() ? globals().MoneySet : f.displayFormat));
+            m_sums.insert(c, sum.format(f.displayFormat.isEmpty() ? m_moneyPattern : f.displayFormat));
         } else if (type == FieldType::Integer || type == FieldType::BigInt) {
             qint64 sum = 0;
             for (int r = 0; r < rows.rowCount(); ++r)
@@ -231,19 +240,19 @@ void DataGrid::applyLayout(const QList<GridLayout::Column> &columns)
     }
 }
 
-void SaveDBGridCol(const QString &windowName, DataGrid *grid)
+void SaveDBGridCol(const QString &appPath, const QString &windowName, DataGrid *grid)
 {
-    if (!grid || !grid->isOpen())
+    if (!grid || !grid->isOpen() || appPath.isEmpty())
         return;
-    GridLayout::save(GridLayout::filePath(globals().sAppPath, windowName), grid->layoutColumns());
+    GridLayout::save(GridLayout::filePath(appPath, windowName), grid->layoutColumns());
 }
 
-void GetDBGridCol(const QString &windowName, DataGrid *grid)
+void GetDBGridCol(const QString &appPath, const QString &windowName, DataGrid *grid)
 {
     if (!grid)
         return;
-    grid->applyLayout(GridLayout::restore(grid->layoutColumns(), GridLayout::filePath(globals().sAppPath, windowName),
-                                          grid->isOpen()));
+    const QString file = appPath.isEmpty() ? QString() : GridLayout::filePath(appPath, windowName);
+    grid->applyLayout(GridLayout::restore(grid->layoutColumns(), file, grid->isOpen()));
 }
 
 void DBGridEhSum(DataGrid *grid, const QString &captions, int kind)

@@ -6,6 +6,8 @@
 
 #include <QTableView>
 
+struct GlobalState;
+
 class QSortFilterProxyModel;
 class FooterBar;
 
@@ -20,6 +22,9 @@ class DataGrid : public QTableView, public CaptionTarget
 
 public:
     explicit DataGrid(QWidget *parent = nullptr);
+
+    // The settings' font size and amount pattern (a new grid uses 8 points and "0.00").
+    void useSettings(const GlobalState &state);
 
     // Shows rows; the grid counts as open until closeRows().
     void setRows(const DataSet &rows);
@@ -61,11 +66,13 @@ private:
     QStringList m_sumTitles;
     QHash<int, QString> m_sums;
     bool m_open = false;
+    QString m_moneyPattern = QStringLiteral("0.00");
 };
 
 // Saves and applies a window's grid layout (GridDB/<window>.db in the program folder).
-void SaveDBGridCol(const QString &windowName, DataGrid *grid);
-void GetDBGridCol(const QString &windowName, DataGrid *grid);
+// Nothing is read or written without a program folder.
+void SaveDBGridCol(const QString &appPath, const QString &windowName, DataGrid *grid);
+void GetDBGridCol(const QString &appPath, const QString &windowName, DataGrid *grid);
 // Footer sums by a comma-separated list of column captions: every piece before a comma is
 // upper-cased and kept when not empty, the text after the last comma is taken unchanged.
 void DBGridEhSum(DataGrid *grid, const QString &captions, int kind);

@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "common/windowbase.h"
 #include "database/dberror.h"
+#include "database/transaction.h"
 #include "session/dbservices.h"
 #include "session/tdm.h"
 
@@ -42,7 +43,7 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent)
 }
 
 TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent)
-    : TfrmBaseInput(parent), m_state(dm.state()), m_services(dm)
+    : TfrmBaseInput(parent), m_dm(dm), m_state(dm.state()), m_services(dm)
 {
     btnAdd()->setEnabled(false);
     connect(btnSave(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::save);
@@ -100,46 +101,40 @@ void TfrmBaseBaseInfoInput::startNewRecord()
         edtCode()->setFocus();
     btnSave()->setEnabled(true);
     btnAdd()->setEnabled(false);
-    // a fresh automatic code for the master-data dialogs that use one
-    const QString form = objectName().toLower();
-    QString code;
-    if (form == QLatin1String("frmeditsp") && m_state.AutoSpCode == 1)
-        code = m_services.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"));
-    else if (form == QLatin1String("frmeditcustom") && m_state.AutoCusCode == 1)
-        code = m_services.GetAutoCode(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K"));
-    else if (form == QLatin1String("frmeditemployee") && m_state.AutoEmpCode == 1)
-        code = m_services.GetAutoCode(QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
-    if (!code.isEmpty())
-        edtCode()->setText(code);
+    // a fresh automatic code for the dialogs that use one
+    if (m_autoCode.enabled && m_state.*m_autoCode.enabled == 1) {
+        const QString code = m_services.GetAutoCode(m_autoCode.table, m_autoCode.column, m_autoCode.prefix);
+        if (!code.isEmpty())
+            edtCode()->setText(code);
+    }
 }
 
 void TfrmBaseBaseInfoInput::save()
 {
-    if (!CheckData())
+    const TOpType mode = FOpt;
+    try {
+        // the checks read what they compare with inside the transaction that writes
+        Transaction tr(m_dm.connection());
+        if (!CheckData())
+            return;
+        if (mode == TOpType::otView) {
+            ShowError(QStringLiteral("保存失败，不是新增或修改状态。"), QStringLiteral("错误提示"));
+            return;
+        }
+        if (!(mode == TOpType::otAdd ? AddData() : EditData()))
+            return;   // rolled back
+        tr.commit();
+    } catch (const DbError &e) {
+        ShowError((mode == TOpType::otAdd ? QStringLiteral("保存失败，错误信息：") : QStringLiteral("修改失败，错误信息："))
+                      + e.message(),
+                  QStringLiteral("错误提示"));
         return;
-    switch (FOpt) {
-    case TOpType::otAdd:
-        try {
-            if (AddData()) {
-                ShowInfo(QStringLiteral("保存成功，可继续录入下笔记录。"), QStringLiteral("友情提示"));
-                startNewRecord();
-            }
-        } catch (const DbError &e) {
-            ShowError(QStringLiteral("保存失败，错误信息：") + e.message(), QStringLiteral("错误提示"));
-        }
-        break;
-    case TOpType::otEdit:
-        try {
-            if (EditData()) {
-                ShowInfo(QStringLiteral("保存成功，即将关闭该窗口。"), QStringLiteral("友情提示"));
-                accept();
-            }
-        } catch (const DbError &e) {
-            ShowError(QStringLiteral("修改失败，错误信息：") + e.message(), QStringLiteral("错误提示"));
-        }
-        break;
-    case TOpType::otView:
-        ShowError(QStringLiteral("保存失败，不是新增或修改状态。"), QStringLiteral("错误提示"));
-        break;
+    }
+    if (mode == TOpType::otAdd) {
+        ShowInfo(QStringLiteral("保存成功，可继续录入下笔记录。"), QStringLiteral("友情提示"));
+        startNewRecord();
+    } else {
+        ShowInfo(QStringLiteral("保存成功，即将关闭该窗口。"), QStringLiteral("友情提示"));
+        accept();
     }
 }

@@ -4,7 +4,7 @@
 
 #include "session/dbservices.h"
 
-struct GlobalState;
+#include "session/globals.h"
 class Tdm;
 class QLabel;
 class QLineEdit;
@@ -41,9 +41,21 @@ private:
     QVBoxLayout *m_fields;
 };
 
+// Where a dialog's automatic codes come from: the table and column of the codes, their prefix,
+// and the setting that switches them on (AutoSpCode, ...).
+struct AutoCodeRule
+{
+    QString table;
+    QString column;
+    QString prefix;
+    int GlobalState::*enabled = nullptr;
+};
+
 // The master-data edit dialog: adds, edits or shows one record. A concrete dialog overrides
 // CheckData (shows its own message and returns false to stop the save), AddData and EditData
-// (store the record; throw DbError on failure), and fills its fields for EditRecord/ViewRecord.
+// (store the record; return false or throw DbError on failure), and fills its fields for
+// EditRecord/ViewRecord. The frame runs CheckData and AddData / EditData in one transaction:
+// a refusal or a failure anywhere leaves nothing written.
 class TfrmBaseBaseInfoInput : public TfrmBaseInput
 {
     Q_OBJECT
@@ -53,6 +65,9 @@ public:
     explicit TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent = nullptr);
 
     TOpType FOpt = TOpType::otAdd;
+
+    // The dialog's automatic codes, taken for "新增(&A)" when its setting is on.
+    void setAutoCode(const AutoCodeRule &rule) { m_autoCode = rule; }
 
     // Each prepares the dialog for its mode and shows it modally.
     virtual int AddRecord();
@@ -74,6 +89,10 @@ protected:
     // Fills the fields from the stored record (edit and view).
     virtual void LoadData(const QString &code) { Q_UNUSED(code); }
 
+    Tdm &m_dm;
     GlobalState &m_state;
     DbServices m_services;
+
+private:
+    AutoCodeRule m_autoCode;
 };

@@ -6,6 +6,8 @@
 #include "common/windowbase.h"
 #include "grid/datagrid.h"
 #include "database/dberror.h"
+#include "database/retry.h"
+#include "session/dbservices.h"
 #include "session/tdm.h"
 #include "exchange/gridexport.h"
 #include "masterdata/classselect.h"
@@ -14,6 +16,7 @@
 #include "grid/setcoldialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -104,6 +107,7 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
       m_pageSize(boldLabel(this, "lblPageSize")), m_count(boldLabel(this, "lblCount"))
 {
     m_grid->setObjectName(QStringLiteral("dbgList"));
+    m_grid->useSettings(dm.state());
     auto *tools = new QHBoxLayout(m_toolbar);
     tools->setContentsMargins(4, 2, 4, 2);
     const struct
@@ -133,14 +137,11 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
     connect(button(QStringLiteral("btnMod")), &QPushButton::clicked, this, [this] { EditRecord(); });
     connect(button(QStringLiteral("btnDel")), &QPushButton::clicked, this, [this] { DelRecord(); });
     connect(button(QStringLiteral("btnView")), &QPushButton::clicked, this, [this] { ViewRecord(); });
-    connect(button(QStringLiteral("btnRefresh")), &QPushButton::clicked, this, [this] { RefreshRecord(QString()); });
+    connect(button(QStringLiteral("btnRefresh")), &QPushButton::clicked, this, [this] { refresh(QString()); });
     connect(button(QStringLiteral("btnPrint")), &QPushButton::clicked, this, [this] { PrintRecord(); });
     connect(button(QStringLiteral("btnExcel")), &QPushButton::clicked, this,
             [this] { ToExcel(m_grid, m_query.data(), this->caption().trimmed()); });
-    connect(button(QStringLiteral("btnClose")), &QPushButton::clicked, this, [this] {
-        if (auto *w = window(); w != this)
-            QMetaObject::invokeMethod(w, "CloseMPISheet", Q_ARG(QWidget *, this));
-    });
+    connect(button(QStringLiteral("btnClose")), &QPushButton::clicked, this, &FunctionPage::requestClose);
 
     // the context menu runs the toolbar's actions, only while their buttons are usable
     addContextItem(QStringLiteral("新增记录"), QKeySequence(QStringLiteral("Ctrl+A")), QStringLiteral("btnAdd"));
@@ -198,8 +199,138 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
 
 TfrmBaseBaseInfoManager::~TfrmBaseBaseInfoManager()
 {
-    SaveDBGridCol(objectName(), m_grid);
+    SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
     m_query.close();
+}
+
+void TfrmBaseBaseInfoManager::showEvent(QShowEvent *event)
+{
+    TfrmBaseManager::showEvent(event);
+    applyRights();
+}
+
+void TfrmBaseBaseInfoManager::applyRights()
+{
+    if (m_rightsApplied)
+        return;
+    m_rightsApplied = true;
+    QList<RightsItem> items;
+    QList<QWidget *> controls;
+    for (const char *name : {"btnAdd", "btnMod", "btnDel", "btnView", "btnPrint", "btnExcel", "btnClass"})
+        controls << button(QString::fromLatin1(name));
+    controls << rightsControls();
+    for (QWidget *control : std::as_const(controls))
+        if (control)
+            items.append(RightsItem{control->objectName(), [control](bool on) { control->setEnabled(on); }});
+    DbServices(m_dm).ModuleIfTrue(menuName(), items);
+}
+
+void TfrmBaseBaseInfoManager::refresh(const QString &where)
+{
+    m_pageIndex = 0;
+    RefreshRecord(where);
+}
+
+void TfrmBaseBaseInfoManager::RefreshRecord(const QString &where)
+{
+    const ListSpec list = spec();
+    if (list.table.isEmpty())
+        return;
+    m_condition = where;
+    m_pageIndex = 0;
+    const QString select = list.select.isEmpty() ? QStringLiteral("SELECT * FROM ") + list.table : list.select;
+    m_query.setSql(select + (where.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1 ") : where) + list.filter + list.order);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    fetchPage();
+    QApplication::restoreOverrideCursor();
+}
+
+QString TfrmBaseBaseInfoManager::currentKey() const
+{
+    const QString field = spec().keyField;
+    const QModelIndex current = m_grid->currentIndex();
+    if (field.isEmpty() || !m_grid->isOpen() || !current.isValid())
+        return QString();
+    const DataSet &rows = m_grid->dataModel()->dataSet();
+    const int row = m_grid->sourceRow(current.row());
+    if (row < 0 || row >= rows.rowCount() || !rows.hasField(field))
+        return QString();
+    return rows.text(row, field).trimmed();
+}
+
+void TfrmBaseBaseInfoManager::AddRecord()
+{
+    openEditDialog(TOpType::otAdd);
+}
+
+void TfrmBaseBaseInfoManager::EditRecord()
+{
+    openEditDialog(TOpType::otEdit);
+}
+
+void TfrmBaseBaseInfoManager::ViewRecord()
+{
+    openEditDialog(TOpType::otView);
+}
+
+// The calling order of every list: create the dialog, one of its three calls (each shows it
+// modally), free it; then the page is fetched again.
+void TfrmBaseBaseInfoManager::openEditDialog(TOpType mode)
+{
+    QString key;
+    if (mode != TOpType::otAdd) {
+        key = currentKey();
+        if (key.isEmpty()) {
+            ShowInfo(spec().noRecord.isEmpty() ? QStringLiteral("请先选择一条记录。") : spec().noRecord, QStringLiteral("系统警告"));
+            return;
+        }
+    }
+    std::unique_ptr<TfrmBaseBaseInfoInput> dialog;
+    try {
+        dialog = createEditDialog();
+    } catch (const DbError &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + e.message(), QStringLiteral("错误提示"));
+        return;
+    }
+    if (!dialog)
+        return;
+    switch (mode) {
+    case TOpType::otAdd: dialog->AddRecord(); break;
+    case TOpType::otEdit: dialog->EditRecord(key); break;
+    case TOpType::otView: dialog->ViewRecord(key); return;
+    }
+    dialog.reset();
+    if (m_query.isActive())
+        fetchPage();
+}
+
+void TfrmBaseBaseInfoManager::DelRecord()
+{
+    const ListSpec list = spec();
+    const QString key = currentKey();
+    if (key.isEmpty()) {
+        ShowInfo(list.noRecord.isEmpty() ? QStringLiteral("请先选择一条记录。") : list.noRecord, QStringLiteral("系统警告"));
+        return;
+    }
+    try {
+        const QString refusal = deleteRefusal(key);
+        if (!refusal.isEmpty()) {
+            ShowInfo(refusal, QStringLiteral("系统警告"));
+            return;
+        }
+        if (!AskYesNo(list.deleteQuestion.isEmpty() ? QStringLiteral("是否真的要删除该记录。") : list.deleteQuestion,
+                      QStringLiteral("系统询问")))
+            return;
+        Connection &db = m_dm.connection();
+        RunInTransaction(db, [&] {
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(list.table, list.keyField), {{"key", key}});
+        });
+    } catch (const DbError &e) {
+        ShowError(QStringLiteral("删除失败。错误信息：") + e.message(), QStringLiteral("错误提示"));
+        return;
+    }
+    afterDelete(key);
+    fetchPage();
 }
 
 QPushButton *TfrmBaseBaseInfoManager::button(const QString &name) const
@@ -250,8 +381,10 @@ void TfrmBaseBaseInfoManager::fetchPage()
     if (m_query.isActive()) {
         const bool first = !m_grid->isOpen();
         m_grid->setRows(m_query.data());
+        if (!spec().table.isEmpty())
+            DbServices(m_dm).GetFieldInfo(m_grid, CaptionFilter{spec().table, {}, {}});
         if (first)
-            GetDBGridCol(objectName(), m_grid);
+            GetDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
     }
     updateLabels();
 }
@@ -301,7 +434,7 @@ void TfrmBaseBaseInfoManager::restoreDefaultWidths()
     for (int c = 0; c < m_grid->columnCount(); ++c)
         if (!m_grid->horizontalHeader()->isSectionHidden(c))
             m_grid->horizontalHeader()->resizeSection(c, 120);
-    SaveDBGridCol(objectName(), m_grid);
+    SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
 }
 
 TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm &dm, Query &query, const QString &menuName,
@@ -392,7 +525,7 @@ QString TfrmBaseBaseInfoLeftManager::classCondition(int nodeIndex) const
 
 void TfrmBaseBaseInfoLeftManager::chooseClass(int nodeIndex)
 {
-    RefreshRecord(classCondition(nodeIndex));
+    refresh(classCondition(nodeIndex));
 }
 
 void TfrmBaseBaseInfoLeftManager::refillFields()
@@ -423,6 +556,6 @@ bool TfrmBaseBaseInfoLeftManager::QueryRecord(const TFieldObj &field, const QStr
     const Outcome r = ListSearch::condition(field.FEnName, field.FChName, key, exact);
     if (!ShowOutcome(r))
         return false;
-    RefreshRecord(r.detail);
+    refresh(r.detail);
     return true;
 }

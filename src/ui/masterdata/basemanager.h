@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/baseinput.h"
 #include "masterdata/classtree.h"
 #include "shell/functionpage.h"
 
@@ -37,8 +38,22 @@ public:
     std::function<void(const QString &path)> openFile;
 };
 
-// The master-data list frame: toolbar, grid with a context menu, paging. A concrete list
-// overrides the record operations and RefreshRecord (its query, filters and order).
+// What a concrete master-data list is: its table, key, query pieces and texts.
+struct ListSpec
+{
+    QString table;            // the master table; also the captions' table
+    QString keyField;         // the column that identifies a record
+    QString select;           // the query before its condition; empty: "SELECT * FROM " + table
+    QString filter;           // appended after the condition (" AND SPSTATE=TRUE")
+    QString order;            // " ORDER BY ..."
+    QString noRecord;         // the warning when no record is chosen ("当前没有仓库信息。")
+    QString deleteQuestion;   // asked before deleting ("是否真的要删除该仓库资料。")
+};
+
+// The master-data list frame: toolbar, grid with a context menu, paging, rights, captions,
+// the add / edit / view / delete cycle. A concrete list gives its spec(), its edit dialog
+// (createEditDialog) and its checks (deleteRefusal); lists with a query of their own override
+// RefreshRecord.
 class TfrmBaseBaseInfoManager : public TfrmBaseManager
 {
     Q_OBJECT
@@ -50,12 +65,27 @@ public:
                             QWidget *parent = nullptr);
     ~TfrmBaseBaseInfoManager() override;
 
-    virtual void AddRecord() {}
-    virtual void EditRecord() {}
-    virtual void DelRecord() {}
-    virtual void ViewRecord() {}
-    virtual void RefreshRecord(const QString &where) { Q_UNUSED(where); }
+    virtual ListSpec spec() const { return {}; }
+
+    // Through the edit dialog of createEditDialog(); after a change the current page is
+    // fetched again.
+    virtual void AddRecord();
+    virtual void EditRecord();
+    virtual void ViewRecord();
+    // The checks of deleteRefusal(), the question, then one transaction.
+    virtual void DelRecord();
+    // The spec's query with a condition (a blank one becomes " WHERE 1=1 "), from page 1.
+    virtual void RefreshRecord(const QString &where);
     virtual void PrintRecord() {}
+
+    // Runs RefreshRecord with a new condition, from page 1 (search, class, "刷新").
+    void refresh(const QString &where);
+    QString condition() const { return m_condition; }
+    // The key of the grid's current row, or empty when there is none.
+    QString currentKey() const;
+    // Disables the controls the operator has no right to (the page's menu name is its
+    // module); runs once when the page is first shown.
+    void applyRights();
 
     // Fetches the page iPageIndex of the list's query (the concrete RefreshRecord sets the
     // text and calls this).
@@ -78,6 +108,16 @@ public:
     std::function<QString(const QString &current, bool *ok)> askPageSize;
 
 protected:
+    // The list's edit dialog, or null for a list without one.
+    virtual std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() { return nullptr; }
+    // Why the record may not be deleted (shown as a warning), or empty.
+    virtual QString deleteRefusal(const QString &key) { Q_UNUSED(key); return {}; }
+    // After a record was deleted (the running default warehouse, ...).
+    virtual void afterDelete(const QString &key) { Q_UNUSED(key); }
+    // Controls of the concrete list that the rights govern, besides the toolbar's.
+    virtual QList<QWidget *> rightsControls() const { return {}; }
+    void showEvent(QShowEvent *event) override;
+
     Tdm &m_dm;
     Query &m_query;
     QWidget *m_toolbar;
@@ -86,6 +126,7 @@ protected:
 private:
     void addContextItem(const QString &text, const QKeySequence &keys, const QString &buttonName);
     void updateLabels();
+    void openEditDialog(TOpType mode);
 
     DataGrid *m_grid;
     QMenu *m_contextMenu;
@@ -93,6 +134,8 @@ private:
     QLabel *m_pageSize;
     QLabel *m_count;
     int m_pageIndex = 0;
+    QString m_condition;
+    bool m_rightsApplied = false;
 };
 
 // A searchable field of a list: its column name in SQL and its caption.

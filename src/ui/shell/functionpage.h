@@ -16,6 +16,11 @@ public:
     QString caption() const { return m_caption; }
     // False for pages that must stay (the home page).
     virtual bool canClose() const { return true; }
+    // Asks the window that shows the page to close it (its "退出" button).
+    void requestClose() { emit closeRequested(this); }
+
+signals:
+    void closeRequested(FunctionPage *page);
 
 private:
     QString m_menuName;

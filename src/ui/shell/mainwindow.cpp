@@ -9,6 +9,7 @@
 #include "shell/functionpage.h"
 #include "shell/homepage.h"
 #include "shell/mainmenu.h"
+#include "shell/pageregistry.h"
 #include "masterdata/dictionaries.h"
 #include "masterdata/groupdialog.h"
 #include "admin/backupactions.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     panel(QStringLiteral("程序版本：") + AppInfo::version());
     panel(g.DBType == DbModeLocal ? QStringLiteral("单机版") : QStringLiteral("网络版"));
 
+    addCommands();
     buildMenu();
     // rights of the operator on the second-level menu items
     QList<RightsItem> items;
@@ -130,41 +132,39 @@ void MainWindow::buildMenu()
     }
 }
 
+void MainWindow::addCommands()
+{
+    // menu items that act at once or open a dialog; pages come from the page registry
+    m_commands = {
+        {QStringLiteral("mmClose"), [this] { closeAllPages(); }},
+        {QStringLiteral("N9"), [this] { restart(); }},
+        {QStringLiteral("mmOut"), [this] { close(); }},
+        {QStringLiteral("mmAbout"),
+         [] { ShowInfo(AppInfo::title() + QStringLiteral("\nv") + AppInfo::version(), QStringLiteral("关于...")); }},
+        {QStringLiteral("mmModPas"), [this] { TfrmModPas(m_dm, this).exec(); }},
+        {QStringLiteral("mmModWenTi"), [this] { TfrmModWenTi(m_dm, this).exec(); }},
+        {QStringLiteral("mmLock"),
+         [this] {
+             TfrmLock lock(m_dm, this);
+             lock.endRun = [this] {
+                 m_leaving = true;   // leaving from the lock screen asks nothing more
+                 close();
+             };
+             lock.exec();
+         }},
+        {QStringLiteral("mmBackup"), [this] { m_backup->backupCurrent(); }},
+        {QStringLiteral("mmRest"), [this] { m_backup->restoreAccountSet(); }},
+    };
+}
+
 void MainWindow::runMenuItem(const QString &name, const QString &caption, int kind)
 {
-    if (name == QLatin1String("mmClose"))
-        return closeAllPages();
-    if (name == QLatin1String("N9"))
-        return restart();
-    if (name == QLatin1String("mmOut")) {
-        close();
+    if (const auto command = m_commands.value(name))
+        return command();
+    if (const PageRegistry::Factory factory = PageRegistry::factoryFor(name)) {
+        ShowMPIForm(name, [this, &factory] { return factory(m_dm); });
         return;
     }
-    if (name == QLatin1String("mmAbout")) {
-        ShowInfo(AppInfo::title() + QStringLiteral("\nv") + AppInfo::version(), QStringLiteral("关于..."));
-        return;
-    }
-    if (name == QLatin1String("mmModPas")) {
-        TfrmModPas(m_dm, this).exec();
-        return;
-    }
-    if (name == QLatin1String("mmModWenTi")) {
-        TfrmModWenTi(m_dm, this).exec();
-        return;
-    }
-    if (name == QLatin1String("mmLock")) {
-        TfrmLock lock(m_dm, this);
-        lock.endRun = [this] {
-            m_leaving = true;   // leaving from the lock screen asks nothing more
-            close();
-        };
-        lock.exec();
-        return;
-    }
-    if (name == QLatin1String("mmBackup"))
-        return m_backup->backupCurrent();
-    if (name == QLatin1String("mmRest"))
-        return m_backup->restoreAccountSet();
     if (const int type = Dictionaries::typeOfMenu(name)) {
         TfrmGroup(m_dm, this).ShowME(type);
         return;
@@ -181,6 +181,7 @@ void MainWindow::ShowMPIForm(const QString &key, const std::function<FunctionPag
     QPointer<FunctionPage> &page = m_pages[key];
     if (!page) {
         page = create();
+        connect(page, &FunctionPage::closeRequested, this, [this](FunctionPage *p) { CloseMPISheet(p); });
         m_tabs->addTab(page, page->caption().trimmed());
         const int index = m_tabs->indexOf(page);
         if (!page->canClose())

@@ -32,7 +32,7 @@ public:
     // Opens a function as a tab page, or brings its page forward when it is open.
     void ShowMPIForm(const QString &key, const std::function<FunctionPage *()> &create);
     // Removes a closing function's page.
-    Q_INVOKABLE void CloseMPISheet(QWidget *page);
+    void CloseMPISheet(QWidget *page);
     void closeAllPages();
     QTabWidget *tabs() const { return m_tabs; }
     bool tabRowVisible() const;
@@ -51,6 +51,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void addCommands();
     void buildMenu();
     void runMenuItem(const QString &name, const QString &caption, int kind);
     void updateTabRow();
@@ -62,6 +63,7 @@ private:
     QTabWidget *m_tabs;
     HomePage *m_home = nullptr;
     QHash<QString, QAction *> m_actions;
+    QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QPointer<FunctionPage>> m_pages;
     bool m_firstPaintDone = false;
     bool m_restart = false;
