@@ -1,5 +1,7 @@
 #include "admin/serverconfigdialog.h"
 
+#include "common/dialoghelpers.h"
+
 #include "settings/inifile.h"
 #include "settings/settings.h"
 #include "common/messagebox.h"
@@ -61,11 +63,7 @@ ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QStrin
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(more, &QPushButton::clicked, this, &ServerConfigDialog::toggleMore);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(more);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    auto *buttons = ButtonRow({save, cancel}, {more});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch(1);

@@ -44,11 +44,22 @@ void SetViewOnly(QWidget *dialog)
     }
 }
 
-QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons)
+QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons, std::initializer_list<QWidget *> leftButtons)
 {
     auto *row = new QHBoxLayout;
+    for (QWidget *b : leftButtons)
+        row->addWidget(b);
     row->addStretch();
     for (QWidget *b : buttons)
         row->addWidget(b);
     return row;
+}
+
+QVBoxLayout *ButtonColumn(std::initializer_list<QWidget *> buttons)
+{
+    auto *column = new QVBoxLayout;
+    for (QWidget *b : buttons)
+        column->addWidget(b);
+    column->addStretch(1);
+    return column;
 }

@@ -12,5 +12,9 @@ void ClearInputs(QWidget *dialog);
 void SetViewOnly(QWidget *dialog);
 
 class QHBoxLayout;
-// A row of buttons at the right edge of a dialog.
-QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons);
+class QVBoxLayout;
+// A row of buttons at the right edge of a dialog, after the buttons that stand at its left
+// edge ("找回密码", "更多").
+QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons, std::initializer_list<QWidget *> leftButtons = {});
+// A column of buttons at the right side of a list, from the top.
+QVBoxLayout *ButtonColumn(std::initializer_list<QWidget *> buttons);

@@ -1,5 +1,7 @@
 #include "grid/gridcolset.h"
 
+#include "common/dialoghelpers.h"
+
 #include "common/messagebox.h"
 #include "common/windowbase.h"
 
@@ -31,10 +33,7 @@ TfrmstrGridColSet::TfrmstrGridColSet(QWidget *parent) : QDialog(parent), m_list(
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     connect(saveButton, &QPushButton::clicked, this, &TfrmstrGridColSet::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(saveButton);
-    buttons->addWidget(close);
-    buttons->addStretch(1);
+    auto *buttons = ButtonColumn({saveButton, close});
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);

@@ -1,5 +1,7 @@
 #include "grid/setcoldialog.h"
 
+#include "common/dialoghelpers.h"
+
 #include "session/globals.h"
 #include "common/messagebox.h"
 #include "common/windowbase.h"
@@ -39,10 +41,7 @@ TfrmSetCol::TfrmSetCol(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_
     connect(m_rename, &QPushButton::clicked, this, &TfrmSetCol::renameSelected);
     connect(saveButton, &QPushButton::clicked, this, &TfrmSetCol::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {all, none, m_rename, saveButton, close})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
+    auto *buttons = ButtonColumn({all, none, m_rename, saveButton, close});
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);

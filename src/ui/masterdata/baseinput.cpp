@@ -29,11 +29,7 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent)
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(m_codeLabel);
     codeRow->addWidget(m_code, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
+    auto *buttons = ButtonRow({m_add, m_save, m_close});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(codeRow);
     layout->addLayout(m_fields);

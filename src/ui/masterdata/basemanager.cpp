@@ -11,6 +11,7 @@
 #include "session/tdm.h"
 #include "exchange/gridexport.h"
 #include "masterdata/classselect.h"
+#include "masterdata/classtreeview.h"
 #include "masterdata/classtree.h"
 #include "masterdata/listsearch.h"
 #include "grid/setcoldialog.h"
@@ -468,9 +469,7 @@ void TfrmBaseBaseInfoLeftManager::setClassTable(const QString &classTable)
 {
     m_classTable = classTable;
     if (!m_classView) {
-        m_classView = new QTreeWidget(this);
-        m_classView->setObjectName(QStringLiteral("tvClass"));
-        m_classView->header()->hide();
+        m_classView = new ClassTreeView(this);
         m_classView->setMaximumWidth(220);
         connect(m_classView, &QTreeWidget::itemClicked, this,
                 [this](QTreeWidgetItem *item) { chooseClass(item->data(0, Qt::UserRole).toInt()); });
@@ -492,33 +491,22 @@ void TfrmBaseBaseInfoLeftManager::setClassTable(const QString &classTable)
             reloadClassTree();
         });
     }
-    try {
-        m_classes = std::make_unique<ClassTree>(m_dm.connection(), classTable);
-    } catch (const DbError &e) {
-        ShowError(e.message(), QStringLiteral("错误提示"));
-        return;
-    }
-    reloadClassTree();
+    m_classView->open(m_dm.connection(), classTable);
 }
 
 void TfrmBaseBaseInfoLeftManager::reloadClassTree()
 {
-    if (!m_classes)
-        return;
-    try {
-        m_classes->load();
-    } catch (const DbError &e) {
-        ShowError(e.message(), QStringLiteral("错误提示"));
-    }
-    LoadClassTree(*m_classes, m_classView);
+    if (m_classView)
+        m_classView->reload();
 }
 
 QString TfrmBaseBaseInfoLeftManager::classCondition(int nodeIndex) const
 {
-    if (!m_classes || nodeIndex <= 0 || nodeIndex >= m_classes->nodes().size())
+    const ClassTree *classes = m_classView ? m_classView->classes() : nullptr;
+    if (!classes || nodeIndex <= 0 || nodeIndex >= classes->nodes().size())
         return QString();
     QStringList ids;
-    for (int id : m_classes->idsBelow(m_classes->nodes()[nodeIndex].id))
+    for (int id : classes->idsBelow(classes->nodes()[nodeIndex].id))
         ids << QString::number(id);
     return QStringLiteral(" WHERE CLASSID IN(") + ids.join(u',') + u')';
 }

@@ -2,6 +2,7 @@
 
 #include "masterdata/baseinput.h"
 #include "masterdata/classtree.h"
+#include "masterdata/classtreeview.h"
 #include "shell/functionpage.h"
 
 #include <QList>
@@ -166,7 +167,7 @@ public:
     void setClassTable(const QString &classTable);
     void reloadClassTree();
     void chooseClass(int nodeIndex);
-    class QTreeWidget *classTree() const { return m_classView; }
+    ClassTreeView *classTree() const { return m_classView; }
     // " WHERE CLASSID IN(...)" of a class and its sub-classes, or empty for the root.
     QString classCondition(int nodeIndex) const;
     QComboBox *fieldBox() const { return m_field; }
@@ -180,8 +181,7 @@ private:
     QCheckBox *m_exact;
     QList<TFieldObj> m_fields;
     QString m_classTable;
-    std::unique_ptr<ClassTree> m_classes;
-    class QTreeWidget *m_classView = nullptr;
+    ClassTreeView *m_classView = nullptr;
 };
 
 // The list frame without a search bar (warehouses).

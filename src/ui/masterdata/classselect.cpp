@@ -1,5 +1,7 @@
 #include "masterdata/classselect.h"
 
+#include "masterdata/classtreeview.h"
+
 #include "common/messagebox.h"
 #include "common/windowbase.h"
 #include "database/dberror.h"
@@ -12,29 +14,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-void LoadClassTree(const ClassTree &tree, QTreeWidget *view)
-{
-    view->setUpdatesEnabled(false);
-    view->clear();
-    QList<QTreeWidgetItem *> items(tree.nodes().size(), nullptr);
-    items[0] = new QTreeWidgetItem(view, {ClassTree::rootName()});
-    items[0]->setData(0, Qt::UserRole, 0);
-    // parents come before their children in nodes()
-    for (int i = 0; i < tree.nodes().size(); ++i)
-        for (int child : tree.nodes()[i].children) {
-            items[child] = new QTreeWidgetItem(items[i], {tree.nodes()[child].name});
-            items[child]->setData(0, Qt::UserRole, child);
-        }
-    view->expandAll();
-    view->setCurrentItem(items[0]);
-    view->setUpdatesEnabled(true);
-}
-
-TfrmClassSelect::TfrmClassSelect(Connection &db, QWidget *parent) : QDialog(parent), m_db(db), m_view(new QTreeWidget(this))
+TfrmClassSelect::TfrmClassSelect(Connection &db, QWidget *parent) : QDialog(parent), m_db(db), m_view(new ClassTreeView(this))
 {
     setWindowTitle(QStringLiteral("选择"));
-    m_view->setObjectName(QStringLiteral("tvClass"));
-    m_view->header()->hide();
     m_view->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; } QTreeView::item:selected { color: red; }"));
     m_view->setProperty("keepsEnter", true);
     connect(m_view, &QTreeWidget::itemDoubleClicked, this, &TfrmClassSelect::choose);
@@ -91,42 +73,22 @@ void TfrmClassSelect::loadTable(const QString &classTableName)
 {
     FTableName = classTableName;
     FClass.clear();
-    try {
-        m_tree = std::make_unique<ClassTree>(m_db, classTableName);
-    } catch (const DbError &e) {
-        ShowError(e.message(), QStringLiteral("错误提示"));
-        return;
-    }
-    reload();
+    m_view->open(m_db, classTableName);
 }
 
 void TfrmClassSelect::reload()
 {
-    if (!m_tree)
-        return;
-    try {
-        m_tree->load();
-    } catch (const DbError &e) {
-        ShowError(e.message(), QStringLiteral("错误提示"));
-    }
-    LoadClassTree(*m_tree, m_view);
+    m_view->reload();
 }
 
 int TfrmClassSelect::selectedIndex() const
 {
-    QTreeWidgetItem *item = m_view->currentItem();
-    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+    return m_view->selectedIndex();
 }
 
 void TfrmClassSelect::select(int nodeIndex)
 {
-    QTreeWidgetItemIterator it(m_view);
-    for (; *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toInt() == nodeIndex) {
-            m_view->setCurrentItem(*it);
-            return;
-        }
-    m_view->setCurrentItem(nullptr);
+    m_view->select(nodeIndex);
 }
 
 void TfrmClassSelect::report(const Outcome &outcome)
@@ -137,7 +99,7 @@ void TfrmClassSelect::report(const Outcome &outcome)
 void TfrmClassSelect::choose()
 {
     const int at = selectedIndex();
-    if (!m_tree || at < 0) {
+    if (!m_view->classes() || at < 0) {
         ShowPlain(QStringLiteral("还没有选中类别，请点击列表中选中一个类别再点此按钮。"), QStringLiteral("友情提示"));
         return;
     }
@@ -145,59 +107,68 @@ void TfrmClassSelect::choose()
         ShowPlain(QStringLiteral("最顶级类别为系统默认，不能选择。"), QStringLiteral("友情提示"));
         return;
     }
-    const ClassTree::Node &node = m_tree->nodes()[at];
+    const ClassTree::Node &node = m_view->classes()->nodes()[at];
     FClass = ClassTree::referenceText(node.id, node.name);
     accept();
 }
 
 void TfrmClassSelect::addSameLevel()
 {
-    if (!m_tree)
+    ClassTree *tree = m_view->classes();
+    if (!tree)
         return;
     const int at = selectedIndex();
     if (at <= 0)
-        return report(m_tree->addSameLevel(at, QString()));
+        return report(tree->addSameLevel(at, QString()));
     bool ok = false;
     const QString name = askName(QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString(), &ok);
     if (ok)
-        report(m_tree->addSameLevel(at, name));
+        report(tree->addSameLevel(at, name));
     reload();
 }
 
 void TfrmClassSelect::addSub()
 {
-    if (!m_tree)
+    ClassTree *tree = m_view->classes();
+    if (!tree)
         return;
     const int at = selectedIndex();
     if (at < 0)
-        return report(m_tree->addSub(at, QString()));
+        return report(tree->addSub(at, QString()));
     bool ok = false;
     const QString name = askName(QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString(), &ok);
     if (ok)
-        report(m_tree->addSub(at, name));
+        report(tree->addSub(at, name));
     reload();
 }
 
 void TfrmClassSelect::modify()
 {
-    if (!m_tree)
+    ClassTree *tree = m_view->classes();
+    if (!tree)
         return;
     const int at = selectedIndex();
     if (at <= 0)
-        return report(m_tree->rename(at, QString()));
+        return report(tree->rename(at, QString()));
     bool ok = false;
-    const QString name = askName(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), m_tree->nodes()[at].name, &ok);
+    const QString name = askName(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), tree->nodes()[at].name, &ok);
     if (ok)
-        report(m_tree->rename(at, name));
+        report(tree->rename(at, name));
     reload();
 }
 
 void TfrmClassSelect::remove()
 {
-    if (!m_tree || ClassTree::masterTableOf(FTableName).isEmpty())
+    ClassTree *tree = m_view->classes();
+    if (!tree || ClassTree::masterTableOf(FTableName).isEmpty())
         return;
     if (!AskYesNo(QStringLiteral("是否删除当前选中的类别？"), QStringLiteral("系统询问")))
         return;
-    report(m_tree->remove(selectedIndex()));
+    report(tree->remove(selectedIndex()));
     reload();
+}
+
+QTreeWidget *TfrmClassSelect::tree() const
+{
+    return m_view;
 }

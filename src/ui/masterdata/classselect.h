@@ -7,12 +7,8 @@
 #include <functional>
 #include <memory>
 
+class ClassTreeView;
 class QTreeWidget;
-class QTreeWidgetItem;
-
-// Fills a tree view with a class tree: the root "所有类别" and every class under its parent,
-// all expanded, the root selected. Each item carries its index into tree.nodes().
-void LoadClassTree(const ClassTree &tree, QTreeWidget *view);
 
 // "选择": choose a class of a class table, and maintain the table on the way.
 class TfrmClassSelect : public QDialog
@@ -29,7 +25,7 @@ public:
     // The chosen class as "12)五金类", or empty.
     QString GetClass() const { return FClass; }
 
-    QTreeWidget *tree() const { return m_view; }
+    QTreeWidget *tree() const;
     void select(int nodeIndex);
     void choose();
     void addSameLevel();
@@ -51,6 +47,5 @@ private:
     Connection &m_db;
     QString FTableName;
     QString FClass;
-    std::unique_ptr<ClassTree> m_tree;
-    QTreeWidget *m_view;
+    ClassTreeView *m_view;
 };

@@ -1,5 +1,7 @@
 #include "shell/accountsetdialog.h"
 
+#include "common/dialoghelpers.h"
+
 #include "session/accountsetcatalogue.h"
 #include "admin/serverconfigdialog.h"
 #include "session/globals.h"
@@ -57,12 +59,9 @@ AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPas
     connect(m_create, &QPushButton::clicked, this, &AccountSetDialog::createAccountSet);
     connect(m_delete, &QPushButton::clicked, this, &AccountSetDialog::deleteAccountSet);
     connect(m_password, &QPushButton::clicked, this, &AccountSetDialog::changePassword);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {login, m_create, m_delete, m_password}) {
+    for (QPushButton *b : {login, m_create, m_delete, m_password})
         b->setMinimumSize(96, 32);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
+    auto *buttons = ButtonColumn({login, m_create, m_delete, m_password});
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
@@ -252,13 +251,9 @@ NewAccountSetDialog::NewAccountSetDialog(QWidget *parent)
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ok, cancel}));
     setMinimumWidth(360);
     WindowBase::install(this);
 }

@@ -1,5 +1,7 @@
 #include "shell/logindialog.h"
 
+#include "common/dialoghelpers.h"
+
 #include "session/globals.h"
 #include "settings/inifile.h"
 #include "common/messagebox.h"
@@ -92,11 +94,7 @@ LoginDialog::LoginDialog(Connection &db, GlobalState &state, QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &LoginDialog::tryLogin);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(recover);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    auto *buttons = ButtonRow({ok, quit}, {recover});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 20, 28, 20);
     layout->setSpacing(12);
@@ -165,13 +163,9 @@ RecoveryDialog::RecoveryDialog(Connection &db, QWidget *parent)
     close->setObjectName(QStringLiteral("btnClose"));
     connect(submit, &QPushButton::clicked, this, &RecoveryDialog::submit);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(submit);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({submit, close}));
     setMinimumWidth(400);
     WindowBase::install(this);
 }
