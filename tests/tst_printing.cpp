@@ -317,9 +317,9 @@ private slots:
             designer.moveSelected(0, 1);
             QCOMPARE(designer.currentTemplate().bands[summary].objects.last().rect.topLeft(), QPointF(100, 1));
             // undo and redo the last move
-            designer.undoStack()->undo();
+            designer.undo();
             QCOMPARE(designer.currentTemplate().bands[summary].objects.last().rect.topLeft(), QPointF(100, 0));
-            designer.undoStack()->redo();
+            designer.redo();
             QCOMPARE(designer.currentTemplate().bands[summary].objects.last().rect.topLeft(), QPointF(100, 1));
             QVERIFY(designer.isModified());
             QVERIFY(designer.save());
@@ -409,8 +409,8 @@ private slots:
         QVERIFY(!texts(BandType::DetailData).contains(QStringLiteral("[从表.SPCOLOR]")));
         QCOMPARE(widthSum(BandType::DetailData), tableWidth);
         // all of it can be taken back
-        while (designer.undoStack()->canUndo())
-            designer.undoStack()->undo();
+        while (designer.editor().canUndo())
+            designer.undo();
         QCOMPARE(designer.currentTemplate(), slip);
         designer.select(-1, -1);
         QVERIFY(!designer.insertColumn());   // nothing chosen

@@ -1,5 +1,7 @@
 #include "printing/reportdesigner.h"
 
+#include "printing/designerscene.h"
+
 #include "printing/reportlayout.h"
 #include "printing/reportpainter.h"
 #include "printing/reportpreview.h"
@@ -32,310 +34,21 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUndoStack>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr double kCaption = 5.0;   // height of a band's caption strip, millimetres
-constexpr double kGrid = 0.5;      // positions snap to half millimetres
-constexpr double kHandle = 1.6;    // size of the resize handle, millimetres
-
-double snap(double v)
-{
-    return std::round(v / kGrid) * kGrid;
-}
-
-// The barcode a template shows in the designer while its data is still an expression.
-QString sampleBarcode(BarcodeType type)
-{
-    switch (type) {
-    case BarcodeType::Ean13: return QStringLiteral("690123456789");
-    case BarcodeType::QrCode: return QStringLiteral("qsCK");
-    case BarcodeType::Code128: break;
-    }
-    return QStringLiteral("ABC-123");
-}
-
-class SnapshotCommand : public QUndoCommand
-{
-public:
-    SnapshotCommand(ReportDesigner *designer, ReportTemplate before, ReportTemplate after, int band, int object,
-                    const QString &text, int mergeId)
-        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)),
-          m_band(band), m_object(object), m_mergeId(mergeId)
-    {
-    }
-    void undo() override { m_designer->restoreSnapshot(m_before, m_band, m_object); }
-    void redo() override
-    {
-        if (m_first) {   // the change is already in the designer
-            m_first = false;
-            return;
-        }
-        m_designer->restoreSnapshot(m_after, m_band, m_object);
-    }
-    int id() const override { return m_mergeId; }
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        auto *o = static_cast<const SnapshotCommand *>(other);
-        if (o->m_band != m_band || o->m_object != m_object)
-            return false;
-        m_after = o->m_after;
-        return true;
-    }
-
-private:
-    ReportDesigner *m_designer;
-    ReportTemplate m_before, m_after;
-    int m_band, m_object, m_mergeId;
-    bool m_first = true;
-};
-
-class DesignerView : public QGraphicsView
-{
-public:
-    DesignerView(QGraphicsScene *scene, ReportDesigner *designer) : QGraphicsView(scene), m_designer(designer) {}
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // Arrows move (with Shift: resize) the selected object; Delete removes it.
-        const double step = (event->modifiers() & Qt::ControlModifier) ? 5 * kGrid : kGrid;
-        const bool resize = event->modifiers() & Qt::ShiftModifier;
-        double dx = 0, dy = 0;
-        switch (event->key()) {
-        case Qt::Key_Left: dx = -step; break;
-        case Qt::Key_Right: dx = step; break;
-        case Qt::Key_Up: dy = -step; break;
-        case Qt::Key_Down: dy = step; break;
-        case Qt::Key_Delete:
-            m_designer->deleteSelected();
-            return;
-        default:
-            QGraphicsView::keyPressEvent(event);
-            return;
-        }
-        if (m_designer->selectedObject() < 0) {
-            QGraphicsView::keyPressEvent(event);
-            return;
-        }
-        if (resize)
-            m_designer->resizeSelected(dx, dy);
-        else
-            m_designer->moveSelected(dx, dy);
-    }
-
-private:
-    ReportDesigner *m_designer;
-};
-
-} // namespace
-
-// One object of a band in the designer's scene; coordinates in millimetres.
-class DesignerObjectItem : public QGraphicsItem
-{
-public:
-    DesignerObjectItem(ReportDesigner *designer, int band, int object, QGraphicsItem *parent)
-        : QGraphicsItem(parent), m_designer(designer), m_band(band), m_object(object)
-    {
-        setAcceptHoverEvents(true);
-        syncGeometry();
-    }
-
-    const ReportObject &object() const { return m_designer->m_tpl.bands[m_band].objects[m_object]; }
-
-    void syncGeometry()
-    {
-        prepareGeometryChange();
-        setPos(object().rect.topLeft());
-        m_size = object().rect.size();
-        update();
-    }
-
-    QRectF boundingRect() const override
-    {
-        const double w = std::max(m_size.width(), 0.5), h = std::max(m_size.height(), 0.5);
-        return QRectF(-0.5, -0.5, w + 1 + kHandle, h + 1 + kHandle);
-    }
-
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        const ReportObject &o = object();
-        // expressions are shown as written; a barcode shows a sample until it has data
-        const bool sample = o.kind == ObjectKind::Barcode && (o.text.contains(QLatin1Char('[')) || o.text.trimmed().isEmpty());
-        const PreparedItem item = PreparedItem::of(o, QRectF(QPointF(0, 0), m_size), sample ? sampleBarcode(o.barcode) : o.text);
-        painter->save();
-        painter->scale(0.01, 0.01);
-        ReportPainter::paintItem(*painter, item);
-        painter->restore();
-        const QRectF r(QPointF(0, 0), m_size);
-        const bool selected = m_designer->m_selBand == m_band && m_designer->m_selObject == m_object;
-        if (selected) {
-            painter->setPen(QPen(QColor(0, 120, 215), 0.3, Qt::DashLine));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(r);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0, 120, 215));
-            painter->drawRect(QRectF(r.bottomRight(), QSizeF(kHandle, kHandle)));
-        } else if (o.kind == ObjectKind::Text && o.frame == 0) {
-            painter->setPen(QPen(QColor(190, 190, 190), 0, Qt::DotLine));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(r);
-        }
-    }
-
-protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        m_designer->select(m_band, m_object);
-        const QRectF handle(QPointF(m_size.width(), m_size.height()) - QPointF(kHandle, kHandle),
-                            QSizeF(2 * kHandle, 2 * kHandle));
-        m_resizing = handle.contains(event->pos());
-        m_pressScene = event->scenePos();
-        m_startRect = object().rect;
-        event->accept();
-    }
-
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        const QPointF d = event->scenePos() - m_pressScene;
-        QRectF r = m_startRect;
-        if (m_resizing) {
-            r.setWidth(std::max(0.0, snap(m_startRect.width() + d.x())));
-            r.setHeight(std::max(0.0, snap(m_startRect.height() + d.y())));
-        } else {
-            r.moveTopLeft(QPointF(snap(m_startRect.x() + d.x()), snap(m_startRect.y() + d.y())));
-        }
-        prepareGeometryChange();
-        setPos(r.topLeft());
-        m_size = r.size();
-        m_moved = r;
-        m_dragged = true;
-    }
-
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override
-    {
-        // The scene is rebuilt after a change, this item with it: apply the change after the event.
-        if (m_dragged && m_moved != m_startRect) {
-            QMetaObject::invokeMethod(m_designer, [d = m_designer, b = m_band, o = m_object, r = m_moved] {
-                d->setObjectRect(b, o, r);
-            }, Qt::QueuedConnection);
-        }
-        m_dragged = false;
-    }
-
-    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override
-    {
-        const QRectF handle(QPointF(m_size.width(), m_size.height()) - QPointF(kHandle, kHandle),
-                            QSizeF(2 * kHandle, 2 * kHandle));
-        setCursor(handle.contains(event->pos()) ? Qt::SizeFDiagCursor : Qt::SizeAllCursor);
-    }
-
-private:
-    ReportDesigner *m_designer;
-    int m_band, m_object;
-    QSizeF m_size;
-    bool m_resizing = false;
-    QPointF m_pressScene;
-    QRectF m_startRect, m_moved;
-    bool m_dragged = false;
-};
-
-// A band: its caption strip and its area; the area's bottom edge drags the band's height.
-class DesignerBandItem : public QGraphicsItem
-{
-public:
-    DesignerBandItem(ReportDesigner *designer, int band) : m_designer(designer), m_band(band)
-    {
-        setAcceptHoverEvents(true);
-    }
-
-    const ReportBand &band() const { return m_designer->m_tpl.bands[m_band]; }
-    double width() const { return m_designer->m_tpl.contentWidth(); }
-
-    QRectF boundingRect() const override
-    {
-        return QRectF(-30, -kCaption, width() + 30, kCaption + m_height + 1);
-    }
-
-    void setHeight(double h)
-    {
-        prepareGeometryChange();
-        m_height = h;
-        update();
-    }
-
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        const bool selected = m_designer->m_selBand == m_band && m_designer->m_selObject < 0;
-        const QRectF caption(0, -kCaption, width(), kCaption);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? QColor(0, 120, 215) : QColor(214, 222, 235));
-        painter->drawRect(caption);
-        QFont f = painter->font();
-        f.setPixelSize(3);
-        painter->setFont(f);
-        painter->setPen(selected ? Qt::white : QColor(40, 40, 40));
-        QString text = bandTypeCaption(band().type);
-        if (!band().padTo.isEmpty())
-            text += QStringLiteral("（补足到 %1 行）").arg(band().padTo);
-        painter->drawText(caption.adjusted(1, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
-        painter->setPen(QPen(QColor(150, 150, 150), 0, Qt::DashLine));
-        painter->setBrush(Qt::white);
-        painter->drawRect(QRectF(0, 0, width(), m_height));
-    }
-
-protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        m_designer->select(m_band, -1);
-        m_resizing = std::abs(event->pos().y() - m_height) < 1.2;
-        m_startY = event->scenePos().y();
-        m_startHeight = m_height;
-        event->accept();
-    }
-
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        if (m_resizing)
-            setHeight(std::max(kGrid, snap(m_startHeight + event->scenePos().y() - m_startY)));
-    }
-
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override
-    {
-        if (m_resizing && m_height != m_startHeight)
-            QMetaObject::invokeMethod(m_designer, [d = m_designer, b = m_band, h = m_height] { d->setBandHeight(b, h); },
-                                      Qt::QueuedConnection);
-        m_resizing = false;
-    }
-
-    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override
-    {
-        setCursor(std::abs(event->pos().y() - m_height) < 1.2 ? Qt::SizeVerCursor : Qt::ArrowCursor);
-    }
-
-private:
-    ReportDesigner *m_designer;
-    int m_band;
-    double m_height = 10;
-    bool m_resizing = false;
-    double m_startY = 0, m_startHeight = 0;
-};
 
 // ---------------------------------------------------------------------------------------------
 
 ReportDesigner::ReportDesigner(const QString &file, QWidget *parent) : QDialog(parent), m_file(file)
 {
     QFile f(file);
+    ReportTemplate tpl;
     if (!f.open(QIODevice::ReadOnly))
         m_loadError = QStringLiteral("无法打开报表格式文件：%1").arg(file);
-    else if (!ReportTemplate::fromXml(f.readAll(), &m_tpl, &m_loadError))
-        m_tpl = ReportTemplate();
-    m_undo = new QUndoStack(this);
+    else if (!ReportTemplate::fromXml(f.readAll(), &tpl, &m_loadError))
+        tpl = ReportTemplate();
+    m_editor = TemplateEditor(tpl);
     buildUi();
-    rebuildScene();
-    fillProperties();
+    refresh();
     askSaveOnClose = [this] {
         QMessageBox box(QMessageBox::Question, QStringLiteral("系统询问"), QStringLiteral("报表格式已修改，是否保存？"),
                         QMessageBox::NoButton, this);
@@ -358,7 +71,7 @@ ReportDesigner::~ReportDesigner()
 
 void ReportDesigner::buildUi()
 {
-    setWindowTitle(QStringLiteral("报表格式设计 - %1").arg(m_tpl.title.isEmpty() ? QStringLiteral("未命名") : m_tpl.title));
+    setWindowTitle(QStringLiteral("报表格式设计 - %1").arg(currentTemplate().title.isEmpty() ? QStringLiteral("未命名") : currentTemplate().title));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1200, 780);
 
@@ -366,12 +79,10 @@ void ReportDesigner::buildUi()
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction *saveAction = bar->addAction(QStringLiteral("保存(&S)"), this, [this] { save(); });
     saveAction->setShortcut(QKeySequence::Save);
-    QAction *undo = m_undo->createUndoAction(this, QStringLiteral("撤销"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
-    redo->setShortcut(QKeySequence::Redo);
-    bar->addAction(undo);
-    bar->addAction(redo);
+    m_undo = bar->addAction(QStringLiteral("撤销"), this, &ReportDesigner::undo);
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_redo = bar->addAction(QStringLiteral("重做"), this, &ReportDesigner::redo);
+    m_redo->setShortcut(QKeySequence::Redo);
     bar->addSeparator();
     bar->addAction(QStringLiteral("文本"), this, [this] { addObject(ObjectKind::Text); })->setToolTip(QStringLiteral("在选中的栏目中添加文本"));
     bar->addAction(QStringLiteral("线条"), this, [this] { addObject(ObjectKind::Line); });
@@ -379,7 +90,7 @@ void ReportDesigner::buildUi()
     bar->addAction(QStringLiteral("图片"), this, [this] { addObject(ObjectKind::Image); });
     bar->addAction(QStringLiteral("条码"), this, [this] { addObject(ObjectKind::Barcode); });
     bar->addAction(QStringLiteral("删除"), this, [this] {
-        if (m_selObject >= 0) deleteSelected(); else removeSelectedBand();
+        if (selectedObject() >= 0) deleteSelected(); else removeSelectedBand();
     });
     bar->addAction(QStringLiteral("插入列"), this, [this] {
         if (!insertColumn())
@@ -590,66 +301,42 @@ void ReportDesigner::fillFieldTree()
     add(functions, QStringLiteral("条件 IIF"), QStringLiteral("[IIF(主表.ISSH, '已审核', '未审核')]"));
 }
 
-double ReportDesigner::bandTop(int band) const
+void ReportDesigner::refresh()
 {
-    double y = m_tpl.marginTop;
-    for (int i = 0; i < band; ++i)
-        y += kCaption + m_tpl.bands[i].height + 3;
-    return y + kCaption;
-}
-
-void ReportDesigner::rebuildScene()
-{
-    m_scene->clear();
-    double bottom = m_tpl.marginTop;
-    for (int b = 0; b < m_tpl.bands.size(); ++b) {
-        auto *bandItem = new DesignerBandItem(this, b);
-        bandItem->setHeight(m_tpl.bands[b].height);
-        bandItem->setPos(m_tpl.marginLeft, bandTop(b));
-        m_scene->addItem(bandItem);
-        for (int o = 0; o < m_tpl.bands[b].objects.size(); ++o)
-            new DesignerObjectItem(this, b, o, bandItem);
-        bottom = bandTop(b) + m_tpl.bands[b].height;
+    DesignerScene::build(m_scene, this);
+    fillProperties();
+    if (m_undo) {
+        m_undo->setEnabled(m_editor.canUndo());
+        m_undo->setText(m_editor.canUndo() ? QStringLiteral("撤销 ") + m_editor.undoText() : QStringLiteral("撤销"));
+        m_redo->setEnabled(m_editor.canRedo());
+        m_redo->setText(m_editor.canRedo() ? QStringLiteral("重做 ") + m_editor.redoText() : QStringLiteral("重做"));
     }
-    const double pageHeight = std::max(bottom + m_tpl.marginBottom, 40.0);
-    auto *page = m_scene->addRect(QRectF(0, 0, m_tpl.pageWidth, pageHeight), QPen(Qt::black, 0), Qt::white);
-    page->setZValue(-10);
-    auto *margins = m_scene->addRect(QRectF(m_tpl.marginLeft, m_tpl.marginTop, m_tpl.contentWidth(),
-                                            pageHeight - m_tpl.marginTop - m_tpl.marginBottom),
-                                     QPen(QColor(200, 200, 255), 0, Qt::DotLine));
-    margins->setZValue(-9);
-    m_scene->setSceneRect(QRectF(-10, -10, m_tpl.pageWidth + 20, pageHeight + 20));
-}
-
-ReportObject *ReportDesigner::selectedObjectPtr()
-{
-    if (m_selBand < 0 || m_selBand >= m_tpl.bands.size())
-        return nullptr;
-    auto &objects = m_tpl.bands[m_selBand].objects;
-    return m_selObject >= 0 && m_selObject < objects.size() ? &objects[m_selObject] : nullptr;
-}
-
-ReportBand *ReportDesigner::selectedBandPtr()
-{
-    return m_selBand >= 0 && m_selBand < m_tpl.bands.size() ? &m_tpl.bands[m_selBand] : nullptr;
 }
 
 void ReportDesigner::select(int band, int object)
 {
-    if (band >= m_tpl.bands.size())
-        band = -1;
-    if (band < 0 || object >= m_tpl.bands[band].objects.size())
-        object = -1;
-    m_selBand = band;
-    m_selObject = object;
+    m_editor.select(band, object);
     m_scene->update();
     fillProperties();
+}
+
+void ReportDesigner::undo()
+{
+    m_editor.undo();
+    refresh();
+}
+
+void ReportDesigner::redo()
+{
+    m_editor.redo();
+    refresh();
 }
 
 void ReportDesigner::fillProperties()
 {
     m_filling = true;
-    if (const ReportObject *o = selectedObjectPtr()) {
+    const ReportTemplate &tpl = currentTemplate();
+    if (const ReportObject *o = m_editor.selectedObjectPtr()) {
         m_props->setCurrentIndex(2);
         const bool text = o->kind == ObjectKind::Text;
         const bool code = o->kind == ObjectKind::Barcode;
@@ -681,20 +368,20 @@ void ReportDesigner::fillProperties()
             w->setEnabled(text);
         m_barcodeType->setEnabled(code);
         m_showText->setEnabled(code);
-    } else if (const ReportBand *b = selectedBandPtr()) {
+    } else if (const ReportBand *b = m_editor.selectedBandPtr()) {
         m_props->setCurrentIndex(1);
         m_bandHeight->setValue(b->height);
         m_padTo->setText(b->padTo);
         m_padTo->setEnabled(b->type == BandType::DetailData);
     } else {
         m_props->setCurrentIndex(0);
-        m_title->setText(m_tpl.title);
-        m_pageW->setValue(m_tpl.pageWidth);
-        m_pageH->setValue(m_tpl.pageHeight);
-        m_marginL->setValue(m_tpl.marginLeft);
-        m_marginT->setValue(m_tpl.marginTop);
-        m_marginR->setValue(m_tpl.marginRight);
-        m_marginB->setValue(m_tpl.marginBottom);
+        m_title->setText(tpl.title);
+        m_pageW->setValue(tpl.pageWidth);
+        m_pageH->setValue(tpl.pageHeight);
+        m_marginL->setValue(tpl.marginLeft);
+        m_marginT->setValue(tpl.marginTop);
+        m_marginR->setValue(tpl.marginRight);
+        m_marginB->setValue(tpl.marginBottom);
     }
     m_filling = false;
 }
@@ -714,7 +401,7 @@ void ReportDesigner::applyProperties()
 {
     if (m_filling)
         return;
-    const int band = m_selBand, object = m_selObject;
+    const int band = selectedBand(), object = selectedObject();
     if (object >= 0) {
         change(QStringLiteral("修改属性"), [&](ReportTemplate &t) {
             ReportObject &o = t.bands[band].objects[object];
@@ -757,51 +444,18 @@ void ReportDesigner::applyProperties()
 
 void ReportDesigner::change(const QString &what, const std::function<void(ReportTemplate &)> &edit, const QString &mergeKey)
 {
-    ReportTemplate before = m_tpl;
-    edit(m_tpl);
-    if (m_tpl == before)
-        return;
-    const int mergeId = mergeKey.isEmpty() ? -1 : int(qHash(mergeKey) & 0x7fffffff);
-    m_undo->push(new SnapshotCommand(this, before, m_tpl, m_selBand, m_selObject, what, mergeId));
-    rebuildScene();
-}
-
-void ReportDesigner::restoreSnapshot(const ReportTemplate &tpl, int band, int object)
-{
-    m_tpl = tpl;
-    rebuildScene();
-    select(band, object);
+    if (m_editor.change(what, edit, mergeKey))
+        refresh();
 }
 
 void ReportDesigner::addObject(ObjectKind kind)
 {
-    int band = m_selBand;
-    if (band < 0) {   // no band chosen: the detail band, else the first
-        for (int i = 0; i < m_tpl.bands.size(); ++i)
-            if (m_tpl.bands[i].type == BandType::DetailData)
-                band = i;
-        if (band < 0 && !m_tpl.bands.isEmpty())
-            band = 0;
-    }
-    if (band < 0) {
-        ShowInfo(QStringLiteral("请先添加一个栏目。"));
+    if (m_editor.bandForNewObject() < 0) {
+        ShowOutcome(m_editor.addObject(kind));
         return;
     }
-    ReportObject o;
-    o.kind = kind;
-    const double bandHeight = m_tpl.bands[band].height;
-    switch (kind) {
-    case ObjectKind::Text:
-        o.rect = QRectF(0, 0, 30, std::min(6.0, bandHeight));
-        o.text = QStringLiteral("文本");
-        break;
-    case ObjectKind::Line:
-        o.rect = QRectF(0, 0, 40, 0);
-        break;
-    case ObjectKind::Rect:
-        o.rect = QRectF(0, 0, 30, std::min(10.0, bandHeight));
-        break;
-    case ObjectKind::Image: {
+    QByteArray image;
+    if (kind == ObjectKind::Image) {
         const QString file = choosePicture();
         if (file.isEmpty())
             return;
@@ -810,65 +464,45 @@ void ReportDesigner::addObject(ObjectKind kind)
             ShowError(QStringLiteral("无法读取图片：%1").arg(file));
             return;
         }
-        o.image = f.readAll();
-        o.rect = QRectF(0, 0, 20, std::min(20.0, bandHeight));
-        break;
+        image = f.readAll();
     }
-    case ObjectKind::Barcode:
-        o.rect = QRectF(0, 0, 36, std::min(15.0, bandHeight));
-        o.text = m_detail.contains(QStringLiteral("SPSN"), Qt::CaseInsensitive) ? QStringLiteral("[从表.SPSN]") : QString();
-        break;
-    }
-    const int index = int(m_tpl.bands[band].objects.size());
-    m_selBand = band;
-    m_selObject = -1;
-    change(QStringLiteral("添加对象"), [&](ReportTemplate &t) { t.bands[band].objects << o; });
-    select(band, index);
+    ShowOutcome(m_editor.addObject(kind, image, m_detail.contains(QStringLiteral("SPSN"), Qt::CaseInsensitive)));
+    refresh();
 }
 
 void ReportDesigner::deleteSelected()
 {
-    const int band = m_selBand, object = m_selObject;
-    if (object < 0)
-        return;
-    change(QStringLiteral("删除对象"), [&](ReportTemplate &t) { t.bands[band].objects.removeAt(object); });
-    select(band, -1);
+    if (m_editor.deleteSelected())
+        refresh();
 }
 
 void ReportDesigner::moveSelected(double dx, double dy)
 {
-    if (ReportObject *o = selectedObjectPtr())
-        setObjectRect(m_selBand, m_selObject, o->rect.translated(dx, dy));
+    m_editor.moveSelected(dx, dy);
+    refresh();
 }
 
 void ReportDesigner::resizeSelected(double dw, double dh)
 {
-    if (ReportObject *o = selectedObjectPtr()) {
-        QRectF r = o->rect;
-        r.setWidth(std::max(0.0, r.width() + dw));
-        r.setHeight(std::max(0.0, r.height() + dh));
-        setObjectRect(m_selBand, m_selObject, r);
-    }
+    m_editor.resizeSelected(dw, dh);
+    refresh();
 }
 
 void ReportDesigner::setObjectRect(int band, int object, const QRectF &rect)
 {
-    change(QStringLiteral("移动对象"), [&](ReportTemplate &t) { t.bands[band].objects[object].rect = rect; });
-    select(band, object);
+    m_editor.setObjectRect(band, object, rect);
+    refresh();
 }
 
 void ReportDesigner::setSelectedText(const QString &text)
 {
-    const int band = m_selBand, object = m_selObject;
-    if (object < 0)
-        return;
-    change(QStringLiteral("修改内容"), [&](ReportTemplate &t) { t.bands[band].objects[object].text = text; });
-    fillProperties();
+    if (m_editor.setSelectedText(text))
+        refresh();
 }
 
 void ReportDesigner::insertField(const QString &expression)
 {
-    if (ReportObject *o = selectedObjectPtr()) {
+    if (const ReportObject *o = m_editor.selectedObjectPtr()) {
         if (o->kind == ObjectKind::Text || o->kind == ObjectKind::Barcode) {
             if (o->kind == ObjectKind::Barcode)
                 m_text->setPlainText(expression);   // a barcode carries one value
@@ -877,7 +511,7 @@ void ReportDesigner::insertField(const QString &expression)
             return;
         }
     }
-    if (m_selBand < 0) {
+    if (selectedBand() < 0) {
         ShowInfo(QStringLiteral("请先选中一个栏目或文本对象。"));
         return;
     }
@@ -885,125 +519,52 @@ void ReportDesigner::insertField(const QString &expression)
     setSelectedText(expression);
 }
 
-namespace {
-
-bool isTableBand(BandType t)
-{
-    return t == BandType::DetailHeader || t == BandType::DetailData || t == BandType::DetailFooter;
-}
-
-bool sameColumn(const QRectF &a, const QRectF &b)
-{
-    return std::abs(a.left() - b.left()) < 0.05 && std::abs(a.width() - b.width()) < 0.05;
-}
-
-} // namespace
-
 bool ReportDesigner::insertColumn()
 {
-    const ReportObject *selected = selectedObjectPtr();
-    if (!selected || !isTableBand(m_tpl.bands[m_selBand].type) || selected->rect.width() < 2)
-        return false;
-    const QRectF column = selected->rect;
-    const int band = m_selBand;
-    int newIndex = -1;
-    change(QStringLiteral("插入列"), [&](ReportTemplate &t) {
-        for (int b = 0; b < t.bands.size(); ++b) {
-            ReportBand &rb = t.bands[b];
-            if (!isTableBand(rb.type))
-                continue;
-            const qsizetype count = rb.objects.size();
-            for (qsizetype i = 0; i < count; ++i) {
-                ReportObject &o = rb.objects[i];
-                if (!sameColumn(o.rect, column))
-                    continue;
-                const double half = snap(o.rect.width() / 2);
-                ReportObject added = o;
-                o.rect.setWidth(half);
-                added.rect = QRectF(o.rect.left() + half, o.rect.top(), column.width() - half, o.rect.height());
-                added.text = rb.type == BandType::DetailHeader ? QStringLiteral("新列") : QString();
-                added.format.clear();
-                rb.objects << added;
-                if (b == band)
-                    newIndex = int(rb.objects.size()) - 1;
-            }
-        }
-    });
-    select(band, newIndex);
-    return true;
+    const bool done = m_editor.insertColumn();
+    refresh();
+    return done;
 }
 
 bool ReportDesigner::deleteColumn()
 {
-    const ReportObject *selected = selectedObjectPtr();
-    if (!selected || !isTableBand(m_tpl.bands[m_selBand].type))
-        return false;
-    const QRectF column = selected->rect;
-    const int band = m_selBand;
-    change(QStringLiteral("删除列"), [&](ReportTemplate &t) {
-        for (ReportBand &rb : t.bands) {
-            if (!isTableBand(rb.type))
-                continue;
-            const bool had = rb.objects.removeIf([&](const ReportObject &o) { return sameColumn(o.rect, column); }) > 0;
-            if (!had)
-                continue;
-            for (ReportObject &o : rb.objects)   // the neighbour on the left takes the width
-                if (std::abs(o.rect.right() - column.left()) < 0.05 && o.rect.top() < column.bottom() && o.rect.bottom() > column.top())
-                    o.rect.setWidth(o.rect.width() + column.width());
-        }
-    });
-    select(band, -1);
-    return true;
+    const bool done = m_editor.deleteColumn();
+    refresh();
+    return done;
 }
 
 void ReportDesigner::addBand(BandType type)
 {
-    if (m_tpl.band(type)) {
-        ShowInfo(QStringLiteral("已经有“%1”栏目了。").arg(bandTypeCaption(type)));
-        return;
-    }
-    change(QStringLiteral("添加栏目"), [&](ReportTemplate &t) {
-        ReportBand &b = t.addBand(type, type == BandType::DetailData ? 7 : 15);
-        if (type == BandType::DetailData)
-            b.padTo = QStringLiteral("SumRow");
-    });
-    for (int i = 0; i < m_tpl.bands.size(); ++i)
-        if (m_tpl.bands[i].type == type)
-            select(i, -1);
+    ShowOutcome(m_editor.addBand(type));
+    refresh();
 }
 
 void ReportDesigner::removeSelectedBand()
 {
-    const ReportBand *b = selectedBandPtr();
+    const ReportBand *b = m_editor.selectedBandPtr();
     if (!b)
         return;
     if (!b->objects.isEmpty()
         && !AskYesNo(QStringLiteral("栏目“%1”中的对象将一并删除，是否继续？").arg(bandTypeCaption(b->type))))
         return;
-    const BandType type = b->type;
-    change(QStringLiteral("删除栏目"), [&](ReportTemplate &t) { t.removeBand(type); });
-    select(-1, -1);
+    m_editor.removeSelectedBand();
+    refresh();
 }
 
 void ReportDesigner::setBandHeight(int band, double height)
 {
-    change(QStringLiteral("栏目高度"), [&](ReportTemplate &t) { t.bands[band].height = height; });
-    select(band, -1);
-}
-
-bool ReportDesigner::isModified() const
-{
-    return !m_undo->isClean();
+    m_editor.setBandHeight(band, height);
+    refresh();
 }
 
 bool ReportDesigner::save()
 {
     QSaveFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_tpl.toXml()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(currentTemplate().toXml()) < 0 || !f.commit()) {
         ShowError(QStringLiteral("保存失败：无法写入 %1").arg(m_file));
         return false;
     }
-    m_undo->setClean();
+    m_editor.setSaved();
     return true;
 }
 
@@ -1013,7 +574,7 @@ void ReportDesigner::previewReport()
         ShowInfo(QStringLiteral("没有可预览的数据。"));
         return;
     }
-    ReportPreviewDialog preview(layoutReport(m_tpl, *m_previewData), m_tpl.title, this);
+    ReportPreviewDialog preview(layoutReport(currentTemplate(), *m_previewData), currentTemplate().title, this);
     preview.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/reporttemplate.h"
+#include "printing/templateeditor.h"
 
 #include <QDialog>
 #include <QHash>
@@ -17,12 +18,13 @@ class QPlainTextEdit;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QUndoStack;
+class QAction;
 struct ReportData;
 
-// The template designer ("修改格式"): the page with its bands, objects moved and sized with the
-// mouse or the arrow keys, a property panel, the fields and variables to insert, undo and redo.
-// It edits one template file and saves back into it.
+// The template designer ("修改格式"): the page with its bands (DesignerScene), objects moved and
+// sized with the mouse or the arrow keys, a property panel, the fields and variables to insert,
+// undo and redo. The editing itself is the TemplateEditor's; this window shows it and asks
+// what only a user can answer. It edits one template file and saves back into it.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -35,14 +37,15 @@ public:
     void setFieldCaptions(const QHash<QString, QString> &captions) { m_captions = captions; fillFieldTree(); }
     void setPreviewData(const ReportData *data) { m_previewData = data; }
 
-    // The template as it stands in the designer, and what it was opened with.
-    const ReportTemplate &currentTemplate() const { return m_tpl; }
-    bool isModified() const;
+    // The template as it stands in the designer.
+    const ReportTemplate &currentTemplate() const { return m_editor.currentTemplate(); }
+    const TemplateEditor &editor() const { return m_editor; }
+    bool isModified() const { return m_editor.isModified(); }
     QString loadError() const { return m_loadError; }
 
     // The selected object (band index, object index), or -1.
-    int selectedBand() const { return m_selBand; }
-    int selectedObject() const { return m_selObject; }
+    int selectedBand() const { return m_editor.selectedBand(); }
+    int selectedObject() const { return m_editor.selectedObject(); }
     void select(int band, int object);
 
     // Editing operations (the toolbar and the keys call these; tests too).
@@ -63,14 +66,12 @@ public:
     void setObjectRect(int band, int object, const QRectF &rect);
     bool save();
     void fitWidth();
-    QUndoStack *undoStack() const { return m_undo; }
+    void undo();
+    void redo();
 
     // Replaceable for tests: whether to save changes when closing, the picture file to load.
     std::function<int()> askSaveOnClose;   // 1 save, 0 discard, -1 stay
     std::function<QString()> choosePicture;
-
-    // Used by the undo commands.
-    void restoreSnapshot(const ReportTemplate &tpl, int band, int object);
 
 protected:
     void reject() override;
@@ -79,28 +80,25 @@ protected:
 
 private:
     void buildUi();
-    void rebuildScene();
+    // After every change: the scene, the property panel and the undo actions.
+    void refresh();
     void fillProperties();
     void applyProperties();
     void change(const QString &what, const std::function<void(ReportTemplate &)> &edit, const QString &mergeKey = QString());
-    ReportObject *selectedObjectPtr();
-    ReportBand *selectedBandPtr();
     void fillFieldTree();
     void previewReport();
-    double bandTop(int band) const;
 
     QString m_file;
     QString m_loadError;
-    ReportTemplate m_tpl;
-    int m_selBand = -1;
-    int m_selObject = -1;
+    TemplateEditor m_editor;
     bool m_filling = false;
     bool m_fitted = false;
     const ReportData *m_previewData = nullptr;
     QStringList m_master, m_detail, m_variables;
     QHash<QString, QString> m_captions;
 
-    QUndoStack *m_undo;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
     QGraphicsScene *m_scene;
     QGraphicsView *m_view;
     QTreeWidget *m_fields;
@@ -123,7 +121,4 @@ private:
     // page properties
     QDoubleSpinBox *m_pageW, *m_pageH, *m_marginL, *m_marginT, *m_marginR, *m_marginB;
     QLineEdit *m_title;
-
-    friend class DesignerObjectItem;
-    friend class DesignerBandItem;
 };
