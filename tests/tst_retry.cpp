@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // The retry helper against two real connections to one database that collide on one stock
@@ -38,15 +39,10 @@ private:
                    {{"q", QVariant::fromValue(row.decimal(0, "SPQTY") + amount)}});
     }
 
-    void openBoth(const QString &mode)
+    // The server mode needs the test server (server.available); embedded uses a copy of its own.
+    void openBoth(const QString &mode, const TestSupport::Server &server)
     {
         if (mode == "server") {
-            const TestSupport::Server server = TestSupport::server();
-            if (!server.available) {
-                if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
-                    QFAIL("QS_TEST_REQUIRE_SERVER is set but no test server is described in QS_TEST_FB_*");
-                QSKIP("no test server (run ./test, which starts one)");
-            }
             const QString file = QDir(server.dataDir).filePath("retry.FDB");
             QFile::remove(file);
             QVERIFY(QFile::copy(TestSupport::templatePath(), file));
@@ -58,6 +54,27 @@ private:
         m_first.open(m_params);
         m_second.open(m_params);
         m_first.execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S1', 100)");
+    }
+
+    // Runs `action` on the second connection in a thread of its own while the first holds its
+    // open transaction, then commits the first. Returns how often the action ran, or fails.
+    int runAgainstHeld(Transaction &held, const std::function<void()> &action, const RetryOptions &options = {})
+    {
+        std::atomic<int> runs = 0;
+        QString failure;
+        std::thread second([&] {
+            try {
+                RunInTransaction(m_second, [&] { ++runs; action(); }, options);
+            } catch (const DbError &e) {
+                failure = e.message();
+            }
+        });
+        QThread::msleep(300);
+        held.commit();
+        second.join();
+        if (!failure.isEmpty())
+            qWarning("%s", qPrintable(failure));
+        return failure.isEmpty() ? runs.load() : -1;
     }
 
 private slots:
@@ -78,30 +95,19 @@ private slots:
     void aConflictingActionRunsAgainAndKeepsBothChanges()
     {
         QFETCH(QString, mode);
-        openBoth(mode);
+        TestSupport::Server chosen;
+        if (mode == "server") {
+            QS_REQUIRE_TEST_SERVER(server);
+            chosen = server;
+        }
+        openBoth(mode, chosen);
         // the first workstation holds the row in an open transaction
         Transaction held(m_first);
         addToStock(m_first, Decimal::fromInt(1));
 
         // the second one runs its action meanwhile: it waits for the row, collides when the
         // first commits, and runs again on the committed value
-        std::atomic<int> runs = 0;
-        QString failure;
-        std::thread second([&] {
-            try {
-                RunInTransaction(m_second, [&] {
-                    ++runs;
-                    addToStock(m_second, Decimal::fromInt(10));
-                });
-            } catch (const DbError &e) {
-                failure = e.message();
-            }
-        });
-        QThread::msleep(300);
-        held.commit();
-        second.join();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QCOMPARE(runs.load(), 2);
+        QCOMPARE(runAgainstHeld(held, [&] { addToStock(m_second, Decimal::fromInt(10)); }), 2);
         QCOMPARE(quantity(m_first), Decimal::fromInt(111));
     }
 
@@ -109,7 +115,12 @@ private slots:
     void anExpectedDuplicateKeyRunsAgain()
     {
         QFETCH(QString, mode);
-        openBoth(mode);
+        TestSupport::Server chosen;
+        if (mode == "server") {
+            QS_REQUIRE_TEST_SERVER(server);
+            chosen = server;
+        }
+        openBoth(mode, chosen);
         // two first postings of one new goods item: each finds no stock row and inserts one
         const auto post = [](Connection &db, int amount) {
             const DataSet row = db.query("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '主仓' AND SPCODE = 'S2' WITH LOCK");
@@ -121,28 +132,15 @@ private slots:
         };
         Transaction held(m_first);
         post(m_first, 3);
-        std::atomic<int> runs = 0;
-        QString failure;
-        std::thread second([&] {
-            try {
-                RetryOptions options;
-                options.retryOnDuplicateKey = true;
-                RunInTransaction(m_second, [&] { ++runs; post(m_second, 4); }, options);
-            } catch (const DbError &e) {
-                failure = e.message();
-            }
-        });
-        QThread::msleep(300);
-        held.commit();
-        second.join();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QCOMPARE(runs.load(), 2);
+        RetryOptions options;
+        options.retryOnDuplicateKey = true;
+        QCOMPARE(runAgainstHeld(held, [&] { post(m_second, 4); }, options), 2);
         QCOMPARE(quantity(m_first, "S2"), Decimal::fromInt(7));
     }
 
     void otherErrorsAndTheLastCollisionReachTheCallerRolledBack()
     {
-        openBoth("embedded");
+        openBoth("embedded", {});
         // an error that is no collision: one run, nothing kept
         int runs = 0;
         QVERIFY_THROWS_EXCEPTION(DbError, RunInTransaction(m_second, [&] {
