@@ -290,6 +290,74 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, missing.query("SELECT 1 FROM RDB$DATABASE"));
     }
 
+    void aCommitAfterTheConnectionWasClosedReportsTheLostWork()
+    {
+        for (bool reopen : {false, true}) {
+            {
+                Transaction tr(m_db);
+                m_db.execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('丢失的仓库')");
+                m_db.close();
+                if (reopen)
+                    m_db.open(ConnectionParams::local(m_path));   // a reconnection under the action
+                try {
+                    tr.commit();
+                    QFAIL("a rolled-back action was reported as done");
+                } catch (const DbError &e) {
+                    QVERIFY2(e.isLostConnection(), qPrintable(e.message()));
+                }
+            }
+            m_db.open(ConnectionParams::local(m_path));
+            QCOMPARE(count("ZLCKINFO"), 0);
+            // the next action is a transaction of its own again
+            Transaction next(m_db);
+            m_db.execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('新仓库')");
+            next.commit();
+            QCOMPARE(count("ZLCKINFO"), 1);
+            m_db.execute("DELETE FROM ZLCKINFO");
+        }
+    }
+
+    void aTextTooLongForItsColumnIsRefusedBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("embedded, 65,546 bytes") << "embedded" << QString(65546, QChar('x'));
+        QTest::newRow("embedded, 22,000 Chinese characters") << "embedded" << QString(22000, QChar(0x4E2D));
+        QTest::newRow("embedded, just over the column") << "embedded" << QString(1501, QChar('x'));
+        QTest::newRow("server, 65,546 bytes") << "server" << QString(65546, QChar('x'));
+        QTest::newRow("server, 22,000 Chinese characters") << "server" << QString(22000, QChar(0x4E2D));
+    }
+    void aTextTooLongForItsColumnIsRefusedBeforeAnythingIsSent()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, value);
+        Connection remote;
+        Connection *db = &m_db;
+        if (mode == "server") {
+            QS_REQUIRE_TEST_SERVER(server);
+            QFile::remove(QDir(server.dataDir).filePath("longtext.FDB"));
+            QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(server.dataDir).filePath("longtext.FDB")));
+            remote.open(server.params("longtext.FDB"));
+            db = &remote;
+        }
+        db->execute("INSERT INTO ZLCKINFO (CKNAME, CKNOTE, ADDR) VALUES ('总仓', '旧的备注', '一楼')");
+        try {
+            db->execute("UPDATE ZLCKINFO SET ADDR = '二楼', CKNOTE = :note WHERE CKNAME = '总仓'", {{"note", value}});
+            QFAIL("the long text was stored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("文本过长：note")), qPrintable(e.message()));
+        }
+        // the row is as it was, every field of it
+        const DataSet row = db->query("SELECT CKNAME, CKNOTE, ADDR FROM ZLCKINFO");
+        QCOMPARE(row.rowCount(), 1);
+        QCOMPARE(row.text(0, "CKNOTE"), QStringLiteral("旧的备注"));
+        QCOMPARE(row.text(0, "ADDR"), QStringLiteral("一楼"));
+        // a text that fits is stored whole
+        const QString fits(500, QChar(0x4E2D));   // CKNOTE is VARCHAR(500)
+        db->execute("UPDATE ZLCKINFO SET CKNOTE = :note WHERE CKNAME = '总仓'", {{"note", fits}});
+        QCOMPARE(db->scalar("SELECT CKNOTE FROM ZLCKINFO").toString(), fits);
+    }
+
     void anotherProcessWritesTheSameFileWhileItIsOpen()
     {
         QCOMPARE(count("ZLCKINFO"), 0);

@@ -204,9 +204,10 @@ void Connection::close()
             m_transaction->release();
         m_transaction = nullptr;
     }
-    m_transactionDepth = 0;
+    // A transaction guard that is still open has lost its work: its statements and its commit
+    // must say so, also after the connection was opened again.
+    m_transactionLost = m_transactionDepth > 0;
     m_rollbackOnly = false;
-    m_transactionLost = false;
     dropAttachment();
     m_state = State::Closed;
 }

@@ -338,7 +338,18 @@ void Statement::bind(ITransaction *transaction, const Params &params)
             } else {
                 text = v.toString().toUtf8();
             }
-            unsigned need = unsigned(text.size());
+            const qsizetype need64 = text.size();
+            // A text longer than its column, or than a message can carry, is refused here: the
+            // length field of a message slot has 16 bits, and a wrapped length would store a
+            // cut value (or misread the whole row) without any error.
+            const unsigned most = isText(d.type) && d.length > 0 ? qMin(unsigned(d.length), VarcharLimit) : VarcharLimit;
+            if (need64 > qsizetype(most)) {
+                const QString slot = m_slotNames.isEmpty() || m_slotNames.at(int(i)).isEmpty()
+                                         ? QStringLiteral("第 %1 个参数").arg(i + 1)
+                                         : m_slotNames.at(int(i));
+                throw DbError(QStringLiteral("文本过长：%1 有 %2 字节，最多可存 %3 字节。").arg(slot).arg(need64).arg(most));
+            }
+            unsigned need = unsigned(need64);
             unsigned charSet = isText(d.type) && (d.charSet & 0xFF) != CharSetNone ? d.charSet
                                : bytes                                              ? CharSetOctets
                                                                                     : CharSetUnicodeFss;
@@ -346,8 +357,6 @@ void Statement::bind(ITransaction *transaction, const Params &params)
             unsigned length = isText(d.type) ? d.length : 0;
             if (need > length)
                 length = qMin(VarcharLimit, (need + 255) / 256 * 256);
-            if (need > length)
-                length = need;   // the server refuses it with its own message
             s = {SQL_VARYING, length, 0, charSet, 0};
         }
         types[i] = s;
