@@ -83,6 +83,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, ClassTree(m_db, "ZLSPINFO"));
     }
 
+    void classNamesWithPercentSignsAreStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("%1") << QStringLiteral("100%1折扣");
+        QTest::newRow("%3") << QStringLiteral("%3号仓类");
+        QTest::newRow("%2 and a quote") << QStringLiteral("O'Neil%2");
+    }
+    void classNamesWithPercentSignsAreStoredAsTyped()
+    {
+        QFETCH(QString, name);
+        ClassTree tree(m_db, "ZlSpClass");
+        tree.load();
+        QVERIFY(tree.addSub(0, QStringLiteral("五金")).ok());
+        tree.load();
+        const int id = idOf(tree, "五金");
+        QVERIFY(tree.rename(tree.indexOfId(id), name).ok());
+        QCOMPARE(m_db.scalar("SELECT CLASSNAME FROM ZLSPCLASS WHERE ID = :i", {{"i", id}}).toString(), name);
+        QVERIFY(tree.addSub(tree.indexOfId(id), name + QStringLiteral("下级")).ok());
+        QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM ZLSPCLASS WHERE CLASSNAME = :n", {{"n", name + QStringLiteral("下级")}}).toInt(), 1);
+    }
+
     void theSelectionDialogReturnsTheReferenceText()
     {
         m_db.execute("INSERT INTO ZLEMPLOYEECLASS (PARENTID, CLASSNAME) VALUES (0, '生产部')");

@@ -376,6 +376,11 @@ private slots:
         GoodsList list(*m_dm);
         list.setClassTable("ZlSpClass");
         QCOMPARE(list.classTree()->topLevelItem(0)->text(0), QStringLiteral("所有类别"));
+        // the tree's context item names the goods classes; other trees say "刷新类别"
+        QCOMPARE(list.classTreeMenu()->actions().first()->text(), QStringLiteral("刷新商品类别"));
+        WarehouseList other(*m_dm);
+        other.setClassTable("ZlEmployeeClass");
+        QCOMPARE(other.classTreeMenu()->actions().first()->text(), QStringLiteral("刷新类别"));
         QCOMPARE(list.classTree()->topLevelItem(0)->childCount(), 2);
         QCOMPARE(list.classCondition(0), QString());   // the root: everything
         QCOMPARE(list.classCondition(1), QStringLiteral(" WHERE CLASSID IN(%1,%2)").arg(hardware).arg(screws));

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -371,6 +372,18 @@ private slots:
         out.close();
 
         ReportDesigner designer(file);
+        // the variables in two groups, as the print dialog names them
+        designer.setDataFields({"BILLCODE"}, {"SPNAME"}, {"SumRow", "RecordCount", "dBeginDate", "dEndDate", "CompanyName", "CompanyURL"});
+        QStringList groups;
+        for (int i = 0; i < designer.fieldTree()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *g = designer.fieldTree()->topLevelItem(i);
+            QStringList children;
+            for (int c = 0; c < g->childCount(); ++c)
+                children << g->child(c)->text(0);
+            groups << g->text(0) + ":" + children.join(",");
+        }
+        QVERIFY2(groups.contains(" 用户变量:SumRow,RecordCount,dBeginDate,dEndDate"), qPrintable(groups.join(" | ")));
+        QVERIFY2(groups.contains(" 公司信息:CompanyName,CompanyURL"), qPrintable(groups.join(" | ")));
         const auto bandIndex = [&](BandType type) {
             for (int b = 0; b < designer.currentTemplate().bands.size(); ++b)
                 if (designer.currentTemplate().bands[b].type == type)

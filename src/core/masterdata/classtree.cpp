@@ -2,7 +2,6 @@
 
 #include "database/connection.h"
 #include "database/dberror.h"
-#include "database/sqltext.h"
 
 #include <QHash>
 
@@ -74,15 +73,19 @@ QString ClassTree::referenceText(int id, const QString &name)
     return QString::number(id) + u')' + name;
 }
 
+QString ClassTree::refreshCaption(const QString &classTable)
+{
+    return classTable.compare(QLatin1String("ZlSpClass"), Qt::CaseInsensitive) == 0 ? QStringLiteral("刷新商品类别")
+                                                                                     : QStringLiteral("刷新类别");
+}
+
 Outcome ClassTree::insert(int parentId, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return Outcome::nothing();
     try {
-        m_db.execute(QStringLiteral("INSERT INTO %1(ParentID, CLASSNAME)VALUES(%2,%3)")
-                         .arg(m_table)
-                         .arg(parentId)
-                         .arg(SqlText::quoted(name)));
+        m_db.execute(QStringLiteral("INSERT INTO %1(ParentID, CLASSNAME)VALUES(:parent, :name)").arg(m_table),
+                     {{"parent", parentId}, {"name", name}});
         return Outcome::done();
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("保存失败：") + e.message());
@@ -114,9 +117,9 @@ Outcome ClassTree::rename(int selected, const QString &name)
     if (name.trimmed().isEmpty() || name.trimmed() == m_nodes[selected].name.trimmed())
         return Outcome::nothing();
     try {
-        m_db.execute(QStringLiteral("UPDATE %1 SET CLASSNAME=%2 WHERE ID=%3")
-                         .arg(m_table, SqlText::quoted(name))
-                         .arg(m_nodes[selected].id));
+        // the name is bound: a "%1" in it stays what the user typed
+        m_db.execute(QStringLiteral("UPDATE %1 SET CLASSNAME=:name WHERE ID=:id").arg(m_table),
+                     {{"name", name}, {"id", m_nodes[selected].id}});
         return Outcome::done(QStringLiteral("修改成功"), Outcome::Box::Plain);
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("保存失败：") + e.message());

@@ -26,6 +26,8 @@ public:
     ClassTree(Connection &db, const QString &table);
 
     static QString rootName() { return QStringLiteral("所有类别"); }
+    // The class tree's context item of a list: "刷新商品类别" for goods, "刷新类别" for the others.
+    static QString refreshCaption(const QString &classTable);
     // The master table whose CLASSID points into a class table, or empty.
     static QString masterTableOf(const QString &classTable);
 

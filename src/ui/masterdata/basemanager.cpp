@@ -473,11 +473,11 @@ void TfrmBaseBaseInfoLeftManager::setClassTable(const QString &classTable)
         m_classView->setMaximumWidth(220);
         connect(m_classView, &QTreeWidget::itemClicked, this,
                 [this](QTreeWidgetItem *item) { chooseClass(item->data(0, Qt::UserRole).toInt()); });
-        auto *menu = new QMenu(m_classView);
-        menu->addAction(QStringLiteral("刷新类别"), this, &TfrmBaseBaseInfoLeftManager::reloadClassTree);
+        m_classMenu = new QMenu(m_classView);
+        m_classMenu->addAction(QString(), this, &TfrmBaseBaseInfoLeftManager::reloadClassTree);
         m_classView->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(m_classView, &QWidget::customContextMenuRequested, this,
-                [this, menu](const QPoint &p) { menu->popup(m_classView->viewport()->mapToGlobal(p)); });
+                [this](const QPoint &p) { m_classMenu->popup(m_classView->viewport()->mapToGlobal(p)); });
         // the tree stands left of the grid
         auto *outer = static_cast<QVBoxLayout *>(layout());
         const int at = outer->indexOf(grid());
@@ -491,6 +491,7 @@ void TfrmBaseBaseInfoLeftManager::setClassTable(const QString &classTable)
             reloadClassTree();
         });
     }
+    m_classMenu->actions().first()->setText(ClassTree::refreshCaption(classTable));
     m_classView->open(m_dm.connection(), classTable);
 }
 

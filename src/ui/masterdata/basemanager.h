@@ -168,6 +168,7 @@ public:
     void reloadClassTree();
     void chooseClass(int nodeIndex);
     ClassTreeView *classTree() const { return m_classView; }
+    QMenu *classTreeMenu() const { return m_classMenu; }
     // " WHERE CLASSID IN(...)" of a class and its sub-classes, or empty for the root.
     QString classCondition(int nodeIndex) const;
     QComboBox *fieldBox() const { return m_field; }
@@ -182,6 +183,7 @@ private:
     QList<TFieldObj> m_fields;
     QString m_classTable;
     ClassTreeView *m_classView = nullptr;
+    QMenu *m_classMenu = nullptr;
 };
 
 // The list frame without a search bar (warehouses).

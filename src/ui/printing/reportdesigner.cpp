@@ -285,9 +285,11 @@ void ReportDesigner::fillFieldTree()
     QTreeWidgetItem *detail = group(QStringLiteral("从表"));
     for (const QString &f : m_detail)
         add(detail, captioned(f), QStringLiteral("[从表.%1]").arg(f));
-    QTreeWidgetItem *vars = group(QStringLiteral("变量"));
+    // the print dialog's own variables, then the company values (with their leading blank)
+    QTreeWidgetItem *user = group(QStringLiteral(" 用户变量"));
+    QTreeWidgetItem *company = group(QStringLiteral(" 公司信息"));
     for (const QString &v : m_variables)
-        add(vars, v, QStringLiteral("[%1]").arg(v));
+        add(v.startsWith(QLatin1String("company"), Qt::CaseInsensitive) ? company : user, v, QStringLiteral("[%1]").arg(v));
     QTreeWidgetItem *system = group(QStringLiteral("系统"));
     add(system, QStringLiteral("页码"), QStringLiteral("[Page]"));
     add(system, QStringLiteral("总页数"), QStringLiteral("[TotalPages]"));

@@ -36,6 +36,8 @@ public:
     // Captions shown beside the field names (upper-cased name -> caption).
     void setFieldCaptions(const QHash<QString, QString> &captions) { m_captions = captions; fillFieldTree(); }
     void setPreviewData(const ReportData *data) { m_previewData = data; }
+    // The fields, variables, system values and functions that a double-click inserts.
+    QTreeWidget *fieldTree() const { return m_fields; }
 
     // The template as it stands in the designer.
     const ReportTemplate &currentTemplate() const { return m_editor.currentTemplate(); }
