@@ -66,10 +66,10 @@ private slots:
     {
         OperatorLogin login(m_db);
         QCOMPARE(login.questionOf(" 张三 "), QStringLiteral("我的家乡在那里"));
-        QVERIFY(!login.checkRecovery("张三", "我的家乡在那里", "杭州"));
-        QVERIFY(!login.checkRecovery("张三", "我的生日是多少", "苏州"));
-        QVERIFY(login.checkRecovery("张三", " 我的家乡在那里", "苏州 "));
-        login.setPassword("张三", "new_pass");
+        QVERIFY(login.recoveredCode("张三", "我的家乡在那里", "杭州").isEmpty());
+        QVERIFY(login.recoveredCode("张三", "我的生日是多少", "苏州").isEmpty());
+        QCOMPARE(login.recoveredCode("张三", " 我的家乡在那里", "苏州 "), QString("E00001"));
+        login.setPassword("E00001", "new_pass");
         GlobalState g;
         QVERIFY(!login.login("张三", "abc!", g));
         QVERIFY(login.login("张三", "new_pass", g));
@@ -80,9 +80,9 @@ private slots:
     {
         m_db.execute("UPDATE ZLUSERINFO SET USERWENTI = '我的生日是多少', USERDAAN = '0101' WHERE USERCODE = 'E00002'");
         OperatorLogin login(m_db);
-        QVERIFY(login.checkRecovery("李四", "我的生日是多少", "0101"));   // disabled operators may recover too
+        QVERIFY(!login.recoveredCode("李四", "我的生日是多少", "0101").isEmpty());   // disabled operators may recover too
         QVERIFY(PasswordHash::isHashed(m_db.scalar("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E00002'").toString()));
-        QVERIFY(login.checkRecovery("李四", "我的生日是多少", "0101"));
+        QVERIFY(!login.recoveredCode("李四", "我的生日是多少", "0101").isEmpty());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "admin/questiondialog.h"
 #include "admin/passwordhash.h"
 #include "admin/operatorlogin.h"
+#include "database/dberror.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,7 +37,7 @@ private slots:
     void init()
     {
         QVERIFY(m_set.open());
-        OperatorLogin(db()).setPassword(QStringLiteral("管理员"), QStringLiteral("Abc123"));
+        OperatorLogin(db()).setPassword(QStringLiteral("admin"), QStringLiteral("Abc123"));
         db().execute(QStringLiteral("UPDATE ZLUSERINFO SET USERWENTI='您的出生地是？', USERDAAN=:a WHERE USERNAME='管理员'"),
                      {{"a", PasswordHash::hash(QStringLiteral("杭州"))}});
         m_set.state.sUserName = QStringLiteral("管理员");
@@ -119,6 +120,57 @@ private slots:
                                : QStringLiteral("密码或密码提示问题错误，请重新输入。"));
         QCOMPARE(stored("USERWENTI"), changed ? QStringLiteral("您最喜欢的颜色是？") : QStringLiteral("您的出生地是？"));
         QCOMPARE(PasswordHash::verify(QStringLiteral("蓝色"), stored("USERDAAN")), changed);
+    }
+
+    void anotherOperatorOfTheSameNameIsLeftAlone()
+    {
+        // a second "管理员" with a code of its own
+        db().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN) "
+                     "VALUES ('E00009', '管理员', :p, 1, '您的出生地是？', :a)",
+                     {{"p", PasswordHash::hash("other")}, {"a", PasswordHash::hash("杭州")}});
+        const auto passwordOf = [this](const char *code) {
+            return db().scalar("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = :c", {{"c", code}}).toString();
+        };
+        QVERIFY(OperatorSecurity::changeOwnPassword(db(), m_set.state, "Abc123", "Neu-9", "Neu-9").ok());
+        QVERIFY(PasswordHash::verify("Neu-9", passwordOf("admin")));
+        QVERIFY(PasswordHash::verify("other", passwordOf("E00009")));
+        QVERIFY(OperatorSecurity::changeQuestion(db(), m_set.state, "Neu-9", "您的出生地是？", "杭州", "您最喜欢的颜色是？", "蓝色").ok());
+        QCOMPARE(db().scalar("SELECT USERWENTI FROM ZLUSERINFO WHERE USERCODE = 'E00009'").toString(), QStringLiteral("您的出生地是？"));
+        // recovery of one of them sets that one's password only
+        OperatorLogin login(db());
+        const QString code = login.recoveredCode("管理员", "您的出生地是？", "杭州");
+        QCOMPARE(code, QStringLiteral("E00009"));
+        login.setPassword(code, "third");
+        QVERIFY(PasswordHash::verify("third", passwordOf("E00009")));
+        QVERIFY(PasswordHash::verify("Neu-9", passwordOf("admin")));
+    }
+
+    void aPasswordLongerThanTheLoginTakesIsRefusedWhereverItIsSet()
+    {
+        const QString longest(OperatorSecurity::MaxPasswordLength, QChar('p'));
+        const QString tooLong = longest + u'p';
+        QCOMPARE(OperatorSecurity::changeOwnPassword(db(), m_set.state, "Abc123", tooLong, tooLong).message,
+                 QStringLiteral("密码不能超过20个字符。"));
+        QVERIFY_THROWS_EXCEPTION(DbError, OperatorLogin(db()).setPassword("admin", tooLong));
+        GlobalState g;
+        QVERIFY(OperatorLogin(db()).login("管理员", "Abc123", g));   // unchanged
+        QVERIFY(OperatorSecurity::changeOwnPassword(db(), m_set.state, "Abc123", longest, longest).ok());
+        QVERIFY(OperatorLogin(db()).login("管理员", longest, g));
+        // the windows take no more than the login window does
+        TfrmModPas own(*m_set.dm);
+        QCOMPARE(own.newEdit()->maxLength(), OperatorSecurity::MaxPasswordLength);
+        TfrmLock lock(*m_set.dm);
+        QCOMPARE(lock.findChild<QLineEdit *>()->maxLength(), OperatorSecurity::MaxPasswordLength);
+    }
+
+    void aFirstQuestionNeedsOnlyThePassword()
+    {
+        db().execute("UPDATE ZLUSERINFO SET USERWENTI = NULL, USERDAAN = NULL WHERE USERCODE = 'admin'");
+        QCOMPARE(OperatorSecurity::changeQuestion(db(), m_set.state, "wrong", "", "", "您的出生地是？", "杭州").message,
+                 QStringLiteral("密码或密码提示问题错误，请重新输入。"));
+        QVERIFY(OperatorSecurity::changeQuestion(db(), m_set.state, "Abc123", "", "", "您的出生地是？", "杭州").ok());
+        QCOMPARE(stored("USERWENTI"), QStringLiteral("您的出生地是？"));
+        QVERIFY(PasswordHash::verify(QStringLiteral("杭州"), stored("USERDAAN")));
     }
 
     void lockScreenOpensOnlyForTheLoginPassword()

@@ -1,7 +1,9 @@
 #include "admin/operatorlogin.h"
 
 #include "session/globals.h"
+#include "admin/operatorsecurity.h"
 #include "admin/passwordhash.h"
+#include "database/dberror.h"
 #include "database/connection.h"
 #include "database/transaction.h"
 
@@ -55,7 +57,7 @@ QString OperatorLogin::questionOf(const QString &name)
     return rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("UserWenTi")).trimmed();
 }
 
-bool OperatorLogin::checkRecovery(const QString &name, const QString &question, const QString &answer)
+QString OperatorLogin::recoveredCode(const QString &name, const QString &question, const QString &answer)
 {
     DataSet rows = m_db.query(
         QStringLiteral("SELECT USERCODE, USERDAAN FROM ZlUserInfo WHERE userName=:sCode AND UserWenTi=:sWenTi"),
@@ -64,18 +66,21 @@ bool OperatorLogin::checkRecovery(const QString &name, const QString &question, 
         const QString stored = rows.text(r, QStringLiteral("USERDAAN"));
         if (stored.isEmpty() || !PasswordHash::verify(answer.trimmed(), stored))
             continue;
+        const QString code = rows.text(r, QStringLiteral("USERCODE"));
         if (PasswordHash::needsRehash(stored))
             m_db.execute(QStringLiteral("UPDATE ZLUSERINFO SET USERDAAN = :a WHERE USERCODE = :c"),
-                         {{"a", PasswordHash::hash(answer.trimmed())}, {"c", rows.text(r, QStringLiteral("USERCODE"))}});
-        return true;
+                         {{"a", PasswordHash::hash(answer.trimmed())}, {"c", code}});
+        return code;
     }
-    return false;
+    return QString();
 }
 
-void OperatorLogin::setPassword(const QString &name, const QString &password)
+void OperatorLogin::setPassword(const QString &userCode, const QString &password)
 {
+    if (const Outcome fits = OperatorSecurity::checkNewPassword(password); !fits)
+        throw DbError(fits.message);
     Transaction tr(m_db);
-    m_db.execute(QStringLiteral("UPDATE ZLUSERINFO SET USERPASSWORD = :p WHERE USERNAME = :n"),
-                 {{"p", PasswordHash::hash(password.trimmed())}, {"n", name.trimmed()}});
+    m_db.execute(QStringLiteral("UPDATE ZLUSERINFO SET USERPASSWORD = :p WHERE USERCODE = :c"),
+                 {{"p", PasswordHash::hash(password.trimmed())}, {"c", userCode}});
     tr.commit();
 }

@@ -27,10 +27,10 @@ public:
 
     // The stored recovery question of the operator, trimmed (empty when none).
     QString questionOf(const QString &name);
-    // True when name, question and answer match an operator (active or not).
-    bool checkRecovery(const QString &name, const QString &question, const QString &answer);
+    // The code of the operator (active or not) whose name, question and answer match, or empty.
+    QString recoveredCode(const QString &name, const QString &question, const QString &answer);
     // Sets a new password after a successful recovery check. Throws DbError.
-    void setPassword(const QString &name, const QString &password);
+    void setPassword(const QString &userCode, const QString &password);
 
 private:
     Connection &m_db;

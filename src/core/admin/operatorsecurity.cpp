@@ -8,6 +8,13 @@
 
 namespace OperatorSecurity {
 
+Outcome checkNewPassword(const QString &password)
+{
+    if (password.trimmed().size() > MaxPasswordLength)
+        return Outcome::refused(QStringLiteral("密码不能超过%1个字符。").arg(MaxPasswordLength));
+    return Outcome::done();
+}
+
 QStringList presetQuestions()
 {
     return {QStringLiteral("您的出生地是？"), QStringLiteral("您母亲的姓名是？"), QStringLiteral("您父亲的姓名是？"),
@@ -18,16 +25,19 @@ QStringList presetQuestions()
 Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword, const QString &newPassword,
                          const QString &repeated)
 {
-    if (state.sUserName.trimmed().isEmpty())
+    if (state.sUserName.trimmed().isEmpty() || state.sUserCode.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("当前操作员不能为空。"));
     if (oldPassword.trimmed() != state.sUserPWD)
         return Outcome::refused(QStringLiteral("旧密码不正确。"));
     if (newPassword.trimmed() != repeated.trimmed())
         return Outcome::refused(QStringLiteral("两次输入的新密码不一致，请重新输入。"));
+    if (const Outcome fits = checkNewPassword(newPassword); !fits)
+        return fits;
     try {
         Transaction tr(db);
-        db.execute(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPWD WHERE UserName=:sName"),
-                   {{"sPWD", PasswordHash::hash(newPassword.trimmed())}, {"sName", state.sUserName}});
+        // by code: another operator may carry the same name
+        db.execute(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPWD WHERE UserCode=:sCode"),
+                   {{"sPWD", PasswordHash::hash(newPassword.trimmed())}, {"sCode", state.sUserCode}});
         tr.commit();
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("修改失败，错误信息：") + e.message());
@@ -35,32 +45,35 @@ Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QStrin
     return Outcome::done(QStringLiteral("已成功修改当前用户密码，请您记住新密码。"));
 }
 
-QString currentQuestion(Connection &db, const QString &userName)
+QString currentQuestion(Connection &db, const QString &userCode)
 {
-    return db.scalar(QStringLiteral("SELECT UserWenTi FROM ZlUserInfo WHERE UserName=:sName"), {{"sName", userName}})
+    return db.scalar(QStringLiteral("SELECT UserWenTi FROM ZlUserInfo WHERE UserCode=:sCode"), {{"sCode", userCode}})
         .toString()
         .trimmed();
 }
 
-Outcome changeQuestion(Connection &db, const QString &userName, const QString &password, const QString &oldQuestion,
-                      const QString &oldAnswer, const QString &newQuestion, const QString &newAnswer)
+Outcome changeQuestion(Connection &db, const GlobalState &state, const QString &password, const QString &oldQuestion,
+                       const QString &oldAnswer, const QString &newQuestion, const QString &newAnswer)
 {
-    if (userName.trimmed().isEmpty())
+    if (state.sUserName.trimmed().isEmpty() || state.sUserCode.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"));
     try {
-        const DataSet rows = db.query(
-            QStringLiteral("SELECT USERCODE, USERPASSWORD, USERDAAN FROM ZlUserInfo WHERE USERNAME=:sName AND UserWenTi=:sWenTi"),
-            {{"sName", userName.trimmed()}, {"sWenTi", oldQuestion.trimmed()}});
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            if (!PasswordHash::verify(password.trimmed(), rows.text(r, QStringLiteral("USERPASSWORD")))
-                || !PasswordHash::verify(oldAnswer.trimmed(), rows.text(r, QStringLiteral("USERDAAN"))))
-                continue;
-            Transaction tr(db);
-            db.execute(QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:q, UserDaan=:a WHERE USERCODE=:c"),
-                       {{"q", newQuestion.trimmed()}, {"a", PasswordHash::hash(newAnswer.trimmed())},
-                        {"c", rows.text(r, QStringLiteral("USERCODE"))}});
-            tr.commit();
-            return Outcome::done(QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。"));
+        const DataSet rows = db.query(QStringLiteral("SELECT USERPASSWORD, USERWENTI, USERDAAN FROM ZlUserInfo WHERE USERCODE=:c"),
+                                      {{"c", state.sUserCode.trimmed()}});
+        if (rows.rowCount() == 1 && PasswordHash::verify(password.trimmed(), rows.text(0, QStringLiteral("USERPASSWORD")))) {
+            const QString storedQuestion = rows.text(0, QStringLiteral("USERWENTI")).trimmed();
+            const QString storedAnswer = rows.text(0, QStringLiteral("USERDAAN"));
+            // an operator without a question sets the first one with the password alone
+            const bool first = storedQuestion.isEmpty() && storedAnswer.trimmed().isEmpty();
+            if (first
+                || (storedQuestion == oldQuestion.trimmed() && PasswordHash::verify(oldAnswer.trimmed(), storedAnswer))) {
+                Transaction tr(db);
+                db.execute(QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:q, UserDaan=:a WHERE USERCODE=:c"),
+                           {{"q", newQuestion.trimmed()}, {"a", PasswordHash::hash(newAnswer.trimmed())},
+                            {"c", state.sUserCode.trimmed()}});
+                tr.commit();
+                return Outcome::done(QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。"));
+            }
         }
     } catch (const DbError &e) {
         return Outcome::failed(e.message());

@@ -12,6 +12,11 @@ struct GlobalState;
 // Passwords and answers are stored as hashes; the checks compare against them.
 namespace OperatorSecurity {
 
+// The longest password an operator can have: the login window takes no more.
+inline constexpr int MaxPasswordLength = 20;
+// Refuses a new password the login window could not take.
+Outcome checkNewPassword(const QString &password);
+
 // Questions offered in the question fields (typing another one is allowed).
 QStringList presetQuestions();
 
@@ -20,12 +25,13 @@ QStringList presetQuestions();
 Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword,
                          const QString &newPassword, const QString &repeated);
 
-// The stored question of the operator.
-QString currentQuestion(Connection &db, const QString &userName);
+// The stored question of the operator (by code).
+QString currentQuestion(Connection &db, const QString &userCode);
 
-// "确定(&Y)" of the recovery-question dialog: the operator's password, old question and old answer
-// must all be right.
-Outcome changeQuestion(Connection &db, const QString &userName, const QString &password, const QString &oldQuestion,
+// "确定(&Y)" of the recovery-question dialog for the logged-in operator (by code): the password,
+// old question and old answer must all be right; an operator without a question yet sets the
+// first one with the password alone.
+Outcome changeQuestion(Connection &db, const GlobalState &state, const QString &password, const QString &oldQuestion,
                       const QString &oldAnswer, const QString &newQuestion, const QString &newAnswer);
 
 // The lock screen: the typed password against the one typed at login, in any letter case.

@@ -20,6 +20,7 @@ TfrmLock::TfrmLock(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);   // no close box
     m_password = new QLineEdit(this);
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(OperatorSecurity::MaxPasswordLength);
     auto *unlockButton = new QPushButton(QStringLiteral("解锁"), this);
     auto *leaveButton = new QPushButton(QStringLiteral("退出系统"), this);
     unlockButton->setDefault(true);

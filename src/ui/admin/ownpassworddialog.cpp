@@ -19,8 +19,10 @@ TfrmModPas::TfrmModPas(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_old = new QLineEdit(this);
     m_new = new QLineEdit(this);
     m_repeat = new QLineEdit(this);
-    for (QLineEdit *e : {m_old, m_new, m_repeat})
+    for (QLineEdit *e : {m_old, m_new, m_repeat}) {
         e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(OperatorSecurity::MaxPasswordLength);
+    }
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("当前操作员"), m_user);
     form->addRow(QStringLiteral("旧密码"), m_old);

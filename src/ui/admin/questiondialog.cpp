@@ -20,6 +20,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_user->setReadOnly(true);
     m_password = new QLineEdit(this);
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(OperatorSecurity::MaxPasswordLength);
     m_oldQuestion = new QComboBox(this);
     m_newQuestion = new QComboBox(this);
     for (QComboBox *box : {m_oldQuestion, m_newQuestion}) {
@@ -30,7 +31,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_oldAnswer = new QLineEdit(this);
     m_newAnswer = new QLineEdit(this);
     try {
-        m_oldQuestion->setCurrentText(OperatorSecurity::currentQuestion(dm.connection(), dm.state().sUserName));
+        m_oldQuestion->setCurrentText(OperatorSecurity::currentQuestion(dm.connection(), dm.state().sUserCode));
     } catch (const DbError &e) {
         ShowError(e.message());
     }
@@ -53,7 +54,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
 void TfrmModWenTi::confirm()
 {
-    if (ShowOutcome(OperatorSecurity::changeQuestion(m_dm.connection(), m_user->text(), m_password->text(),
+    if (ShowOutcome(OperatorSecurity::changeQuestion(m_dm.connection(), m_dm.state(), m_password->text(),
                                                             m_oldQuestion->currentText(), m_oldAnswer->text(),
                                                             m_newQuestion->currentText(), m_newAnswer->text())))
         accept();

@@ -10,6 +10,7 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "admin/operatorlogin.h"
+#include "admin/operatorsecurity.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -66,7 +67,7 @@ LoginDialog::LoginDialog(Connection &db, GlobalState &state, QWidget *parent)
     m_name->addItem(proposed);
     m_password->setObjectName(QStringLiteral("edtPassWord"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(20);
+    m_password->setMaxLength(OperatorSecurity::MaxPasswordLength);
     m_password->setProperty("keepsEnter", true);
     connect(m_password, &QLineEdit::returnPressed, this, &LoginDialog::tryLogin);
 
@@ -196,7 +197,8 @@ void RecoveryDialog::submit()
         }
     try {
         OperatorLogin login(m_db);
-        if (!login.checkRecovery(m_name->text(), m_question->text(), m_answer->text())) {
+        const QString code = login.recoveredCode(m_name->text(), m_question->text(), m_answer->text());
+        if (code.isEmpty()) {
             ShowInfo(QStringLiteral("密码找回失败，请正确填入您的信息。"), QStringLiteral("系统警告"));
             return;
         }
@@ -213,7 +215,9 @@ void RecoveryDialog::submit()
             ShowInfo(QStringLiteral("两次输入的新密码不一致，请重新输入。"), QStringLiteral("系统警告"));
             return;
         }
-        login.setPassword(m_name->text(), first);
+        if (!ShowOutcome(OperatorSecurity::checkNewPassword(first)))
+            return;
+        login.setPassword(code, first);
         ShowInfo(QStringLiteral("恭喜您！身份验证成功，新密码已设置，请用新密码登陆。"), QStringLiteral("友情提示"));
         accept();
     } catch (const DbError &e) {
