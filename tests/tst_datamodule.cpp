@@ -361,6 +361,21 @@ private slots:
         QVERIFY(other[0].enabled && other[1].enabled);
     }
 
+    void rightsThatCannotBeReadEnableNothing()
+    {
+        grantRights("E00001", {{"mmSXCH", 1}});
+        m_g.sUserCode = "E00001";
+        DbServices s(*m_dm);
+        db().close();   // the rights query fails
+        QList<Switch> menu = {{"mmSXCH"}, {"mmCKJH"}};
+        s.MenuPop(itemsOf(menu));
+        QVERIFY(!menu[0].enabled && !menu[1].enabled);
+        QCOMPARE(m_hooks.errors.size(), 1);   // and the user hears why
+        QList<Switch> controls = {{"btnAdd"}, {"edtKey"}};
+        s.ModuleIfTrue("mmSXCH", itemsOf(controls));
+        QVERIFY(!controls[0].enabled && !controls[1].enabled);
+    }
+
     void stockWarningListsGoodsOutsideTheirLimits()
     {
         DbServices s(*m_dm);

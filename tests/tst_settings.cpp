@@ -95,6 +95,27 @@ private slots:
         QCOMPARE(IniReadInteger(ini, "sysSet", "IPAGESIZE", 50), 30);
     }
 
+    void aValueCannotAddLinesToTheFile_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("LF") << QStringLiteral("总仓\n[Servercfg]\nPWD=ZXZpbA==");
+        QTest::newRow("CR LF") << QStringLiteral("总仓\r\n[Servercfg]\r\nPWD=ZXZpbA==");
+        QTest::newRow("CR") << QStringLiteral("总仓\r[Servercfg]\rPWD=ZXZpbA==");
+        QTest::newRow("line separator") << QStringLiteral("总仓\u2028[Servercfg]\u2029PWD=ZXZpbA==");
+    }
+    void aValueCannotAddLinesToTheFile()
+    {
+        QFETCH(QString, value);
+        const QString ini = path("lines.ini");
+        write(ini, "[SysSet]\nDBType=326\n");
+        QVERIFY(IniWrite(ini, "SysSet", "DefaultCK", value));
+        IniFile file(ini);
+        QVERIFY(file.load());
+        QVERIFY(!file.hasSection("Servercfg"));
+        QCOMPARE(file.readString("SysSet", "DefaultCK"), QStringLiteral("总仓 [Servercfg] PWD=ZXZpbA=="));
+        QCOMPARE(file.readString("SysSet", "DBType"), QStringLiteral("326"));
+    }
+
     void startModeNeedsASysSetSection_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -190,8 +190,13 @@ void DbServices::MenuPop(const QList<RightsItem> &menuItems)
                 if (rights.integer(r, QStringLiteral("IFFORM")) == 1
                     && rights.text(r, QStringLiteral("ModuleEnName")).trimmed().compare(item.name, Qt::CaseInsensitive) == 0)
                     item.setEnabled(rights.integer(r, QStringLiteral("CanPop")) == 1);
-    } catch (const DbError &) {
-        // the menu stays as it is
+    } catch (const DbError &e) {
+        // rights that cannot be read allow nothing: the windows then disable their controls too
+        m_dm.FDMemRight = DataSet();
+        m_dm.fdMemRight_2 = DataSet();
+        for (const RightsItem &item : menuItems)
+            item.setEnabled(false);
+        feedback().show(Outcome::failed(QStringLiteral("读取操作员权限失败：") + e.message()));
     }
 }
 
@@ -200,8 +205,12 @@ void DbServices::ModuleIfTrue(const QString &menuName, const QList<RightsItem> &
     if (isAdministrator(m_dm.state()))
         return;
     const DataSet &rights = m_dm.FDMemRight;
-    if (!rights.hasField(QStringLiteral("MAINKEY")))
+    if (!rights.hasField(QStringLiteral("MAINKEY"))) {
+        // the operator's rights were not read: nothing that needs a right is enabled
+        for (const RightsItem &control : controls)
+            control.setEnabled(false);
         return;
+    }
     qint64 key = 0;
     for (int r = 0; r < rights.rowCount(); ++r)
         if (rights.text(r, QStringLiteral("ModuleEnName")).trimmed().compare(menuName, Qt::CaseInsensitive) == 0) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -114,8 +115,12 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
     return ok ? v : defaultValue;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+void IniFile::writeString(const QString &section, const QString &key, const QString &rawValue)
 {
+    // A value is one line: a pasted line break would add lines (and sections) to the file.
+    static const QRegularExpression breaks(QStringLiteral("(\\r\\n|[\\r\\n\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}])"));
+    QString value = rawValue;
+    value.replace(breaks, QStringLiteral(" "));
     Section *s = findSection(section);
     if (!s) {
         m_sections.append(Section{section, {}});

@@ -64,3 +64,11 @@ const QList<TopMenuSpec> &mainMenu()
     };
     return menu;
 }
+
+bool menuItemNeedsRight(const QString &name)
+{
+    static const QStringList everyone = {QStringLiteral("mmModPas"), QStringLiteral("mmModWenTi"), QStringLiteral("mmLock"),
+                                         QStringLiteral("mmOut"),    QStringLiteral("mmClose"),    QStringLiteral("N9"),
+                                         QStringLiteral("mmHelp"),   QStringLiteral("mmAbout")};
+    return !everyone.contains(name, Qt::CaseInsensitive);
+}

@@ -21,3 +21,6 @@ struct TopMenuSpec
 };
 
 const QList<TopMenuSpec> &mainMenu();
+// False for the items every operator keeps (own password and question, lock, leaving, help,
+// closing pages, restart): they have no rights row.
+bool menuItemNeedsRight(const QString &name);

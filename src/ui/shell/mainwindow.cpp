@@ -65,7 +65,7 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     // rights of the operator on the second-level menu items
     QList<RightsItem> items;
     for (QAction *action : std::as_const(m_actions))
-        if (action->property("level").toInt() == 2)
+        if (action->property("level").toInt() == 2 && menuItemNeedsRight(action->objectName()))
             items.append(RightsItem{action->objectName(), [action](bool on) { action->setEnabled(on); }});
     DbServices(m_dm).MenuPop(items);
 
