@@ -80,6 +80,12 @@ private slots:
 
         QVERIFY(BackupStream::decompressFile(packed, restored).ok());
         QVERIFY(readFile(restored) == original);
+
+        // a backup holds the whole account set (operators' hashes included): its owner only
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString &file : {packed, restored})
+            QVERIFY2(!(QFile::permissions(file) & others), qPrintable(file));
     }
 
     void streamingAndBufferFormsWriteTheSameBytes()

@@ -146,9 +146,7 @@ private slots:
 
     void aWrongServerPasswordFailsTheConnection()
     {
-        TestSupport::Server server = TestSupport::server();
-        if (!server.available)
-            QSKIP("no test server");
+        QS_REQUIRE_TEST_SERVER(server);
         QFile::copy(TestSupport::templatePath(), QDir(server.dataDir).filePath("dm-wrong.FDB"));
         GlobalState g = m_g;
         g.DBType = DbModeServer;

@@ -289,7 +289,10 @@ private slots:
         const QString pdf = m_out.filePath(QStringLiteral("label.pdf"));
         QVERIFY(ReportPainter::writePdf(report, pdf, nullptr));
         const QString text = pdfText(pdf);
-        QVERIFY2(text.contains(QStringLiteral("6901234567892").left(1)) && text.contains(QStringLiteral("567892")), qPrintable(text));
+        // under each barcode its digits as EAN-13 prints them: the first, then two groups of six
+        // (the check digit 2 computed from 690123456789)
+        static const QRegularExpression digits(QStringLiteral("(^|\\s)6\\s+901234\\s+567892(\\s|$)"));
+        QCOMPARE(text.count(digits), 3);
         QVERIFY(text.contains(QStringLiteral("3.50")));
         if (qEnvironmentVariableIsSet("QS_RENDER_DIR"))
             QFile::copy(pdf, QDir(qEnvironmentVariable("QS_RENDER_DIR")).filePath(QStringLiteral("barcode-label.pdf")));

@@ -269,6 +269,7 @@ void DownloadBackup(const QString &host, quint16 port, const QString &name, cons
         QFile out(partial);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw DbError(QStringLiteral("建立文件失败：") + out.errorString());
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
         qint64 received = 0;
         while (received < total) {
             sendLine(QString::number(received));

@@ -19,6 +19,10 @@ QString tooLarge()
     return QStringLiteral("账套文件达到或超过 4 GB，备份文件格式无法记录它的长度，不能备份。");
 }
 
+// Backups and what is inflated from them hold a whole account set: readable by their owner only.
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                               | QFileDevice::WriteUser;
+
 QString damaged()
 {
     return QStringLiteral("备份文件已损坏或不完整，不能使用。");
@@ -155,6 +159,7 @@ Outcome compressFile(const QString &source, const QString &target, const Progres
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("建立备份文件失败：") + out.errorString());
+    out.setPermissions(OwnerOnly);
     Outcome r = compress(in, in.size(), out, progress);
     if (!r.ok()) {
         out.cancelWriting();
@@ -173,6 +178,7 @@ Outcome decompressFile(const QString &source, const QString &target, const Progr
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("建立文件失败：") + out.errorString());
+    out.setPermissions(OwnerOnly);
     Outcome r = decompress(in, out, progress);
     if (!r.ok()) {
         out.cancelWriting();
