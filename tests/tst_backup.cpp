@@ -226,6 +226,46 @@ private slots:
         QCOMPARE(service.restore(out("x.fbz")).message, QStringLiteral("数据恢复成功，请重新启动本软件。"));
     }
 
+    void aBackupIsRefusedWhileAnotherProgramUsesTheFile()
+    {
+        BackupService service(*m_set.dm);
+        Connection other;   // another user of the file, in the middle of its work
+        other.open(ConnectionParams::local(service.liveFile()));
+        other.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO"));
+        QCOMPARE(service.manualLocal(out("busy")).message, QStringLiteral("数据备份失败，可能数据文件已经被占用，请稍后再试。"));
+        QVERIFY(!QFile::exists(out("busy.fbz")));
+        QVERIFY(!QFile::exists(out("busy.FDB")));
+        other.close();
+        QVERIFY(service.manualLocal(out("busy")).ok());
+    }
+
+    void theReplacedAccountSetIsKeptUntilTheNextRestore()
+    {
+        BackupService service(*m_set.dm);
+        const QString previous = service.liveFile() + QStringLiteral(".previous");
+        db().execute(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES ('第一次')"));
+        QVERIFY(service.manualLocal(out("one")).ok());
+        db().execute(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES ('第二次')"));
+        QVERIFY(service.restore(out("one.fbz")).ok());
+        QVERIFY(QFile::exists(previous));   // the file as it was before the restore
+        QVERIFY(BackupService::isAccountSet(previous));
+        {
+            Connection old;
+            old.open(ConnectionParams::local(previous));
+            QCOMPARE(old.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO")).toInt(), 2);
+        }
+        // a plain database file is copied only after the program let go of its own file
+        const QString plain = out("plain.FDB");
+        QVERIFY(QFile::copy(service.liveFile(), plain));
+        QVERIFY(service.restore(plain).ok());
+        {
+            Connection old;
+            old.open(ConnectionParams::local(previous));   // one generation: the one just replaced
+            QCOMPARE(old.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO")).toInt(), 1);
+        }
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO")).toInt(), 1);
+    }
+
     void backupOnExitWritesATimeStampedBackupAndTheRunGoesOn()
     {
         addBills(db(), 3);

@@ -90,6 +90,8 @@ Outcome BackupService::copyAndCompress(const QString &temporary, const QString &
     db.release();   // the engine writes nothing to the file while nobody is attached
     if (db.isAttached())   // a transaction is still open: the copy would not be consistent
         return error(QStringLiteral("备份失败。当前还有未完成的数据操作，请稍后再试。"));
+    if (liveFileInUseElsewhere())   // another program may be writing it
+        return error(QStringLiteral("数据备份失败，可能数据文件已经被占用，请稍后再试。"));
     if (QFile::exists(temporary) || !QFile::copy(live, temporary))
         return Outcome::nothing();   // the caller says why, in its own words
     const Outcome r = BackupStream::compressFile(temporary, backup, progress);
@@ -199,6 +201,9 @@ Outcome BackupService::restoreFile(const QString &chosen, const BackupStream::Pr
     const QString incoming = live + QStringLiteral(".restoring");
     QFile::remove(incoming);
     struct Cleanup { QString path; ~Cleanup() { QFile::remove(path); } } cleanup{incoming};
+    // a database file is only copied while nothing of this program is attached to it (it may
+    // be the live file itself)
+    m_dm.connection().release();
     if (chosen.endsWith(QLatin1String(".fbz"), Qt::CaseInsensitive)) {
         const Outcome r = BackupStream::decompressFile(chosen, incoming, progress);
         if (!r)
@@ -213,14 +218,19 @@ Outcome BackupService::restoreFile(const QString &chosen, const BackupStream::Pr
     m_dm.connection().release();
     if (liveFileInUseElsewhere())
         return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
-    QFile::remove(live + QStringLiteral(".old"));
-    if (QFile::exists(live) && !QFile::rename(live, live + QStringLiteral(".old")))
+    // The replaced file is kept beside the live one as ".previous" (one generation) until the
+    // next successful restore.
+    const QString replaced = live + QStringLiteral(".replacing");
+    QFile::remove(replaced);
+    if (QFile::exists(live) && !QFile::rename(live, replaced))
         return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
     if (!QFile::rename(incoming, live)) {
-        QFile::rename(live + QStringLiteral(".old"), live);
+        QFile::rename(replaced, live);
         return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
     }
-    QFile::remove(live + QStringLiteral(".old"));
+    const QString previous = live + QStringLiteral(".previous");
+    QFile::remove(previous);
+    QFile::rename(replaced, previous);
     return info(QStringLiteral("数据恢复成功，请重新启动本软件。"));
 }
 
