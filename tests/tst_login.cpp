@@ -32,7 +32,9 @@ private slots:
         QVERIFY(login.login("  管理员 ", "   ", g));
         QCOMPARE(g.sUserName, QStringLiteral("管理员"));
         QCOMPARE(g.sUserCode, QString("admin"));
-        QCOMPARE(g.sUserPWD, QString());
+        // no plain password is kept; what was typed verifies against the run's hashes
+        QVERIFY(PasswordHash::isHashed(g.sUserPWDHash) && PasswordHash::isHashed(g.sUserPWDFoldedHash));
+        QVERIFY(PasswordHash::verify("", g.sUserPWDHash));
         // the plain empty password of the template is now stored as a hash
         QVERIFY(PasswordHash::isHashed(m_db.scalar("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'admin'").toString()));
         QVERIFY(login.login("管理员", "", g));

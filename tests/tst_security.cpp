@@ -42,7 +42,7 @@ private slots:
                      {{"a", PasswordHash::hash(QStringLiteral("杭州"))}});
         m_set.state.sUserName = QStringLiteral("管理员");
         m_set.state.sUserCode = QStringLiteral("admin");
-        m_set.state.sUserPWD = QStringLiteral("Abc123");   // as typed at login
+        OperatorLogin::rememberLoginPassword(m_set.state, QStringLiteral("Abc123"));   // as typed at login
     }
     void cleanup() { m_set.dm.reset(); }
 
@@ -76,9 +76,12 @@ private slots:
         QCOMPARE(PasswordHash::verify(QStringLiteral("Abc123"), stored("USERPASSWORD")), !saved);
         QVERIFY(PasswordHash::isHashed(stored("USERPASSWORD")));
         // until the next login the password typed then still counts
-        QCOMPARE(m_set.state.sUserPWD, QStringLiteral("Abc123"));
-        QVERIFY(OperatorSecurity::unlocks(QStringLiteral("aBC123"), m_set.state.sUserPWD));
-        QVERIFY(!OperatorSecurity::unlocks(QStringLiteral("Neu-9"), m_set.state.sUserPWD));
+        QVERIFY(PasswordHash::verify(QStringLiteral("Abc123"), m_set.state.sUserPWDHash));
+        QVERIFY(OperatorSecurity::unlocks(QStringLiteral("aBC123"), m_set.state));
+        QVERIFY(!OperatorSecurity::unlocks(QStringLiteral("Neu-9"), m_set.state));
+        // nothing in the run's state holds the password as typed
+        QVERIFY(!m_set.state.sUserPWDHash.contains(QStringLiteral("Abc123")));
+        QVERIFY(!m_set.state.sUserPWDFoldedHash.contains(QStringLiteral("abc123")));
     }
 
     void anEmptyOperatorCannotChangeAPassword()

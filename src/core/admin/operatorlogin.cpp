@@ -44,10 +44,16 @@ bool OperatorLogin::login(const QString &rawName, const QString &rawPassword, Gl
                          {{"p", PasswordHash::hash(password)}, {"c", code}});
         g.sUserName = name;
         g.sUserCode = code;
-        g.sUserPWD = password;
+        rememberLoginPassword(g, password);
         return true;
     }
     return false;
+}
+
+void OperatorLogin::rememberLoginPassword(GlobalState &g, const QString &password)
+{
+    g.sUserPWDHash = PasswordHash::hash(password, PasswordHash::SessionIterations);
+    g.sUserPWDFoldedHash = PasswordHash::hash(password.toLower(), PasswordHash::SessionIterations);
 }
 
 QString OperatorLogin::questionOf(const QString &name)

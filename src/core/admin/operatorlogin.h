@@ -28,6 +28,9 @@ public:
     // The stored recovery question of the operator, trimmed (empty when none).
     QString questionOf(const QString &name);
     // The code of the operator (active or not) whose name, question and answer match, or empty.
+    // Keeps what the lock screen and the own-password change check the password typed at login
+    // against: its salted hashes, never the text.
+    static void rememberLoginPassword(GlobalState &g, const QString &password);
     QString recoveredCode(const QString &name, const QString &question, const QString &answer);
     // Sets a new password after a successful recovery check. Throws DbError.
     void setPassword(const QString &userCode, const QString &password);

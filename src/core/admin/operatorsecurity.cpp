@@ -27,7 +27,7 @@ Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QStrin
 {
     if (state.sUserName.trimmed().isEmpty() || state.sUserCode.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("当前操作员不能为空。"));
-    if (oldPassword.trimmed() != state.sUserPWD)
+    if (!PasswordHash::verify(oldPassword.trimmed(), state.sUserPWDHash))
         return Outcome::refused(QStringLiteral("旧密码不正确。"));
     if (newPassword.trimmed() != repeated.trimmed())
         return Outcome::refused(QStringLiteral("两次输入的新密码不一致，请重新输入。"));
@@ -81,9 +81,9 @@ Outcome changeQuestion(Connection &db, const GlobalState &state, const QString &
     return Outcome::refused(QStringLiteral("密码或密码提示问题错误，请重新输入。"));
 }
 
-bool unlocks(const QString &typed, const QString &loginPassword)
+bool unlocks(const QString &typed, const GlobalState &state)
 {
-    return typed.toLower() == loginPassword.toLower();
+    return PasswordHash::verify(typed.toLower(), state.sUserPWDFoldedHash);
 }
 
 } // namespace OperatorSecurity

@@ -21,7 +21,7 @@ Outcome checkNewPassword(const QString &password);
 QStringList presetQuestions();
 
 // "保存(&S)" of the own-password dialog. The old password is checked against the password typed
-// at login (sUserPWD), which stays as it is until the next login.
+// at login (its hash in the state), which stays as it is until the next login.
 Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword,
                          const QString &newPassword, const QString &repeated);
 
@@ -35,6 +35,6 @@ Outcome changeQuestion(Connection &db, const GlobalState &state, const QString &
                       const QString &oldAnswer, const QString &newQuestion, const QString &newAnswer);
 
 // The lock screen: the typed password against the one typed at login, in any letter case.
-bool unlocks(const QString &typed, const QString &loginPassword);
+bool unlocks(const QString &typed, const GlobalState &state);
 
 } // namespace OperatorSecurity

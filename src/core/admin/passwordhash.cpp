@@ -9,7 +9,6 @@ namespace PasswordHash {
 
 namespace {
 
-constexpr int Iterations = 120000;
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
@@ -32,12 +31,12 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-QString hash(const QString &password)
+QString hash(const QString &password, int iterations)
 {
     QByteArray salt(SaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), SaltBytes / 4);
-    return QStringList{Scheme, QString::number(Iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(derive(password, salt, Iterations).toBase64())}
+    return QStringList{Scheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
+                       QString::fromLatin1(derive(password, salt, iterations).toBase64())}
         .join(u'$');
 }
 

@@ -8,7 +8,11 @@
 // text, and needsRehash() tells the caller to replace it by its hash.
 namespace PasswordHash {
 
-QString hash(const QString &password);
+// Stored hashes; session hashes (kept in memory for one run) take fewer iterations so that
+// login stays quick.
+inline constexpr int StoredIterations = 120000;
+inline constexpr int SessionIterations = 10000;
+QString hash(const QString &password, int iterations = StoredIterations);
 bool verify(const QString &password, const QString &stored);
 bool isHashed(const QString &stored);
 bool needsRehash(const QString &stored);

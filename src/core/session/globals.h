@@ -18,7 +18,10 @@ struct GlobalState
     QString sUKey;             // raw cloud key (mode 912)
     QString sUserName;
     QString sUserCode;
-    QString sUserPWD;
+    // The password typed at login, as salted hashes only: as typed (the own-password change
+    // checks it) and lower-cased (the lock screen takes it in any letter case).
+    QString sUserPWDHash;
+    QString sUserPWDFoldedHash;
 
     // [FloatSet]
     QString PriceSet = QStringLiteral("0.00");

@@ -40,7 +40,7 @@ TfrmLock::TfrmLock(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
 void TfrmLock::unlock()
 {
-    if (OperatorSecurity::unlocks(m_password->text(), m_dm.state().sUserPWD)) {
+    if (OperatorSecurity::unlocks(m_password->text(), m_dm.state())) {
         accept();
         return;
     }
