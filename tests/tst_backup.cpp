@@ -14,10 +14,15 @@
 #include "server/folderclient.h"
 
 #include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -389,6 +394,52 @@ private slots:
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS WHERE TYPE=99")).toInt(), 20);
         restored.close();
         QVERIFY(QDir(settings.backupDir).entryList(QDir::Files).isEmpty());   // the sent copy is not kept
+    }
+
+    void aDownloadCutOffInTheMiddleLeavesNoFile()
+    {
+        // a host that announces 100,000 bytes and breaks off after 42,768 of them
+        std::promise<quint16> listening;
+        std::thread peer([&listening] {
+            QTcpServer host;
+            listening.set_value(host.listen(QHostAddress::LocalHost, 0) ? host.serverPort() : 0);
+            if (!host.waitForNewConnection(10000))
+                return;
+            QTcpSocket *link = host.nextPendingConnection();
+            const auto line = [link] {
+                while (!link->canReadLine())
+                    if (!link->waitForReadyRead(5000))
+                        return QByteArray();
+                return link->readLine().trimmed();
+            };
+            if (!line().startsWith("DBK"))
+                return;
+            link->write("100000\r\n");
+            link->flush();
+            line();   // "0"
+            link->write(QByteArray(32768, 'x'));
+            link->flush();
+            line();   // "32768"
+            link->write(QByteArray(10000, 'x'));
+            link->waitForBytesWritten(5000);
+            link->disconnectFromHost();
+            if (link->state() != QAbstractSocket::UnconnectedState)
+                link->waitForDisconnected(5000);
+            delete link;
+        });
+        const quint16 port = listening.get_future().get();
+        QVERIFY(port != 0);
+        const QString target = out("cut.fbz");
+        QString failure;
+        try {
+            DownloadBackup(QStringLiteral("127.0.0.1"), port, QStringLiteral("云账套"), target, {}, 3000);
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+        peer.join();
+        QVERIFY2(failure.startsWith(QStringLiteral("下载中断")), qPrintable(failure));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
     }
 };
 

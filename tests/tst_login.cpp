@@ -86,6 +86,24 @@ private slots:
         QVERIFY(PasswordHash::isHashed(m_db.scalar("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E00002'").toString()));
         QVERIFY(!login.recoveredCode("李四", "我的生日是多少", "0101").isEmpty());
     }
+
+    void aDamagedStoredHashNeverVerifies()
+    {
+        const QString real = PasswordHash::hash("secret", 1000);
+        QVERIFY(PasswordHash::verify("secret", real));
+        const QStringList parts = real.split(u'$');
+        QByteArray digest = QByteArray::fromBase64(parts[3].toLatin1());
+        QByteArray altered = digest;
+        altered[altered.size() - 1] = char(altered.at(altered.size() - 1) ^ 1);
+        const auto with = [&](const QByteArray &d) {
+            return QStringList{parts[0], parts[1], parts[2], QString::fromLatin1(d.toBase64())}.join(u'$');
+        };
+        for (const QString &stored : {QStringLiteral("pbkdf2-sha256$1$c2FsdA==$"), with(altered), with(digest.left(digest.size() - 1)),
+                                      with(QByteArray()), QStringLiteral("pbkdf2-sha256$0$c2FsdA==$") + parts[3],
+                                      QStringLiteral("pbkdf2-sha256$2000000000$c2FsdA==$") + parts[3]})
+            for (const QString &typed : {QString(), QStringLiteral("secret"), QStringLiteral("x")})
+                QVERIFY2(!PasswordHash::verify(typed, stored), qPrintable(stored + " / " + typed));
+    }
 };
 
 QS_TEST_MAIN(TestLogin)

@@ -58,8 +58,8 @@ bool verify(const QString &password, const QString &stored)
     const QStringList parts = stored.split(u'$');
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations <= 0)
-        return false;
+    if (!ok || iterations <= 0 || iterations > MostIterations)
+        return false;   // a count no hash of ours has: refused before any work
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
     return sameBytes(derive(password, salt, iterations), expected);

@@ -12,6 +12,8 @@ namespace PasswordHash {
 // login stays quick.
 inline constexpr int StoredIterations = 120000;
 inline constexpr int SessionIterations = 10000;
+// A stored hash that claims more iterations than this is refused unread.
+inline constexpr int MostIterations = 5000000;
 QString hash(const QString &password, int iterations = StoredIterations);
 bool verify(const QString &password, const QString &stored);
 bool isHashed(const QString &stored);
