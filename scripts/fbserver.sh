@@ -8,9 +8,10 @@
 #   scripts/fbserver.sh status DIR
 #
 # DIR receives firebird.conf, the security database, the lock directory, the log, server.pid
-# and data/ (the account-set files). The SYSDBA password is taken from FB_SYSDBA_PASSWORD
-# (default "masterkey") when the security database is first made. The server listens on
-# ADDRESS (default 127.0.0.1) and PORT (default 9291); never on every interface unless asked.
+# and data/ (the account-set files; the server opens and creates databases there only). The
+# SYSDBA password is taken from FB_SYSDBA_PASSWORD when the security database is first made;
+# there is no default, and the server is not made without one. The server listens on ADDRESS
+# (default 127.0.0.1) and PORT (default 9291); never on every interface unless asked.
 set -euo pipefail
 
 FB_ROOT=${FB_ROOT:-/usr/lib/x86_64-linux-gnu/firebird/3.0}
@@ -53,18 +54,31 @@ configure() {
 RemoteServicePort = $port
 RemoteBindAddress = $address
 SecurityDatabase = $dir/security3.fdb
+DatabaseAccess = Restrict $dir/data
 ServerMode = Super
 UdfAccess = None
 ExternalFileAccess = None
 CONF
   echo "$port $address" > "$dir/listen"
   if [ ! -f "$dir/security3.fdb" ]; then
-    local password=${FB_SYSDBA_PASSWORD:-masterkey}
-    FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" isql-fb -q -user SYSDBA <<SQL >/dev/null
-create database '$dir/security3.fdb';
-create user SYSDBA password '$password';
+    local password=${FB_SYSDBA_PASSWORD:-}
+    if [ -z "$password" ]; then
+      echo "Set FB_SYSDBA_PASSWORD to the SYSDBA password of the new server (there is no default)." >&2
+      return 1
+    fi
+    # SQL string literals: single quotes doubled, so that any password is taken as it is
+    local quoted_password=${password//\'/\'\'}
+    local quoted_file="${dir//\'/\'\'}/security3.fdb"
+    if ! FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" isql-fb -q -bail -user SYSDBA >/dev/null <<SQL
+create database '$quoted_file';
+create user SYSDBA password '$quoted_password';
 commit;
 SQL
+    then
+      rm -f "$dir/security3.fdb"
+      echo "Could not make the security database in $dir." >&2
+      return 1
+    fi
   fi
 }
 
@@ -78,7 +92,7 @@ start() {
     echo "Port $port on $address is already in use; choose another port." >&2
     return 1
   fi
-  configure "$port" "$address"
+  configure "$port" "$address" || return 1
   FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" setsid "$FB_SERVER" >"$dir/server.log" 2>&1 < /dev/null &
   echo $! > "$pidfile"
   if ! wait_port "$address" "$port"; then

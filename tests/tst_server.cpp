@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 // The same data layer against the Firebird server that ./test runs on 127.0.0.1. These tests
 // stop and start that server, so ctest runs them alone.
@@ -46,6 +48,41 @@ private slots:
     }
 
     void cleanup() { QFile::remove(QDir(m_server.dataDir).filePath(m_file)); }
+
+    void thePrivateServerScriptRestrictsDatabasesAndQuotesThePassword()
+    {
+        QTemporaryDir folder;
+        const QString port = QString::number(m_server.port.toInt() + 100);
+        const QString dir = folder.filePath("srv");
+        const auto script = [&](const QStringList &args, const QString &password) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove("FB_SYSDBA_PASSWORD");
+            if (!password.isNull())
+                env.insert("FB_SYSDBA_PASSWORD", password);
+            p.setProcessEnvironment(env);
+            p.start(m_server.script, args);
+            p.waitForFinished(60000);
+            return p.exitCode();
+        };
+        // no password: the server is not made
+        QVERIFY(script({"start", dir, port, "127.0.0.1"}, QString()) != 0);
+        QVERIFY(!QFile::exists(dir + "/security3.fdb"));
+        // a password with quotes and a dollar sign is taken as it is
+        const QString password = QStringLiteral("it's \"x\" $HOME;");
+        QCOMPARE(script({"start", dir, port, "127.0.0.1"}, password), 0);
+        const QString file = dir + "/data/restricted.FDB";
+        QVERIFY(QFile::copy(TestSupport::templatePath(), file));
+        Connection db;
+        db.open(ConnectionParams::remote("127.0.0.1", port, file, "SYSDBA", password));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ZLUSERINFO").toInt(), 1);
+        db.close();
+        // databases outside the data folder cannot be made or opened through this server
+        const QString outside = folder.filePath("outside.FDB");
+        QVERIFY_THROWS_EXCEPTION(DbError, Connection::createDatabase(ConnectionParams::remote("127.0.0.1", port, outside, "SYSDBA", password)));
+        QVERIFY(!QFile::exists(outside));
+        QCOMPARE(script({"stop", dir}, QString()), 0);
+    }
 
     void theSameConnectionCodeWorksOverTheNetwork()
     {
