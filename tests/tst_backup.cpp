@@ -293,6 +293,37 @@ private slots:
         QVERIFY(QFile::exists(out("2026-12-13 18_05_09.fbz")));
     }
 
+    void aBackupModeLeftBehindIsEnded()
+    {
+        QS_REQUIRE_TEST_SERVER(server);
+        const QString name = QStringLiteral("中断店");
+        QVERIFY(addServerAccountSet(server, name));
+        const QString file = QDir(server.dataDir).filePath(name + QStringLiteral(".FDB"));
+        const auto backupState = [&] {
+            Connection db;
+            db.open(server.params(name + QStringLiteral(".FDB")));
+            return db.scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt();
+        };
+        const auto leaveLocked = [&] {   // a service that died between the lock and its release
+            Connection db;
+            db.open(server.params(name + QStringLiteral(".FDB")));
+            db.execute(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+        };
+        const ServerBackup backup(server.dataDir, backupSettings(server, m_out.filePath(QStringLiteral("left-backups"))));
+        leaveLocked();
+        QVERIFY(backupState() != 0);
+        // the next backup ends it first, and works
+        backup.makeBackup(file, out("after-crash.fbz"));
+        QCOMPARE(backupState(), 0);
+        QVERIFY(BackupStream::decompressFile(out("after-crash.fbz"), out("after-crash.FDB")));
+        QVERIFY(BackupService::isAccountSet(out("after-crash.FDB")));
+        // and a starting service ends every one it finds
+        leaveLocked();
+        backup.endLeftBackups();
+        QCOMPARE(backupState(), 0);
+        QFile::remove(file);
+    }
+
     void serverBackupOfAnAccountSetInUseRestores()
     {
         QS_REQUIRE_TEST_SERVER(server);

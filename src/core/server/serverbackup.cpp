@@ -51,6 +51,7 @@ void ServerBackup::makeBackup(const QString &databasePath, const QString &target
 
     Connection db;
     db.open(ConnectionParams::remote(m_settings.host, m_settings.port, databasePath, m_settings.user, m_settings.password));
+    endLeftBackup(db);
     db.execute(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
     const bool copied = QFile::copy(databasePath, copy);
     db.execute(QStringLiteral("ALTER DATABASE END BACKUP"));
@@ -66,4 +67,25 @@ void ServerBackup::makeBackup(const QString &databasePath, const QString &target
     const Outcome r = BackupStream::compressFile(copy, target);
     if (!r)
         throw DbError(r.message);
+}
+
+void ServerBackup::endLeftBackup(Connection &db)
+{
+    if (db.scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt() != 0)
+        db.execute(QStringLiteral("ALTER DATABASE END BACKUP"));
+}
+
+void ServerBackup::endLeftBackups() const
+{
+    if (!configured())
+        return;
+    for (const QString &f : QDir(m_dataDir).entryList({QStringLiteral("*.FDB"), QStringLiteral("*.fdb")}, QDir::Files)) {
+        try {
+            Connection db;
+            db.open(ConnectionParams::remote(m_settings.host, m_settings.port, QDir(m_dataDir).filePath(f), m_settings.user,
+                                             m_settings.password));
+            endLeftBackup(db);
+        } catch (const DbError &) {
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Connection;
+
 // Backups made on the database server's host for the folder service. The account set stays in
 // use: the database is locked for backup through the server (its changes go to a delta file
 // meanwhile), the main file is copied, the lock is released, the copy is marked as a normal
@@ -28,10 +30,17 @@ public:
     void checkCatalogue(const QString &name) const;
     // Writes a consistent backup of the database file to `target` (.fbz). Throws DbError.
     void makeBackup(const QString &databasePath, const QString &target) const;
+    // Ends the backup lock of every database file in the data folder that a service stopped
+    // in the middle of a backup left locked (changes would pile up in its delta file and the
+    // next backup would fail). Errors are ignored: a file that cannot be opened is not ours.
+    void endLeftBackups() const;
     // A new time-stamped name for a backup of the account set in the backup folder.
     QString backupPath(const QString &name) const;
 
 private:
+    // Ends the backup lock of one database if it is still set.
+    static void endLeftBackup(Connection &db);
+
     QString m_dataDir;
     Settings m_settings;
 };

@@ -60,6 +60,8 @@ int main(int argc, char **argv)
     backup.nbackup = config.readString(section, QStringLiteral("Nbackup"), backup.nbackup);
     FirebirdEnv::setUp(QCoreApplication::applicationDirPath());
     service.setBackup(backup);
+    // a backup lock left by a service that stopped in the middle of a backup
+    ServerBackup(dataDir, backup).endLeftBackups();
     if (!service.listen(QHostAddress(listen), quint16(port))) {
         err << "cannot listen on " << listen << ":" << port << ": " << service.errorString() << "\n";
         return 1;
