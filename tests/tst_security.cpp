@@ -209,6 +209,25 @@ private slots:
         QVERIFY(!lock.isVisible());
     }
 
+    void enterAfterAWrongPasswordOnTheLockScreenShowsOneBox()
+    {
+        TfrmLock lock(*m_set.dm);
+        lock.show();
+        lock.passwordEdit()->setFocus();
+        lock.passwordEdit()->setText(QStringLiteral("wrong"));
+        int boxes = 0;
+        ModalScript script({[&](QWidget *w) { ++boxes; ModalScript::answerBox(nullptr)(w); },
+                            [&](QWidget *w) { ++boxes; ModalScript::answerBox(nullptr)(w); }});
+        QTest::keyClick(lock.passwordEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes, 1, 2000);
+        QTest::qWait(100);
+        QCOMPARE(boxes, 1);
+        // and Enter with the right one unlocks
+        lock.passwordEdit()->setText(QStringLiteral("Abc123"));
+        QTest::keyClick(lock.passwordEdit(), Qt::Key_Return);
+        QCOMPARE(lock.result(), int(QDialog::Accepted));
+    }
+
     void lockScreenLeavesTheProgramWhenAsked()
     {
         TfrmLock lock(*m_set.dm);

@@ -179,6 +179,25 @@ private slots:
         QCOMPARE(dialog.list()->rowCount(), 0);
     }
 
+    void enterAfterAWrongPasswordShowsOneBox()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        LoginDialog login(dm->connection(), m_g);
+        login.show();
+        login.passwordBox()->setFocus();
+        login.passwordBox()->setText("wrong");
+        int boxes = 0;
+        ModalScript script({[&](QWidget *w) { ++boxes; ModalScript::answerBox(nullptr)(w); },
+                            [&](QWidget *w) { ++boxes; ModalScript::answerBox(nullptr)(w); }});
+        QTest::keyClick(login.passwordBox(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes, 1, 2000);
+        QTest::qWait(100);
+        QCOMPARE(boxes, 1);
+    }
+
     void loginAcceptsTheAdministratorAndRefusesAlike()
     {
         auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());

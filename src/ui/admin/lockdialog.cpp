@@ -26,7 +26,7 @@ TfrmLock::TfrmLock(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     unlockButton->setDefault(true);
     connect(unlockButton, &QPushButton::clicked, this, &TfrmLock::unlock);
     connect(leaveButton, &QPushButton::clicked, this, &TfrmLock::leave);
-    connect(m_password, &QLineEdit::returnPressed, this, &TfrmLock::unlock);
+    // Enter in the password field presses the default button "解锁" (and only that)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("系统已锁定，请输入密码："), this));
     layout->addWidget(m_password);

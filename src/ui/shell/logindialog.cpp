@@ -69,7 +69,7 @@ LoginDialog::LoginDialog(Connection &db, GlobalState &state, QWidget *parent)
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(OperatorSecurity::MaxPasswordLength);
     m_password->setProperty("keepsEnter", true);
-    connect(m_password, &QLineEdit::returnPressed, this, &LoginDialog::tryLogin);
+    // Enter in the password field presses the default button "登 陆(&L)" (and only that)
 
     auto *title = new QLabel(QStringLiteral("青枢仓库管理软件"), this);
     QFont f = title->font();
