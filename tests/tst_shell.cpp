@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -344,6 +345,34 @@ private slots:
         // a double click on a tab closes the active page
         window.menuAction("mmYs")->trigger();
         emit window.tabs()->tabBarDoubleClicked(1);
+        QCOMPARE(window.tabs()->count(), 1);
+
+        // Ctrl+W and Ctrl+F4 close the current page; the tab row's menu closes this, the
+        // others or all
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+            window.menuAction("mmYs")->trigger();
+            QCOMPARE(window.tabs()->count(), 2);
+            QTest::keySequence(&window, keys);
+            QCOMPARE(window.tabs()->count(), 1);
+        }
+        window.menuAction("mmYs")->trigger();
+        window.menuAction("mmSpLR")->trigger();
+        window.menuAction("mmSXTH")->trigger();
+        QMenu *menu = window.tabMenuFor(2);
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("关闭"));
+        QCOMPARE(menu->actions()[1]->text(), QStringLiteral("关闭其它页面"));
+        QCOMPARE(menu->actions()[2]->text(), QStringLiteral("关闭所有页面"));
+        menu->actions()[1]->trigger();   // the others: the home page stays
+        QCOMPARE(window.tabs()->count(), 2);
+        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("送货商品利润明细"));
+        window.tabMenuFor(1)->actions()[0]->trigger();
+        QCOMPARE(window.tabs()->count(), 1);
+        window.menuAction("mmYs")->trigger();
+        window.tabMenuFor(0)->actions()[2]->trigger();
         QCOMPARE(window.tabs()->count(), 1);
 
         // a registered page opens from its menu item and closes itself by its request

@@ -20,6 +20,8 @@
 #include "shell/startnotices.h"
 
 #include <QCloseEvent>
+#include <QMenu>
+#include <QShortcut>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -40,6 +42,21 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, [this](int) {
         if (QWidget *page = m_tabs->currentWidget())
             CloseMPISheet(page);
+    });
+    // Ctrl+W and Ctrl+F4 close the current page; the tab row has a menu of its own
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (QWidget *page = m_tabs->currentWidget())
+                CloseMPISheet(page);
+        });
+    }
+    m_tabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabs->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        const int index = m_tabs->tabBar()->tabAt(p);
+        if (index >= 0)
+            tabMenuFor(index)->popup(m_tabs->tabBar()->mapToGlobal(p));
     });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         updateTabRow();
@@ -211,6 +228,30 @@ void MainWindow::CloseMPISheet(QWidget *widget)
         m_tabs->setCurrentIndex(index - 1);
     page->deleteLater();
     updateTabRow();
+}
+
+QMenu *MainWindow::tabMenuFor(int index)
+{
+    if (!m_tabMenu)
+        m_tabMenu = new QMenu(this);
+    m_tabMenu->clear();
+    QPointer<QWidget> page = m_tabs->widget(index);
+    m_tabMenu->addAction(QStringLiteral("关闭"), this, [this, page] {
+        if (page)
+            CloseMPISheet(page);
+    });
+    m_tabMenu->addAction(QStringLiteral("关闭其它页面"), this, [this, page] { closeOtherPages(page); });
+    m_tabMenu->addAction(QStringLiteral("关闭所有页面"), this, &MainWindow::closeAllPages);
+    return m_tabMenu;
+}
+
+void MainWindow::closeOtherPages(QWidget *page)
+{
+    for (int i = m_tabs->count() - 1; i >= 0; --i)
+        if (m_tabs->widget(i) != page)
+            CloseMPISheet(m_tabs->widget(i));
+    if (page)
+        m_tabs->setCurrentWidget(page);
 }
 
 void MainWindow::closeAllPages()

@@ -11,6 +11,7 @@ class BackupActions;
 class FunctionPage;
 struct GlobalState;
 class HomePage;
+class QMenu;
 class QTabWidget;
 class Tdm;
 
@@ -34,6 +35,10 @@ public:
     // Removes a closing function's page.
     void CloseMPISheet(QWidget *page);
     void closeAllPages();
+    // Closes every page but this one (the home page stays).
+    void closeOtherPages(QWidget *page);
+    // The tab row's menu for the tab at `index`: "关闭", "关闭其它页面", "关闭所有页面".
+    QMenu *tabMenuFor(int index);
     QTabWidget *tabs() const { return m_tabs; }
     bool tabRowVisible() const;
     bool restartRequested() const { return m_restart; }
@@ -64,6 +69,7 @@ private:
     HomePage *m_home = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, std::function<void()>> m_commands;
+    QMenu *m_tabMenu = nullptr;
     QHash<QString, QPointer<FunctionPage>> m_pages;
     bool m_firstPaintDone = false;
     bool m_restart = false;
