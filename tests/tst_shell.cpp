@@ -180,6 +180,25 @@ private slots:
         QCOMPARE(dialog.list()->rowCount(), 0);
     }
 
+    void theAccountSetListIsWorkedWithTheKeyboard()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("一店", "", "123").ok());
+        QVERIFY(catalogue->create("二店", "", "123").ok());
+        AccountSetDialog dialog(m_g, "123");
+        QVERIFY(dialog.openCatalogue());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // the list has the focus at once, so the arrows move in it
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.list()));
+        QTest::keyClick(dialog.list(), Qt::Key_Down);
+        QCOMPARE(dialog.list()->currentRow(), 1);
+        // Enter on a row does what "登陆账套" does
+        QTest::keyClick(dialog.list(), Qt::Key_Return);
+        QVERIFY(dialog.canLogin());
+        QCOMPARE(m_g.sDBName, dialog.list()->item(1, 0)->text());
+    }
+
     void enterAfterAWrongPasswordShowsOneBox()
     {
         auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());

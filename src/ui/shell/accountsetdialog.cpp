@@ -48,6 +48,8 @@ AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPas
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &AccountSetDialog::choose);
+    // Enter on a row reaches the default button "登陆账套", as a double click does
+    m_list->setProperty("keepsEnter", true);
 
     auto *login = new QPushButton(QStringLiteral("登陆账套"), this);
     login->setObjectName(QStringLiteral("btnLogin"));
@@ -75,6 +77,7 @@ AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPas
     };
     showCloudConfig = [this] { CloudConfigDialog(m_state.settingsPath(), this).exec(); };
     WindowBase::install(this);
+    m_list->setFocus();   // the arrows move in the list from the start
 }
 
 AccountSetDialog::~AccountSetDialog() = default;
