@@ -8,6 +8,8 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's own strings in Chinese (qtbase_zh_CN)
+  qt6-translations-l10n
   # Firebird: client, embedded engine, headers, tools and the server binary for workgroups/tests
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird3.0-common
   # libraries

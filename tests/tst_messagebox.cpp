@@ -1,10 +1,13 @@
 #include "support/testsupport.h"
 
 #include "common/dialoghelpers.h"
+#include "app/startup.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QDialogButtonBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
@@ -35,6 +38,20 @@ class TestMessageBox : public QObject
     Q_OBJECT
 
 private slots:
+    void qtsOwnButtonsSpeakChinese()
+    {
+        QVERIFY(InstallQtTranslations(*qApp));
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+        // the file dialogs' own widgets too
+        QFileDialog files(nullptr, QStringLiteral("恢复当前帐套文件"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QVERIFY(files.findChild<QDialogButtonBox *>());
+        QCOMPARE(files.labelText(QFileDialog::FileName), QStringLiteral("文件名称(&N)："));
+    }
+
     void boxesHaveTheirButtonsAndCaptions_data()
     {
         QTest::addColumn<int>("kind");

@@ -19,6 +19,8 @@
 #include "shell/mainwindow.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QDir>
 #include <QProcess>
 #include <QScreen>
@@ -49,6 +51,19 @@ void smallScreenNotice()
 }
 
 } // namespace
+
+bool InstallQtTranslations(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    if (translator->load(name, AppInfo::programDir() + QStringLiteral("/translations"))
+        || translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        return true;
+    }
+    delete translator;
+    return false;
+}
 
 bool OpenDataModule(Tdm &dm)
 {
@@ -82,6 +97,7 @@ int runProgram(QApplication &app)
         return 0;
     }
     installFormats(app);
+    InstallQtTranslations(app);
     smallScreenNotice();
 
     GlobalState &g = globals();

@@ -1,12 +1,17 @@
 #pragma once
 
 class QApplication;
+class QCoreApplication;
 class Tdm;
 
 // The start sequence of the program: single instance, formats, the settings file's mode, the
 // account-set window, the data module (connection and settings load), login, main window.
 // Any refusal on the way ends the run. Returns the process exit status.
 int runProgram(QApplication &app);
+
+// Qt's own strings (file dialogs, standard buttons) in Chinese, from the program folder's
+// translations/ (or Qt's own folder); false when the catalogue is missing.
+bool InstallQtTranslations(QCoreApplication &app);
 
 // Connects the data module and loads the settings. On failure shows why and, in server and
 // cloud modes, offers the connection settings dialog; the caller then ends the run.
