@@ -27,12 +27,16 @@
 #include "schema/schemabuilder.h"
 #include "session/accountsetcatalogue.h"
 #include "shell/accountsetdialog.h"
+#include "app/startup.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QInputDialog>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,6 +96,7 @@ int main(int argc, char **argv)
     FirebirdEnv::setUp(AppInfo::programDir());
     GuiFeedback gui;
     setFeedback(&gui);
+    InstallQtTranslations(app);
 
     QTemporaryDir folder;
     GlobalState &g = globals();
@@ -138,6 +143,21 @@ int main(int argc, char **argv)
         lock.hide();
         TfrmExit leave([](const auto &) {});
         ok &= save(leave, out + QStringLiteral("/exit.png"));
+        leave.hide();
+        // Qt's own dialogs in Chinese: the restore file dialog and an input box
+        QFileDialog restore(&window, QStringLiteral("恢复当前帐套文件"), g.sAppPath,
+                            QStringLiteral("青枢软件账套文件 (*.fdb *.fbz *.FDB *.FBZ)"));
+        restore.setOption(QFileDialog::DontUseNativeDialog);
+        restore.setViewMode(QFileDialog::Detail);
+        restore.resize(760, 460);
+        ok &= save(restore, out + QStringLiteral("/restore-file-dialog.png"));
+        restore.hide();
+        QInputDialog ask(&window);
+        ask.setWindowTitle(QStringLiteral("账套密码"));
+        ask.setLabelText(QStringLiteral("请输入账套密码："));
+        ask.setTextEchoMode(QLineEdit::Password);
+        ok &= save(ask, out + QStringLiteral("/input-box.png"));
+        ask.hide();
     }
 
     // a dictionary
