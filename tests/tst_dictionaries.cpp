@@ -46,6 +46,27 @@ private slots:
         QCOMPARE(Dictionaries::typeOfMenu("mmSXCH"), 0);
     }
 
+    void theEntryDialogOpensWithTheFocusInItsField()
+    {
+        TfrmEditType dialog(*m_dm, 9);
+        dialog.prepareAdd();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.nameBox()));
+        // typed text lands in the field, and Enter saves it
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ABC-9"));
+        QCOMPARE(dialog.nameBox()->text(), QStringLiteral("ABC-9"));
+        QString seen;
+        ModalScript script({ModalScript::answerBox(&seen)});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(script.finished());
+        QCOMPARE(seen, QStringLiteral("保存成功，可继续录入下笔记录。"));
+        // the tab order follows the layout: from the field to the first usable button
+        dialog.nameBox()->setFocus();
+        QTest::keyClick(dialog.nameBox(), Qt::Key_Tab);
+        QCOMPARE(dialog.focusWidget(), static_cast<QWidget *>(dialog.btnSave()));
+    }
+
     void entriesAreAddedRenamedDeletedAndChosen()
     {
         TfrmGroup group(*m_dm);
