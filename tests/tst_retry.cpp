@@ -78,6 +78,18 @@ private:
     }
 
 private slots:
+    // Both connections to one database: on the test server for the rows tagged "server", a
+    // copy of its own otherwise.
+    void init()
+    {
+        TestSupport::Server chosen;
+        if (QByteArray(QTest::currentDataTag()) == "server") {
+            QS_REQUIRE_TEST_SERVER(server);
+            chosen = server;
+        }
+        openBoth(QByteArray(QTest::currentDataTag()) == "server" ? "server" : "embedded", chosen);
+    }
+
     void cleanup()
     {
         m_first.close();
@@ -94,13 +106,6 @@ private slots:
     void aConflictingActionRunsAgainAndKeepsBothChanges_data() { modes_data(); }
     void aConflictingActionRunsAgainAndKeepsBothChanges()
     {
-        QFETCH(QString, mode);
-        TestSupport::Server chosen;
-        if (mode == "server") {
-            QS_REQUIRE_TEST_SERVER(server);
-            chosen = server;
-        }
-        openBoth(mode, chosen);
         // the first workstation holds the row in an open transaction
         Transaction held(m_first);
         addToStock(m_first, Decimal::fromInt(1));
@@ -114,13 +119,6 @@ private slots:
     void anExpectedDuplicateKeyRunsAgain_data() { modes_data(); }
     void anExpectedDuplicateKeyRunsAgain()
     {
-        QFETCH(QString, mode);
-        TestSupport::Server chosen;
-        if (mode == "server") {
-            QS_REQUIRE_TEST_SERVER(server);
-            chosen = server;
-        }
-        openBoth(mode, chosen);
         // two first postings of one new goods item: each finds no stock row and inserts one
         const auto post = [](Connection &db, int amount) {
             const DataSet row = db.query("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '主仓' AND SPCODE = 'S2' WITH LOCK");
@@ -140,7 +138,6 @@ private slots:
 
     void otherErrorsAndTheLastCollisionReachTheCallerRolledBack()
     {
-        openBoth("embedded", {});
         // an error that is no collision: one run, nothing kept
         int runs = 0;
         QVERIFY_THROWS_EXCEPTION(DbError, RunInTransaction(m_second, [&] {
