@@ -394,6 +394,23 @@ private slots:
         window.tabMenuFor(0)->actions()[2]->trigger();
         QCOMPARE(window.tabs()->count(), 1);
 
+        // the home page's buttons answer Enter and Space, and show a focus frame
+        window.tabs()->setCurrentIndex(0);
+        QPushButton *returns = nullptr;
+        for (QPushButton *b : home->findChildren<QPushButton *>("launch"))
+            if (b->property("target").toString() == "mmSXTH")
+                returns = b;
+        QVERIFY(returns);
+        QVERIFY(home->styleSheet().contains("QPushButton#launch:focus"));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            returns->setFocus();
+            QTest::keyClick(returns, key);
+            QCOMPARE(window.tabs()->count(), 2);
+            QCOMPARE(window.tabs()->tabText(1), QStringLiteral("销售退货管理"));
+            window.closeAllPages();
+            window.tabs()->setCurrentIndex(0);
+        }
+
         // a registered page opens from its menu item and closes itself by its request
         PageRegistry::add("mmCkInfo", [](Tdm &) -> FunctionPage * {
             return new PendingPage("mmCkInfo", QStringLiteral("仓库设置管理"));

@@ -69,6 +69,8 @@ HomePage::HomePage(MainWindow &window, const GlobalState &state)
     layout->addWidget(m_panels, 1);
     setStyleSheet(QStringLiteral("QPushButton#launch { min-width: 150px; min-height: 56px; font-size: 11pt; }"
                                  "QPushButton#launch:hover { color: red; }"
+                                 // a focus frame a user sees at a glance while working with the keyboard
+                                 "QPushButton#launch:focus { border: 2px solid #0078d7; border-radius: 3px; }"
                                  "QListWidget::item { height: 30px; }"));
     WindowBase::install(this);
 }
@@ -125,6 +127,7 @@ QWidget *HomePage::buildPanel(int index)
     auto button = [this](const QString &caption, const QString &target) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QStringLiteral("launch"));
+        b->setAutoDefault(true);   // Enter presses the focused button, as Space does
         b->setProperty("target", target);
         connect(b, &QPushButton::clicked, this, [this, target] { launch(target); });
         return b;
@@ -132,6 +135,7 @@ QWidget *HomePage::buildPanel(int index)
     auto popupButton = [this](const QString &caption, const QList<Entry> &entries) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QStringLiteral("launch"));
+        b->setAutoDefault(true);
         auto *menu = new QMenu(b);
         for (const Entry &e : entries)
             menu->addAction(e.first, this, [this, target = e.second] { launch(target); });
