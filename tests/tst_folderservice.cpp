@@ -47,6 +47,47 @@ private slots:
         QCOMPARE(m_daemon.exitStatus(), QProcess::NormalExit);
     }
 
+    void theListenAddressMustParse_data()
+    {
+        QTest::addColumn<QString>("listen");
+        QTest::addColumn<int>("exitCode");   // -1: it runs
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an address") << "127.0.0.1" << -1 << "127.0.0.1";
+        QTest::newRow("localhost") << "localhost" << -1 << "127.0.0.1";
+        QTest::newRow("any") << "any" << -1 << "0.0.0.0";
+        QTest::newRow("an inline comment") << "127.0.0.1 ; loopback only" << 2 << "Listen is not an address";
+        QTest::newRow("a host name") << "server.example" << 2 << "Listen is not an address";
+    }
+    void theListenAddressMustParse()
+    {
+        QFETCH(QString, listen);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const quint16 port = freePort();
+        QFile config(m_dir.filePath("listen.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write(QStringLiteral("[FolderService]\nDataDir=%1\nListen=%2\nPort=%3\n")
+                         .arg(m_dir.filePath("data"), listen)
+                         .arg(port)
+                         .toUtf8());
+        config.close();
+        QProcess daemon;
+        daemon.setProcessChannelMode(QProcess::MergedChannels);
+        daemon.start(QCoreApplication::applicationDirPath() + "/qsfolderd", {"--config", config.fileName()});
+        if (exitCode >= 0) {
+            QVERIFY(daemon.waitForFinished(10000));
+            QCOMPARE(daemon.exitCode(), exitCode);
+            QVERIFY2(QString::fromUtf8(daemon.readAll()).contains(said), qPrintable(said));
+            return;
+        }
+        QVERIFY(daemon.waitForReadyRead(10000));
+        const QString banner = QString::fromUtf8(daemon.readAll());
+        // the banner names the address actually bound
+        QVERIFY2(banner.contains(QStringLiteral("on %1:%2 ").arg(said).arg(port)), qPrintable(banner));
+        daemon.terminate();
+        QVERIFY(daemon.waitForFinished(10000));
+    }
+
     void dirAnswersTheDataFolder()
     {
         QCOMPARE(FolderClient::dataFolder("127.0.0.1", m_port), QDir(m_dir.filePath("data")).absolutePath() + "/");

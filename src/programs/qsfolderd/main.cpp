@@ -5,7 +5,8 @@
 // The configuration file (default: folderd.ini beside the program) has
 //   [FolderService]
 //   DataDir=/srv/qsck/data      folder of the account-set files and of Mutildb.FDB
-//   Listen=127.0.0.1            address to listen on (loopback unless told otherwise)
+//   Listen=127.0.0.1            address to listen on: an IP address, "localhost" or "any"
+//                               (loopback unless told otherwise; anything else is refused)
 //   Port=9290
 //   BackupDir=/srv/qsck/backup  where "bak" and "DBK" keep their backups (default DataDir/Backup)
 //   FbHost=127.0.0.1            the Firebird server as this host reaches it, for backups
@@ -44,7 +45,17 @@ int main(int argc, char **argv)
     }
     const QString section = QStringLiteral("FolderService");
     const QString dataDir = config.readString(section, QStringLiteral("DataDir"));
-    const QString listen = config.readString(section, QStringLiteral("Listen"), QStringLiteral("127.0.0.1"));
+    const QString listen = config.readString(section, QStringLiteral("Listen"), QStringLiteral("127.0.0.1")).trimmed();
+    // an address that does not parse must never become "every interface"
+    QHostAddress address;
+    if (listen.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        address = QHostAddress(QHostAddress::LocalHost);
+    else if (listen.compare(QLatin1String("any"), Qt::CaseInsensitive) == 0)
+        address = QHostAddress(QHostAddress::AnyIPv4);
+    else if (!address.setAddress(listen)) {
+        err << "Listen is not an address: \"" << listen << "\" (an IP address, localhost or any; no comments on the line)\n";
+        return 2;
+    }
     const int port = config.readInteger(section, QStringLiteral("Port"), 9290);
     if (dataDir.isEmpty() || !QDir(dataDir).exists()) {
         err << "DataDir is missing or does not exist: " << dataDir << "\n";
@@ -62,11 +73,12 @@ int main(int argc, char **argv)
     service.setBackup(backup);
     // a backup lock left by a service that stopped in the middle of a backup
     ServerBackup(dataDir, backup).endLeftBackups();
-    if (!service.listen(QHostAddress(listen), quint16(port))) {
+    if (!service.listen(address, quint16(port))) {
         err << "cannot listen on " << listen << ":" << port << ": " << service.errorString() << "\n";
         return 1;
     }
-    QTextStream(stdout) << "folder service on " << listen << ":" << port << " for " << service.dataDir() << Qt::endl;
+    QTextStream(stdout) << "folder service on " << service.serverAddress().toString() << ":" << service.serverPort() << " for "
+                        << service.dataDir() << Qt::endl;
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [] { QCoreApplication::quit(); });
     return app.exec();
