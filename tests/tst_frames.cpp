@@ -32,7 +32,7 @@ public:
     {
         setObjectName("frmCkInfo");
     }
-    ListSpec spec() const override
+    ListDefinition definition() const override
     {
         return {"ZLCKINFO", "CKNAME", "SELECT CKNAME, ADDR, INPUTDATE FROM ZLCKINFO", {}, " ORDER BY CKNAME",
                 "当前没有仓库信息。", "是否真的要删除该仓库资料。"};
@@ -63,7 +63,7 @@ class GoodsList : public TfrmBaseBaseInfoLeftManager
 {
 public:
     GoodsList(Tdm &dm) : TfrmBaseBaseInfoLeftManager(dm, dm.q("fdSpInfo"), "mmSpInfo", "商品资料管理") {}
-    ListSpec spec() const override { return {"ZLSPINFO", "SPCODE", {}, {}, " ORDER BY SPCODE", {}, {}}; }
+    ListDefinition definition() const override { return {"ZLSPINFO", "SPCODE", {}, {}, " ORDER BY SPCODE", {}, {}}; }
 };
 
 // A small concrete edit dialog over goods codes and names.

@@ -110,7 +110,6 @@ int runProgram(QApplication &app)
     }
     static GuiFeedback gui;
     setFeedback(&gui);
-    ActivityWatcher activity;
 
     // account-set window
     if (g.DBType == DbModeLocal) {
@@ -133,6 +132,7 @@ int runProgram(QApplication &app)
     Tdm dm(g);
     if (auto catalogue = accountSets.takeCatalogue())
         dm.setCatalogueConnection(catalogue->takeConnection());
+    ActivityWatcher activity;   // made after the data module, so that it goes first
     activity.reportTo([&dm] { dm.activity(); });
     MessageBox::setReconnectHandler([&dm] { ReconnectOrEnd(dm); });
     if (!OpenDataModule(dm))

@@ -234,7 +234,7 @@ void TfrmBaseBaseInfoManager::refresh(const QString &where)
 
 void TfrmBaseBaseInfoManager::RefreshRecord(const QString &where)
 {
-    const ListSpec list = spec();
+    const ListDefinition list = definition();
     if (list.table.isEmpty())
         return;
     m_condition = where;
@@ -248,7 +248,7 @@ void TfrmBaseBaseInfoManager::RefreshRecord(const QString &where)
 
 QString TfrmBaseBaseInfoManager::currentKey() const
 {
-    const QString field = spec().keyField;
+    const QString field = definition().keyField;
     const QModelIndex current = m_grid->currentIndex();
     if (field.isEmpty() || !m_grid->isOpen() || !current.isValid())
         return QString();
@@ -274,18 +274,23 @@ void TfrmBaseBaseInfoManager::ViewRecord()
     openEditDialog(TOpType::otView);
 }
 
+QString TfrmBaseBaseInfoManager::chosenKey()
+{
+    const QString key = currentKey();
+    if (key.isEmpty()) {
+        const QString text = definition().noRecord;
+        ShowInfo(text.isEmpty() ? QStringLiteral("请先选择一条记录。") : text, QStringLiteral("系统警告"));
+    }
+    return key;
+}
+
 // The calling order of every list: create the dialog, one of its three calls (each shows it
 // modally), free it; then the page is fetched again.
 void TfrmBaseBaseInfoManager::openEditDialog(TOpType mode)
 {
     QString key;
-    if (mode != TOpType::otAdd) {
-        key = currentKey();
-        if (key.isEmpty()) {
-            ShowInfo(spec().noRecord.isEmpty() ? QStringLiteral("请先选择一条记录。") : spec().noRecord, QStringLiteral("系统警告"));
-            return;
-        }
-    }
+    if (mode != TOpType::otAdd && (key = chosenKey()).isEmpty())
+        return;
     std::unique_ptr<TfrmBaseBaseInfoInput> dialog;
     try {
         dialog = createEditDialog();
@@ -307,12 +312,10 @@ void TfrmBaseBaseInfoManager::openEditDialog(TOpType mode)
 
 void TfrmBaseBaseInfoManager::DelRecord()
 {
-    const ListSpec list = spec();
-    const QString key = currentKey();
-    if (key.isEmpty()) {
-        ShowInfo(list.noRecord.isEmpty() ? QStringLiteral("请先选择一条记录。") : list.noRecord, QStringLiteral("系统警告"));
+    const QString key = chosenKey();
+    if (key.isEmpty())
         return;
-    }
+    const ListDefinition list = definition();
     try {
         const QString refusal = deleteRefusal(key);
         if (!refusal.isEmpty()) {
@@ -382,8 +385,8 @@ void TfrmBaseBaseInfoManager::fetchPage()
     if (m_query.isActive()) {
         const bool first = !m_grid->isOpen();
         m_grid->setRows(m_query.data());
-        if (!spec().table.isEmpty())
-            DbServices(m_dm).GetFieldInfo(m_grid, CaptionFilter{spec().table, {}, {}});
+        if (const QString table = definition().table; !table.isEmpty())
+            DbServices(m_dm).GetFieldInfo(m_grid, CaptionFilter{table, {}, {}});
         if (first)
             GetDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
     }

@@ -40,7 +40,7 @@ public:
 };
 
 // What a concrete master-data list is: its table, key, query pieces and texts.
-struct ListSpec
+struct ListDefinition
 {
     QString table;            // the master table; also the captions' table
     QString keyField;         // the column that identifies a record
@@ -52,7 +52,7 @@ struct ListSpec
 };
 
 // The master-data list frame: toolbar, grid with a context menu, paging, rights, captions,
-// the add / edit / view / delete cycle. A concrete list gives its spec(), its edit dialog
+// the add / edit / view / delete cycle. A concrete list gives its definition(), its edit dialog
 // (createEditDialog) and its checks (deleteRefusal); lists with a query of their own override
 // RefreshRecord.
 class TfrmBaseBaseInfoManager : public TfrmBaseManager
@@ -66,7 +66,7 @@ public:
                             QWidget *parent = nullptr);
     ~TfrmBaseBaseInfoManager() override;
 
-    virtual ListSpec spec() const { return {}; }
+    virtual ListDefinition definition() const { return {}; }
 
     // Through the edit dialog of createEditDialog(); after a change the current page is
     // fetched again.
@@ -75,7 +75,7 @@ public:
     virtual void ViewRecord();
     // The checks of deleteRefusal(), the question, then one transaction.
     virtual void DelRecord();
-    // The spec's query with a condition (a blank one becomes " WHERE 1=1 "), from page 1.
+    // The definition's query with a condition (a blank one becomes " WHERE 1=1 "), from page 1.
     virtual void RefreshRecord(const QString &where);
     virtual void PrintRecord() {}
 
@@ -128,6 +128,8 @@ private:
     void addContextItem(const QString &text, const QKeySequence &keys, const QString &buttonName);
     void updateLabels();
     void openEditDialog(TOpType mode);
+    // The current record's key, or empty after telling the user that none is chosen.
+    QString chosenKey();
 
     DataGrid *m_grid;
     QMenu *m_contextMenu;

@@ -91,11 +91,6 @@ void TfrmClassSelect::select(int nodeIndex)
     m_view->select(nodeIndex);
 }
 
-void TfrmClassSelect::report(const Outcome &outcome)
-{
-    ShowOutcome(outcome);
-}
-
 void TfrmClassSelect::choose()
 {
     const int at = selectedIndex();
@@ -118,12 +113,14 @@ void TfrmClassSelect::addSameLevel()
     if (!tree)
         return;
     const int at = selectedIndex();
-    if (at <= 0)
-        return report(tree->addSameLevel(at, QString()));
+    if (at <= 0) {
+        ShowOutcome(tree->addSameLevel(at, QString()));
+        return;
+    }
     bool ok = false;
     const QString name = askName(QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString(), &ok);
     if (ok)
-        report(tree->addSameLevel(at, name));
+        ShowOutcome(tree->addSameLevel(at, name));
     reload();
 }
 
@@ -133,12 +130,14 @@ void TfrmClassSelect::addSub()
     if (!tree)
         return;
     const int at = selectedIndex();
-    if (at < 0)
-        return report(tree->addSub(at, QString()));
+    if (at < 0) {
+        ShowOutcome(tree->addSub(at, QString()));
+        return;
+    }
     bool ok = false;
     const QString name = askName(QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString(), &ok);
     if (ok)
-        report(tree->addSub(at, name));
+        ShowOutcome(tree->addSub(at, name));
     reload();
 }
 
@@ -148,12 +147,14 @@ void TfrmClassSelect::modify()
     if (!tree)
         return;
     const int at = selectedIndex();
-    if (at <= 0)
-        return report(tree->rename(at, QString()));
+    if (at <= 0) {
+        ShowOutcome(tree->rename(at, QString()));
+        return;
+    }
     bool ok = false;
     const QString name = askName(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), tree->nodes()[at].name, &ok);
     if (ok)
-        report(tree->rename(at, name));
+        ShowOutcome(tree->rename(at, name));
     reload();
 }
 
@@ -164,7 +165,7 @@ void TfrmClassSelect::remove()
         return;
     if (!AskYesNo(QStringLiteral("是否删除当前选中的类别？"), QStringLiteral("系统询问")))
         return;
-    report(tree->remove(selectedIndex()));
+    ShowOutcome(tree->remove(selectedIndex()));
     reload();
 }
 

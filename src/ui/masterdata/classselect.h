@@ -41,7 +41,6 @@ protected:
 
 private:
     int selectedIndex() const;
-    void report(const Outcome &outcome);
     void reload();
 
     Connection &m_db;

@@ -4,27 +4,12 @@
 
 namespace {
 
-struct Entry
-{
-    const char *menuName;
-    PageRegistry::Factory factory;
-};
-
-// The program's function pages. A new list, report or administration window is added here:
-//     {"mmCkInfo", [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
-const Entry kPages[] = {
-    {nullptr, {}},
-};
-
+// The program's function pages, by menu name (in lower case). A new list, report or
+// administration window is added here:
+//     {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
 QHash<QString, PageRegistry::Factory> &table()
 {
-    static QHash<QString, PageRegistry::Factory> pages = [] {
-        QHash<QString, PageRegistry::Factory> t;
-        for (const Entry &e : kPages)
-            if (e.menuName)
-                t.insert(QString::fromLatin1(e.menuName).toLower(), e.factory);
-        return t;
-    }();
+    static QHash<QString, PageRegistry::Factory> pages = {};
     return pages;
 }
 
