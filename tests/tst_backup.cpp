@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -91,6 +92,34 @@ ServerBackup::Settings backupSettings(const TestSupport::Server &server, const Q
     settings.password = server.password;
     settings.backupDir = backupDir;
     return settings;
+}
+
+// A folder service that serves backups and downloads to whoever knows the server's password.
+void openBackups(FolderService &service, const TestSupport::Server &server, const QString &backupDir)
+{
+    service.setBackup(backupSettings(server, backupDir));
+    FolderService::Access access;
+    access.backups = access.downloads = true;
+    access.key = server.password;
+    service.setAccess(access);
+}
+
+// A request to an in-process service, asked from another thread while this one serves.
+QString askAside(const FolderService &service, const QString &line, const QString &key)
+{
+    QString reply;
+    QThread *asker = QThread::create([&] {
+        try {
+            reply = FolderClient::request(QStringLiteral("127.0.0.1"), line, service.serverPort(), 120000, key);
+        } catch (const DbError &e) {
+            reply = QStringLiteral("thrown: ") + e.message();
+        }
+    });
+    asker->start();
+    while (!asker->isFinished())
+        QTest::qWait(10);
+    delete asker;
+    return reply;
 }
 
 } // namespace
@@ -342,14 +371,10 @@ private slots:
 
         FolderService service(data);
         const ServerBackup::Settings settings = backupSettings(server, m_out.filePath(QStringLiteral("server-backups")));
-        service.setBackup(settings);
+        openBackups(service, server, settings.backupDir);
         QVERIFY(service.listen(QHostAddress::LocalHost, 0));
 
-        QString reply;
-        QThread *asker = QThread::create([&] { reply = FolderClient::request(QStringLiteral("127.0.0.1"), QStringLiteral("bak") + name, service.serverPort(), 120000); });
-        asker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 120000);
-        delete asker;
+        const QString reply = askAside(service, QStringLiteral("bak") + name, server.password);
         QVERIFY2(reply.startsWith(QStringLiteral("账套 %1 已备份在服务器上：").arg(name)), qPrintable(reply));
         const QString backup = reply.section(QStringLiteral("："), 1);
         QVERIFY(backup.startsWith(settings.backupDir));
@@ -367,7 +392,7 @@ private slots:
         QCOMPARE(billRows(client).size(), committed.size() + 4);
 
         // names that the catalogue does not list are refused
-        QCOMPARE(service.answer(QStringLiteral("bakqsSale")).left(9), QStringLiteral("ERR 备份失败：").left(9));
+        QVERIFY(askAside(service, QStringLiteral("bakqsSale"), server.password).startsWith(QStringLiteral("ERR 备份失败：")));
         client.close();
     }
 
@@ -394,22 +419,28 @@ private slots:
 
         FolderService service(data);
         const ServerBackup::Settings settings = backupSettings(server, m_out.filePath(QStringLiteral("cloud-backups")));
-        service.setBackup(settings);
+        openBackups(service, server, settings.backupDir);
         QVERIFY(service.listen(QHostAddress::LocalHost, 0));
 
         QList<qint64> progress;
         qint64 total = 0;
+        std::atomic<int> blocks{0};
         QString failure;
         const QString target = out("DBK_download.fbz");
         QThread *downloader = QThread::create([&] {
             try {
-                DownloadBackup(QStringLiteral("127.0.0.1"), service.serverPort(), name, target,
-                               [&](qint64 done, qint64 all) { progress << done; total = all; }, 120000);
+                DownloadBackup(QStringLiteral("127.0.0.1"), service.serverPort(), name, server.password, target,
+                               [&](qint64 done, qint64 all) { progress << done; total = all; ++blocks; }, 120000);
             } catch (const DbError &e) {
                 failure = e.message();
             }
         });
         downloader->start();
+        // while the backup is being made, the service still answers at once
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(settings.backupDir).entryList({QStringLiteral("*.copy.FDB")}, QDir::Files).isEmpty(), 60000);
+        const QString folder = askAside(service, QStringLiteral("dir"), QString());
+        QVERIFY2(blocks == 0, "dir waited for the backup");
+        QCOMPARE(folder, QDir(data).absolutePath() + QStringLiteral("/"));
         QTRY_VERIFY_WITH_TIMEOUT(downloader->isFinished(), 180000);
         delete downloader;
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -463,7 +494,7 @@ private slots:
         const QString target = out("cut.fbz");
         QString failure;
         try {
-            DownloadBackup(QStringLiteral("127.0.0.1"), port, QStringLiteral("云账套"), target, {}, 3000);
+            DownloadBackup(QStringLiteral("127.0.0.1"), port, QStringLiteral("云账套"), QString(), target, {}, 3000);
         } catch (const DbError &e) {
             failure = e.message();
         }

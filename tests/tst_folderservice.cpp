@@ -7,6 +7,93 @@
 #include <QDir>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace {
+const QString Key = QStringLiteral("folder-key 门店");
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A raw client, as an attacker or a broken workstation would talk to the service.
+struct Probe
+{
+    QTcpSocket socket;
+
+    bool open(quint16 port, const QString &from = QString())
+    {
+        if (!from.isEmpty() && !socket.bind(QHostAddress(from)))
+            return false;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        return socket.waitForConnected(3000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.waitForBytesWritten(1000);
+    }
+    QString line(int ms = 5000)
+    {
+        while (!socket.canReadLine())
+            if (!socket.waitForReadyRead(ms))
+                break;
+        return QString::fromUtf8(socket.readLine()).trimmed();
+    }
+    bool closedWithin(int ms)
+    {
+        return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(ms);
+    }
+    // Sends a request and answers its challenge with `answer` (made from the challenge).
+    QString challenged(const QByteArray &request, const std::function<QByteArray(const QByteArray &)> &answer)
+    {
+        send(request + "\r\n");
+        const QString challenge = line();
+        if (!challenge.startsWith(QLatin1String("NONCE ")))
+            return QStringLiteral("no challenge: ") + challenge;
+        send("AUTH " + answer(challenge.mid(6).toLatin1()) + "\r\n");
+        return line();
+    }
+};
+
+// A qsfolderd on a free loopback port with the settings given, told apart by `tag`.
+struct Daemon
+{
+    QProcess process;
+    quint16 port = 0;
+
+    bool start(const QTemporaryDir &dir, const QString &tag, const QString &settings, const QString &wrapper = QString())
+    {
+        port = freePort();
+        QFile config(dir.filePath(tag + QStringLiteral(".ini")));
+        if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        config.write(QStringLiteral("[FolderService]\nDataDir=%1\nListen=127.0.0.1\nPort=%2\n%3\n")
+                         .arg(dir.filePath(QStringLiteral("data")))
+                         .arg(port)
+                         .arg(settings)
+                         .toUtf8());
+        config.close();
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/qsfolderd");
+        if (wrapper.isEmpty())
+            process.start(program, {QStringLiteral("--config"), config.fileName()});
+        else
+            process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), wrapper + QStringLiteral(" exec \"$0\" \"$@\""), program,
+                                                      QStringLiteral("--config"), config.fileName()});
+        return process.waitForReadyRead(10000);   // it says where it listens once it does
+    }
+    ~Daemon()
+    {
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+};
+} // namespace
 
 // The folder service as a real daemon on loopback, and its rules for request lines.
 class TestFolderService : public QObject
@@ -18,23 +105,21 @@ private:
     QProcess m_daemon;
     quint16 m_port = 0;
 
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
-
 private slots:
     void initTestCase()
     {
         QDir().mkpath(m_dir.filePath("data"));
+        QFile set(m_dir.filePath("data/门店.FDB"));   // not a database: its backup fails after the challenge
+        QVERIFY(set.open(QIODevice::WriteOnly));
+        set.close();
         m_port = freePort();
         QFile config(m_dir.filePath("folderd.ini"));
         QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("[FolderService]\nDataDir=%1\nListen=127.0.0.1\nPort=%2\n")
+        config.write(QStringLiteral("[FolderService]\nDataDir=%1\nListen=127.0.0.1\nPort=%2\nAllowBackup=1\nAllowDownload=1\nBackupKey=%3\n"
+                                    "AllowFrom=127.0.0.1, 127.0.0.2/32\nRequestTimeout=1\n")
                          .arg(m_dir.filePath("data"))
                          .arg(m_port)
+                         .arg(QString::fromLatin1(Key.toUtf8().toBase64()))
                          .toUtf8());
         config.close();
         m_daemon.start(QCoreApplication::applicationDirPath() + "/qsfolderd", {"--config", config.fileName()});
@@ -120,6 +205,136 @@ private slots:
     {
         FolderService service(m_dir.filePath("data"));
         QCOMPARE(service.accountSetPath(QStringLiteral("门店账")), QDir(m_dir.filePath("data")).absolutePath() + QStringLiteral("/门店账.FDB"));
+    }
+
+    void backupsAndDownloadsAreOffUnlessTheHostEnablesThem()
+    {
+        Daemon plain;
+        QVERIFY(plain.start(m_dir, QStringLiteral("plain"), QStringLiteral("BackupKey=") + QString::fromLatin1(Key.toUtf8().toBase64())));
+        QCOMPARE(FolderClient::request("127.0.0.1", "bak门店", plain.port, 5000, Key), QStringLiteral("ERR 服务器没有开放备份"));
+        QCOMPARE(FolderClient::request("127.0.0.1", "DBK门店", plain.port, 5000, Key), QStringLiteral("ERR 服务器没有开放下载"));
+        // "dir" needs nothing
+        QCOMPARE(FolderClient::dataFolder("127.0.0.1", plain.port), QDir(m_dir.filePath("data")).absolutePath() + "/");
+    }
+
+    void onlyAClientThatKnowsTheKeyIsServed()
+    {
+        const auto rightAnswer = [](const QByteArray &request) {
+            return [request](const QByteArray &challenge) { return FolderAuth::answer(Key, challenge, QString::fromUtf8(request)); };
+        };
+        // the right key gets through to the backup (which fails here: the file is no database
+        // and the host has no database password)
+        QCOMPARE(FolderClient::request("127.0.0.1", "bak门店", m_port, 5000, Key), QStringLiteral("ERR 备份失败：服务器暂不提供备份"));
+        {
+            Probe p;
+            QVERIFY(p.open(m_port));
+            QCOMPARE(p.challenged("DBK门店", rightAnswer("DBK门店")), QStringLiteral("ERR 备份失败：服务器暂不提供备份"));
+        }
+
+        const struct
+        {
+            const char *what;
+            std::function<QByteArray(const QByteArray &)> answer;
+        } wrong[] = {
+            {"no credential", [](const QByteArray &) { return QByteArray(); }},
+            {"the challenge sent back", [](const QByteArray &challenge) { return challenge; }},
+            {"another key", [](const QByteArray &challenge) { return FolderAuth::answer(QStringLiteral("masterkey"), challenge, QStringLiteral("bak门店")); }},
+            {"the answer to another request", [](const QByteArray &challenge) { return FolderAuth::answer(Key, challenge, QStringLiteral("DBK门店")); }},
+            {"a truncated answer", [](const QByteArray &challenge) { return FolderAuth::answer(Key, challenge, QStringLiteral("bak门店")).left(63); }},
+        };
+        for (const auto &w : wrong) {
+            Probe p;
+            QVERIFY(p.open(m_port));
+            QCOMPARE(p.challenged("bak门店", w.answer), QStringLiteral("ERR 认证失败"));
+            QVERIFY2(p.closedWithin(3000), w.what);
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, FolderClient::request("127.0.0.1", "bak门店", m_port, 5000));
+
+        // an answer seen on the wire does not open a second connection
+        QByteArray seen;
+        {
+            Probe first;
+            QVERIFY(first.open(m_port));
+            QCOMPARE(first.challenged("bak门店", [&](const QByteArray &challenge) { return seen = FolderAuth::answer(Key, challenge, QStringLiteral("bak门店")); }),
+                     QStringLiteral("ERR 备份失败：服务器暂不提供备份"));
+        }
+        Probe replay;
+        QVERIFY(replay.open(m_port));
+        QCOMPARE(replay.challenged("bak门店", [&](const QByteArray &) { return seen; }), QStringLiteral("ERR 认证失败"));
+    }
+
+    void addressesOutsideTheAllowListAreRefused()
+    {
+        for (const QString &from : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")}) {
+            Probe p;
+            QVERIFY(p.open(m_port, from));
+            p.send("dir\r\n");
+            QCOMPARE(p.line(), QDir(m_dir.filePath("data")).absolutePath() + "/");
+        }
+        Probe outside;
+        QVERIFY(outside.open(m_port, QStringLiteral("127.0.0.3")));
+        outside.send("dir\r\n");
+        QCOMPARE(outside.line(), QStringLiteral("ERR 服务器不接受这个地址的请求"));
+        QVERIFY(outside.closedWithin(3000));
+    }
+
+    void idleAndHalfSentRequestsAreCutOff()
+    {
+        // the daemon gives a client one second for each line
+        Probe silent, half, unanswered;
+        QVERIFY(silent.open(m_port));
+        QVERIFY(half.open(m_port));
+        half.send("di");
+        QVERIFY(unanswered.open(m_port));
+        unanswered.send("bak门店\r\n");
+        QVERIFY(unanswered.line().startsWith(QStringLiteral("NONCE ")));
+        for (Probe *p : {&silent, &half, &unanswered})
+            QVERIFY(p->closedWithin(4000));
+        // and the service goes on answering
+        QCOMPARE(FolderClient::dataFolder("127.0.0.1", m_port), QDir(m_dir.filePath("data")).absolutePath() + "/");
+    }
+
+    void connectionsBeyondTheCapAreTurnedAway()
+    {
+        Daemon capped;
+        QVERIFY(capped.start(m_dir, QStringLiteral("capped"), QStringLiteral("MaxConnections=6\nMaxPerAddress=4\nRequestTimeout=30")));
+        const QString folder = QDir(m_dir.filePath("data")).absolutePath() + "/";
+        std::vector<std::unique_ptr<Probe>> idle;
+        const auto openIdle = [&](const QString &from) {
+            idle.push_back(std::make_unique<Probe>());
+            return idle.back()->open(capped.port, from);
+        };
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(openIdle(QStringLiteral("127.0.0.1")));
+        // once the service holds them, a fifth from the same address is turned away
+        QTRY_COMPARE_WITH_TIMEOUT(FolderClient::request("127.0.0.1", "dir", capped.port), QStringLiteral("ERR 服务器的连接太多，请稍后再试"), 5000);
+        // another address still gets in, up to the cap of all connections
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(openIdle(QStringLiteral("127.0.0.2")));
+        Probe seventh;
+        QVERIFY(seventh.open(capped.port, QStringLiteral("127.0.0.3")));
+        QCOMPARE(seventh.line(), QStringLiteral("ERR 服务器的连接太多，请稍后再试"));
+        idle.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(FolderClient::request("127.0.0.1", "dir", capped.port), folder, 5000);
+    }
+
+    void runningOutOfDescriptorsDoesNotStopTheService()
+    {
+        // a daemon allowed few open files takes more clients than it has descriptors for
+        Daemon starved;
+        QVERIFY(starved.start(m_dir, QStringLiteral("starved"), QStringLiteral("MaxConnections=500\nMaxPerAddress=500\nRequestTimeout=30"),
+                              QStringLiteral("ulimit -n 48;")));
+        std::vector<std::unique_ptr<Probe>> crowd;
+        for (int i = 0; i < 70; ++i) {
+            crowd.push_back(std::make_unique<Probe>());
+            crowd.back()->open(starved.port);   // the last ones may wait in the backlog
+        }
+        QTest::qWait(300);
+        crowd.clear();
+        // the service takes clients again once descriptors are free
+        const QString folder = QDir(m_dir.filePath("data")).absolutePath() + "/";
+        QTRY_COMPARE_WITH_TIMEOUT(FolderClient::request("127.0.0.1", "dir", starved.port, 2000), folder, 10000);
+        QCOMPARE(starved.process.state(), QProcess::Running);
     }
 
     void anUnreachableServiceIsAnErrorForTheUser()

@@ -11,6 +11,7 @@
 #include "schema/schemabuilder.h"
 #include "session/accountsetcatalogue.h"
 #include "admin/serverconfigdialog.h"
+#include "settings/settings.h"
 #include "shell/accountsetdialog.h"
 #include "shell/functionpage.h"
 #include "shell/homepage.h"
@@ -436,6 +437,9 @@ private slots:
         server.portBox()->setText("3050");
         server.userBox()->setText(" SYSDBA ");
         server.passwordBox()->clear();
+        QVERIFY(!server.folderKeyBox()->isVisible() || !server.isVisible());
+        server.toggleMore();
+        server.folderKeyBox()->setText(" 店里的钥匙 ");
         QString seen;
         {
             ModalScript script({ModalScript::answerBox(&seen)});
@@ -449,6 +453,10 @@ private slots:
         QCOMPARE(IniRead(ini, "Servercfg", "LoginNetName"), QString("SYSDBA"));
         QCOMPARE(IniRead(ini, "Servercfg", "LoginName"), QString("SYSDBA"));   // the name shown is the name used
         QCOMPARE(IniRead(ini, "Servercfg", "PWD", "unset"), QString());         // Base64 of the empty text
+        // the folder service's key: its own where set, else the database password
+        QCOMPARE(Settings::folderKey(ini, "sa-password"), QStringLiteral("店里的钥匙"));
+        IniWrite(ini, "Servercfg", "FolderKey", QString());
+        QCOMPARE(Settings::folderKey(ini, "sa-password"), QStringLiteral("sa-password"));
 
         server.hostBox()->clear();
         {

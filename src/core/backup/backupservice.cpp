@@ -148,7 +148,11 @@ Outcome BackupService::serverBackup()
     const quint16 port = quint16(IniReadInteger(s.settingsPath(), QStringLiteral("Servercfg"), QStringLiteral("FolderPort"),
                                                 FolderClient::DefaultPort));
     try {
-        return info(FolderClient::request(access.host, QStringLiteral("bak") + s.sDBName, port, 30 * 60 * 1000));
+        const QString reply = FolderClient::request(access.host, QStringLiteral("bak") + s.sDBName, port, 30 * 60 * 1000,
+                                                    Settings::folderKey(s.settingsPath(), access.password));
+        if (reply.startsWith(QLatin1String("ERR")))
+            return warning(reply.mid(3).trimmed());
+        return info(reply);
     } catch (const DbError &e) {
         return warning(e.message());
     }
@@ -170,7 +174,7 @@ Outcome BackupService::cloudDownload(const QDateTime &now, const BackupStream::P
     const QString target = QDir(folder).filePath(QStringLiteral("DBK_") + s.sDBName + QStringLiteral("_Dbak")
                                                  + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".fbz"));
     try {
-        DownloadBackup(access->host, port, s.sDBName, target, progress);
+        DownloadBackup(access->host, port, s.sDBName, Settings::folderKey(s.settingsPath(), access->password), target, progress);
     } catch (const DbError &e) {
         return error(e.message());
     }
@@ -249,7 +253,7 @@ Outcome BackupService::restore(const QString &chosen, const BackupStream::Progre
     return o;
 }
 
-void DownloadBackup(const QString &host, quint16 port, const QString &name, const QString &target,
+void DownloadBackup(const QString &host, quint16 port, const QString &name, const QString &key, const QString &target,
                     const BackupStream::Progress &progress, int timeoutMs)
 {
     constexpr qint64 Block = 32768;
@@ -257,20 +261,13 @@ void DownloadBackup(const QString &host, quint16 port, const QString &name, cons
     socket.connectToHost(host, port);
     if (!socket.waitForConnected(timeoutMs))
         throw DbError(QStringLiteral("无法连接到服务器 %1：%2").arg(host, socket.errorString()));
-    const auto readLine = [&]() {
-        while (!socket.canReadLine())
-            if (!socket.waitForReadyRead(timeoutMs))
-                throw DbError(QStringLiteral("服务器没有应答：") + socket.errorString());
-        return QString::fromUtf8(socket.readLine()).trimmed();
-    };
     const auto sendLine = [&](const QString &line) {
         socket.write((line + QStringLiteral("\r\n")).toUtf8());
         socket.flush();
     };
     QString partial = target + QStringLiteral(".part");
     try {
-        sendLine(QStringLiteral("DBK") + name);
-        const QString sizeLine = readLine();
+        const QString sizeLine = FolderClient::ask(socket, QStringLiteral("DBK") + name, key, timeoutMs);
         bool ok = false;
         const qint64 total = sizeLine.toLongLong(&ok);
         if (!ok || total <= 4)

@@ -49,9 +49,10 @@ private:
     Tdm &m_dm;
 };
 
-// The client of the cloud host's download: "DBK" + name, the size, then blocks of at most
+// The client of the cloud host's download: "DBK" + name (answering the service's challenge
+// with `key`), the size, then blocks of at most
 // 32,768 bytes, each asked for with the count received so far, and "END". The received
 // stream is checked (it must inflate to its recorded length) and stored unchanged as the
 // ".fbz" file `target`. Throws DbError with a message for the user.
-void DownloadBackup(const QString &host, quint16 port, const QString &name, const QString &target,
+void DownloadBackup(const QString &host, quint16 port, const QString &name, const QString &key, const QString &target,
                     const BackupStream::Progress &progress = {}, int timeoutMs = 30000);

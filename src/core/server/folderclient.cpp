@@ -1,20 +1,15 @@
 #include "server/folderclient.h"
 
 #include "database/dberror.h"
+#include "server/folderservice.h"
 
 #include <QTcpSocket>
 
 namespace FolderClient {
 
-QString request(const QString &host, const QString &line, quint16 port, int timeoutMs)
+namespace {
+QString readLine(QTcpSocket &socket, int timeoutMs)
 {
-    QTcpSocket socket;
-    socket.connectToHost(host.trimmed(), port);
-    if (!socket.waitForConnected(timeoutMs))
-        throw DbError(QStringLiteral("连接服务器文件夹服务失败：") + socket.errorString());
-    socket.write((line + QStringLiteral("\r\n")).toUtf8());
-    if (!socket.waitForBytesWritten(timeoutMs))
-        throw DbError(QStringLiteral("连接服务器文件夹服务失败：") + socket.errorString());
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMs)) {
             if (socket.canReadLine())
@@ -23,6 +18,35 @@ QString request(const QString &host, const QString &line, quint16 port, int time
         }
     }
     return QString::fromUtf8(socket.readLine()).trimmed();
+}
+
+void writeLine(QTcpSocket &socket, const QByteArray &line, int timeoutMs)
+{
+    socket.write(line + "\r\n");
+    if (!socket.waitForBytesWritten(timeoutMs))
+        throw DbError(QStringLiteral("连接服务器文件夹服务失败：") + socket.errorString());
+}
+} // namespace
+
+QString ask(QTcpSocket &socket, const QString &line, const QString &key, int timeoutMs)
+{
+    writeLine(socket, line.toUtf8(), timeoutMs);
+    const QString reply = readLine(socket, timeoutMs);
+    if (!reply.startsWith(QLatin1String("NONCE ")))
+        return reply;
+    if (key.isEmpty())
+        throw DbError(QStringLiteral("服务器要求备份密钥：请在服务器配置中填写数据库密码或备份密钥"));
+    writeLine(socket, "AUTH " + FolderAuth::answer(key, reply.mid(6).trimmed().toLatin1(), line), timeoutMs);
+    return readLine(socket, timeoutMs);
+}
+
+QString request(const QString &host, const QString &line, quint16 port, int timeoutMs, const QString &key)
+{
+    QTcpSocket socket;
+    socket.connectToHost(host.trimmed(), port);
+    if (!socket.waitForConnected(timeoutMs))
+        throw DbError(QStringLiteral("连接服务器文件夹服务失败：") + socket.errorString());
+    return ask(socket, line, key, timeoutMs);
 }
 
 QString dataFolder(const QString &host, quint16 port)

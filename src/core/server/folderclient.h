@@ -2,14 +2,22 @@
 
 #include <QString>
 
+class QTcpSocket;
+
 // The workstation side of the folder service: one request line, one reply line.
 namespace FolderClient {
 
 inline constexpr quint16 DefaultPort = 9290;
 
-// Sends the request and returns the reply line (without CR LF). Throws DbError with a message
-// for the user when the service cannot be reached or does not answer in time.
-QString request(const QString &host, const QString &line, quint16 port = DefaultPort, int timeoutMs = 10000);
+// Sends the request and returns the reply line (without CR LF). When the service challenges
+// the request ("bak" and "DBK" do), the challenge is answered with `key`: the service's backup
+// key, which is the server's database password unless the host set another. Throws DbError
+// with a message for the user when the service cannot be reached or does not answer in time.
+QString request(const QString &host, const QString &line, quint16 port = DefaultPort, int timeoutMs = 10000,
+                const QString &key = QString());
+
+// The same exchange on a connected socket; the socket stays open for what follows the reply.
+QString ask(QTcpSocket &socket, const QString &line, const QString &key, int timeoutMs);
 
 // The data folder of the server ("dir"). An "ERR" reply is an error too.
 QString dataFolder(const QString &host, quint16 port = DefaultPort);

@@ -3,41 +3,347 @@
 #include "text/texthelpers.h"
 #include "database/dberror.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 constexpr qint64 MaxRequestLength = 1024;
 constexpr qint64 BlockSize = 32768;
+constexpr int ResumeAcceptingMs = 500;
 
-// One download ("DBK"): the backup file being sent, removed when the download ends.
-struct Download
+QString addressText(QHostAddress address)
 {
-    QString path;
-    QFile file;
-    ~Download()
-    {
-        file.close();
-        QFile::remove(path);
-    }
-};
+    bool v4 = false;
+    const quint32 ip4 = address.toIPv4Address(&v4);
+    if (v4)
+        address = QHostAddress(ip4);
+    return address.toString();
+}
 } // namespace
+
+// One client of the service, from its request to the closed connection.
+class FolderConnection : public QObject
+{
+public:
+    FolderConnection(FolderService &service, QTcpSocket *socket)
+        : QObject(&service), m_service(service), m_socket(socket), m_address(addressText(socket->peerAddress()))
+    {
+        socket->setParent(this);
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] { end(); });
+        connect(socket, &QTcpSocket::readyRead, this, [this] { readLines(); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { finish(); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this] {
+            if (m_socket->state() == QAbstractSocket::UnconnectedState)
+                finish();
+        });
+        m_timer.start(service.m_limits.requestTimeoutMs);
+    }
+    ~FolderConnection() override
+    {
+        disconnect(m_socket, nullptr, this, nullptr);
+        if (m_file.isOpen())
+            m_file.close();
+        if (!m_download.isEmpty())
+            QFile::remove(m_download);
+        m_service.connectionEnded(m_address);
+    }
+
+    QString address() const { return m_address; }
+
+    // Answers one line and closes.
+    void reply(const QString &line)
+    {
+        m_state = State::Closing;
+        m_timer.stop();
+        m_socket->write((line + QStringLiteral("\r\n")).toUtf8());
+        m_socket->disconnectFromHost();
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            finish();
+    }
+
+private:
+    enum class State { Request, Answer, Working, Sending, Closing };
+
+    void end()
+    {
+        m_state = State::Closing;
+        m_timer.stop();
+        m_socket->abort();
+        finish();
+    }
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_state = State::Closing;
+        m_timer.stop();
+        deleteLater();
+    }
+
+    void readLines()
+    {
+        while (m_state != State::Closing && m_state != State::Working && m_socket->canReadLine()) {
+            const QString line = QString::fromUtf8(m_socket->readLine(MaxRequestLength)).trimmed();
+            switch (m_state) {
+            case State::Request: request(line); break;
+            case State::Answer: answered(line); break;
+            case State::Sending: send(line); break;
+            default: break;
+            }
+        }
+        if (m_state == State::Working || m_state == State::Closing)
+            return;
+        if (!m_socket->canReadLine() && m_socket->bytesAvailable() > MaxRequestLength)
+            end();   // no line in sight: not a client of ours
+    }
+
+    void request(const QString &line)
+    {
+        if (line.compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0)
+            return reply(m_service.m_dataDir);
+        const bool backup = line.startsWith(QLatin1String("bak"));
+        const bool download = line.startsWith(QLatin1String("DBK"));
+        if (!backup && !download)
+            return reply(FolderService::unknownRequestReply());
+        const FolderService::Access &access = m_service.m_access;
+        if (backup && !access.backups)
+            return reply(QStringLiteral("ERR 服务器没有开放备份"));
+        if (download && !access.downloads)
+            return reply(QStringLiteral("ERR 服务器没有开放下载"));
+        const QString path = m_service.accountSetPath(line.mid(3));
+        if (path.isEmpty())
+            return reply(QStringLiteral("ERR 备份失败：账套名称不正确"));
+        if (access.key.isEmpty())
+            return reply(QStringLiteral("ERR 服务器没有设置备份密钥"));
+        m_request = line;
+        m_download = QString();
+        m_wantsFile = download;
+        m_challenge = FolderAuth::newChallenge();
+        m_state = State::Answer;
+        m_socket->write("NONCE " + m_challenge + "\r\n");
+        m_timer.start(m_service.m_limits.requestTimeoutMs);
+    }
+
+    void answered(const QString &line)
+    {
+        const QByteArray expected = FolderAuth::answer(m_service.m_access.key, m_challenge, m_request);
+        m_challenge.clear();   // one answer per challenge, right or wrong
+        if (!line.startsWith(QLatin1String("AUTH ")) || !FolderAuth::matches(expected, line.mid(5).trimmed().toLatin1())) {
+            m_state = State::Closing;
+            m_timer.stop();
+            // a guesser gets one try per connection and per delay
+            QTimer::singleShot(m_service.m_limits.refusalDelayMs, this, [this] { reply(QStringLiteral("ERR 认证失败")); });
+            return;
+        }
+        m_state = State::Working;
+        m_timer.stop();
+        QPointer<FolderConnection> self(this);
+        const bool wantsFile = m_wantsFile;
+        const QString name = m_request.mid(3).trimmed();
+        const bool queued = m_service.queueBackup(name, [self, wantsFile, name](const QString &path, const QString &error) {
+            if (!self) {
+                if (wantsFile && !path.isEmpty())
+                    QFile::remove(path);   // nobody is waiting for it any more
+                return;
+            }
+            if (!error.isEmpty())
+                return self->reply(QStringLiteral("ERR 备份失败：") + error);
+            if (!wantsFile)
+                return self->reply(QStringLiteral("账套 %1 已备份在服务器上：%2").arg(name, path));
+            self->startSending(path);
+        });
+        if (!queued)
+            reply(QStringLiteral("ERR 服务器正在备份这个账套，请稍后再试"));
+    }
+
+    void startSending(const QString &path)
+    {
+        m_download = path;
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return reply(QStringLiteral("ERR 备份失败：不能读取备份文件"));
+        m_state = State::Sending;
+        m_socket->write(QByteArray::number(m_file.size()) + "\r\n");
+        m_timer.start(m_service.m_limits.downloadTimeoutMs);
+        readLines();   // counts that arrived meanwhile
+    }
+
+    void send(const QString &line)
+    {
+        bool isNumber = false;
+        const qint64 received = line.toLongLong(&isNumber);
+        if (!isNumber || received < 0 || received >= m_file.size() || !m_file.seek(received)) {
+            // "END", or a client that lost its way
+            m_state = State::Closing;
+            m_socket->disconnectFromHost();
+            if (m_socket->state() == QAbstractSocket::UnconnectedState)
+                finish();
+            return;
+        }
+        m_socket->write(m_file.read(std::min(BlockSize, m_file.size() - received)));
+        m_timer.start(m_service.m_limits.downloadTimeoutMs);
+    }
+
+    FolderService &m_service;
+    QTcpSocket *m_socket;
+    QString m_address;
+    QTimer m_timer;
+    State m_state = State::Request;
+    bool m_finished = false;
+    QString m_request;
+    QByteArray m_challenge;
+    bool m_wantsFile = false;
+    QString m_download;   // the backup file being sent, removed when the connection ends
+    QFile m_file;
+};
 
 FolderService::FolderService(const QString &dataDir, QObject *parent) : QTcpServer(parent)
 {
     m_dataDir = QDir(dataDir).absolutePath();
     if (!m_dataDir.endsWith(u'/'))
         m_dataDir += u'/';
+    m_pool.setMaxThreadCount(m_limits.parallelBackups);
     connect(this, &QTcpServer::newConnection, this, &FolderService::serve);
+    connect(this, &QTcpServer::acceptError, this, &FolderService::resumeAfterAcceptError);
 }
 
-FolderService::~FolderService() = default;
+FolderService::~FolderService()
+{
+    close();
+    m_stopping = true;
+    m_pool.waitForDone();
+    // deliver what the workers finished, so that downloads nobody takes are removed
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    qDeleteAll(findChildren<FolderConnection *>(Qt::FindDirectChildrenOnly));
+}
 
 void FolderService::setBackup(const ServerBackup::Settings &settings)
 {
     m_backup = std::make_unique<ServerBackup>(m_dataDir, settings);
+}
+
+void FolderService::setAccess(const Access &access)
+{
+    m_access = access;
+}
+
+void FolderService::setLimits(const Limits &limits)
+{
+    m_limits = limits;
+    m_pool.setMaxThreadCount(std::max(1, limits.parallelBackups));
+}
+
+bool FolderService::parseAllowList(const QString &text, QList<Subnet> *subnets, QString *bad)
+{
+    subnets->clear();
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString entry = part.trimmed();
+        if (entry.isEmpty())
+            continue;
+        Subnet subnet;
+        if (entry.contains(u'/')) {
+            subnet = QHostAddress::parseSubnet(entry);
+        } else if (QHostAddress address; address.setAddress(entry)) {
+            subnet = {address, address.protocol() == QAbstractSocket::IPv6Protocol ? 128 : 32};
+        }
+        if (subnet.first.isNull()) {
+            if (bad)
+                *bad = entry;
+            return false;
+        }
+        *subnets << subnet;
+    }
+    return true;
+}
+
+bool FolderService::allowed(const QHostAddress &address) const
+{
+    if (m_access.allowFrom.isEmpty())
+        return true;
+    const QHostAddress peer(addressText(address));
+    for (const Subnet &s : m_access.allowFrom)
+        if (peer.isInSubnet(s))
+            return true;
+    return false;
+}
+
+void FolderService::serve()
+{
+    while (QTcpSocket *socket = nextPendingConnection()) {
+        const QString address = addressText(socket->peerAddress());
+        auto *connection = new FolderConnection(*this, socket);
+        ++m_open;
+        ++m_openFrom[address];
+        if (!allowed(socket->peerAddress()))
+            connection->reply(QStringLiteral("ERR 服务器不接受这个地址的请求"));
+        else if (m_open > m_limits.connections || m_openFrom.value(address) > m_limits.perAddress)
+            connection->reply(QStringLiteral("ERR 服务器的连接太多，请稍后再试"));
+    }
+}
+
+void FolderService::connectionEnded(const QString &address)
+{
+    --m_open;
+    if (--m_openFrom[address] <= 0)
+        m_openFrom.remove(address);
+    if (!isListening())
+        return;
+    resumeAccepting();   // descriptors may have been short
+}
+
+void FolderService::resumeAfterAcceptError(QAbstractSocket::SocketError)
+{
+    // Out of descriptors, the server has stopped accepting rather than spin on a socket it
+    // cannot take; try again shortly (and whenever a connection ends).
+    QTimer::singleShot(ResumeAcceptingMs, this, [this] {
+        if (isListening())
+            resumeAccepting();
+    });
+}
+
+bool FolderService::queueBackup(const QString &name, BackupDone done)
+{
+    const QString key = accountSetPath(name);
+    std::deque<BackupJob> &queue = m_queued[key];
+    if (m_running.contains(key) && int(queue.size()) >= m_limits.queuedBackups)
+        return false;
+    queue.push_back({name, std::move(done)});
+    if (!m_running.contains(key))
+        startNextBackup(key);
+    return true;
+}
+
+void FolderService::startNextBackup(const QString &key)
+{
+    auto it = m_queued.find(key);
+    if (m_stopping || it == m_queued.end() || it->empty()) {
+        m_queued.remove(key);
+        return;
+    }
+    BackupJob job = std::move(it->front());
+    it->pop_front();
+    m_running.insert(key);
+    m_pool.start([this, key, job] {
+        QString path, error;
+        try {
+            path = makeBackup(job.name);
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+        QMetaObject::invokeMethod(this, [this, key, job, path, error] {
+            m_running.remove(key);
+            job.done(path, error);
+            startNextBackup(key);
+        }, Qt::QueuedConnection);
+    });
 }
 
 QString FolderService::makeBackup(const QString &name) const
@@ -70,64 +376,32 @@ QString FolderService::accountSetPath(const QString &name) const
     return path;
 }
 
-QString FolderService::answer(const QString &request) const
+namespace FolderAuth {
+
+QByteArray newChallenge()
 {
-    const QString line = request.trimmed();
-    if (line.compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0)
-        return m_dataDir;
-    if (line.startsWith(QLatin1String("bak"))) {
-        try {
-            return QStringLiteral("账套 %1 已备份在服务器上：%2").arg(line.mid(3).trimmed(), makeBackup(line.mid(3)));
-        } catch (const DbError &e) {
-            return QStringLiteral("ERR 备份失败：") + e.message();
-        }
-    }
-    if (line.startsWith(QLatin1String("DBK")))
-        return QStringLiteral("ERR 下载需要连接会话");
-    return unknownRequestReply();
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return bytes.toHex();
 }
 
-void FolderService::serve()
+QByteArray answer(const QString &key, const QByteArray &challenge, const QString &request)
 {
-    while (QTcpSocket *socket = nextPendingConnection()) {
-        auto download = std::make_shared<std::unique_ptr<Download>>();
-        connect(socket, &QTcpSocket::disconnected, socket, [socket, download] {
-            download->reset();
-            socket->deleteLater();
-        });
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, download] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->canReadLine()) {
-                const QString line = QString::fromUtf8(socket->readLine(MaxRequestLength)).trimmed();
-                Download *d = download->get();
-                if (!d && line.startsWith(QLatin1String("DBK"))) {
-                    try {
-                        auto started = std::make_unique<Download>();
-                        started->path = makeBackup(line.mid(3));
-                        started->file.setFileName(started->path);
-                        if (!started->file.open(QIODevice::ReadOnly))
-                            throw DbError(QStringLiteral("不能读取备份文件"));
-                        socket->write(QByteArray::number(started->file.size()) + "\r\n");
-                        *download = std::move(started);
-                    } catch (const DbError &e) {
-                        socket->write((QStringLiteral("ERR 备份失败：") + e.message() + QStringLiteral("\r\n")).toUtf8());
-                        socket->disconnectFromHost();
-                    }
-                } else if (d) {
-                    bool isNumber = false;
-                    const qint64 received = line.toLongLong(&isNumber);
-                    if (!isNumber || received < 0 || received >= d->file.size() || !d->file.seek(received)) {
-                        download->reset();   // "END", or a client that lost its way
-                        socket->disconnectFromHost();
-                        return;
-                    }
-                    socket->write(d->file.read(std::min(BlockSize, d->file.size() - received)));
-                } else {
-                    socket->write((answer(line) + QStringLiteral("\r\n")).toUtf8());
-                    socket->disconnectFromHost();
-                }
-            }
-            if (!socket->canReadLine() && socket->bytesAvailable() > MaxRequestLength)
-                socket->disconnectFromHost();   // no line in sight: not a client of ours
-        });
-    }
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key.toUtf8());
+    mac.addData(challenge);
+    mac.addData("\n");
+    mac.addData(request.trimmed().toUtf8());
+    return mac.result().toHex();
 }
+
+bool matches(const QByteArray &expected, const QByteArray &given)
+{
+    if (expected.size() != given.size() || expected.isEmpty())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        diff |= static_cast<unsigned char>(expected[i] ^ given[i]);
+    return diff == 0;
+}
+
+} // namespace FolderAuth

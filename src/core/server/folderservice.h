@@ -3,13 +3,20 @@
 #include "server/serverbackup.h"
 
 #include <QDir>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
+#include <QThreadPool>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 // The folder service of a database server's host (TCP port 9290): workstations ask it where
-// the account-set files are, and (with backups) have it make and send backups.
+// the account-set files are, and (where the host allows it) have it make and send backups.
 //
 // A client connects, sends one request line (UTF-8, ending in CR LF), reads the reply and the
 // service closes the connection. Requests:
@@ -19,35 +26,102 @@
 //   "DBK" + name   -> makes a backup and sends it: the size in bytes as a line, then for each
 //                     line the client sends (the count it has received) the next block of at
 //                     most 32,768 bytes, until the client sends "END"
-// Backup names must be account sets of the catalogue in the data folder. Backups need the
-// server's password (setBackup); without it both requests are refused.
-// Anything else gets one line starting with "ERR". A request never reaches a file outside the
-// data folder: account-set names are plain file names of that folder.
+// "bak" and "DBK" are refused unless the host enables them (Access), and then the client must
+// show that it knows the service's key without sending it: the service answers the request
+// with "NONCE " + a fresh random challenge, the client sends "AUTH " + FolderAuth::answer(),
+// and only then is the request carried out. A challenge serves one answer on one connection.
+// Backup names must be account sets of the catalogue in the data folder; a request never
+// reaches a file outside the data folder. Anything else gets one line starting with "ERR".
+//
+// Backups are made on worker threads, one at a time per account set with a short queue, so
+// that "dir" is answered at once however long a backup takes. Idle and half-sent requests are
+// cut off after a few seconds, and the number of connections is capped, in all and per address.
 class FolderService : public QTcpServer
 {
     Q_OBJECT
     Q_DISABLE_COPY(FolderService)
 
 public:
+    using Subnet = QPair<QHostAddress, int>;
+
+    // What needs more than a folder name.
+    struct Access
+    {
+        bool backups = false;     // "bak"
+        bool downloads = false;   // "DBK"
+        QString key;              // the secret clients prove; without one neither is served
+        QList<Subnet> allowFrom;  // the addresses served at all; empty: every address
+    };
+
+    struct Limits
+    {
+        int connections = 64;              // open at once, in all
+        int perAddress = 8;                // open at once from one address
+        int requestTimeoutMs = 5000;       // to send a request or an answer line
+        int downloadTimeoutMs = 60000;     // between two blocks of a download
+        int queuedBackups = 2;             // waiting per account set, besides the one being made
+        int parallelBackups = 2;           // of different account sets
+        int refusalDelayMs = 1000;         // before a wrong answer is refused
+    };
+
     explicit FolderService(const QString &dataDir, QObject *parent = nullptr);
     ~FolderService() override;
 
+    // Both are set before listen().
     void setBackup(const ServerBackup::Settings &settings);
+    void setAccess(const Access &access);
+    void setLimits(const Limits &limits);
+    const Access &access() const { return m_access; }
+    const Limits &limits() const { return m_limits; }
 
     QString dataDir() const { return m_dataDir; }
-    // The reply line (without CR LF) to a request line ("DBK" is answered by the download exchange in serve()).
-    QString answer(const QString &request) const;
     // The path of an account set in the data folder, or empty when the name is not a plain
     // name of a file there.
     QString accountSetPath(const QString &name) const;
+    int openConnections() const { return m_open; }
 
     static QString unknownRequestReply();
+    // "192.168.1.0/24, 10.0.0.5" into subnets; false (and the entry) when one does not parse.
+    static bool parseAllowList(const QString &text, QList<Subnet> *subnets, QString *bad = nullptr);
 
 private:
+    friend class FolderConnection;
+    using BackupDone = std::function<void(const QString &path, const QString &error)>;
+    struct BackupJob
+    {
+        QString name;
+        BackupDone done;
+    };
+
     void serve();
+    void resumeAfterAcceptError(QAbstractSocket::SocketError error);
+    bool allowed(const QHostAddress &address) const;
+    void connectionEnded(const QString &address);
+    // Queues a backup of the account set; `done` runs on the service's thread. False when the
+    // queue of that account set is full.
+    bool queueBackup(const QString &name, BackupDone done);
+    void startNextBackup(const QString &key);
     // Makes the backup of an account set for "bak" and "DBK"; returns its path or throws DbError.
     QString makeBackup(const QString &name) const;
 
     QString m_dataDir;   // absolute, ending with "/"
     std::unique_ptr<ServerBackup> m_backup;
+    Access m_access;
+    Limits m_limits;
+    int m_open = 0;
+    QHash<QString, int> m_openFrom;
+    QHash<QString, std::deque<BackupJob>> m_queued;
+    QSet<QString> m_running;
+    bool m_stopping = false;
+    QThreadPool m_pool;
 };
+
+// The challenge of the folder service and its answer.
+namespace FolderAuth {
+// 32 random bytes as hexadecimal text.
+QByteArray newChallenge();
+// HMAC-SHA256, keyed by the key, of the challenge and the request line, as hexadecimal text.
+QByteArray answer(const QString &key, const QByteArray &challenge, const QString &request);
+// Compares in a time that does not depend on where the texts differ.
+bool matches(const QByteArray &expected, const QByteArray &given);
+} // namespace FolderAuth

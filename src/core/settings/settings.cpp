@@ -40,6 +40,14 @@ QString decodePassword(const QString &stored)
     return QString::fromUtf8(QByteArray::fromBase64(stored.trimmed().toLatin1()));
 }
 
+QString folderKey(const QString &settingsPath, const QString &databasePassword)
+{
+    IniFile f(settingsPath);
+    f.load();
+    const QString own = decodePassword(f.readString(Servercfg, QStringLiteral("FolderKey")));
+    return own.isEmpty() ? databasePassword : own;
+}
+
 ServerAccess serverAccess(const QString &settingsPath, const QString &appPath)
 {
     IniFile f(settingsPath);

@@ -38,6 +38,10 @@ ServerAccess serverAccess(const QString &settingsPath, const QString &appPath);
 // password, port 9291, user SYSDBA; nothing when the key has fewer than five fields.
 std::optional<ServerAccess> cloudAccess(const QString &cloudKey);
 
+// The key that answers the folder service's challenge: [Servercfg] FolderKey (Base64) when the
+// server's host set a key of its own, else the database password the workstation holds.
+QString folderKey(const QString &settingsPath, const QString &databasePassword);
+
 // [Servercfg] PWD holds the password as Base64 text.
 QString encodePassword(const QString &password);
 QString decodePassword(const QString &stored);

@@ -13,6 +13,14 @@
 //   FbPort=3050
 //   FbUser=SYSDBA
 //   FbPassword=...              that user's password in Base64; without it no backups are made
+//   AllowBackup=0               1: serve "bak" (server backups asked for by a workstation)
+//   AllowDownload=0             1: serve "DBK" (a full copy of an account set sent to the client)
+//   BackupKey=...               in Base64: the key workstations prove for "bak" and "DBK";
+//                               without it they prove the server's password (FbPassword)
+//   AllowFrom=192.168.1.0/24    addresses served at all, separated by commas (default: all)
+//   MaxConnections=64           open connections at once, in all and from one address
+//   MaxPerAddress=8
+//   RequestTimeout=5            seconds a client has to send its request line
 // Keep the file readable by the service's user only: it holds the server's password.
 
 #include "settings/inifile.h"
@@ -69,8 +77,27 @@ int main(int argc, char **argv)
     backup.user = config.readString(section, QStringLiteral("FbUser"), backup.user);
     backup.password = Settings::decodePassword(config.readString(section, QStringLiteral("FbPassword")));
     backup.nbackup = config.readString(section, QStringLiteral("Nbackup"), backup.nbackup);
+    FolderService::Access access;
+    access.backups = config.readInteger(section, QStringLiteral("AllowBackup"), 0) != 0;
+    access.downloads = config.readInteger(section, QStringLiteral("AllowDownload"), 0) != 0;
+    access.key = Settings::decodePassword(config.readString(section, QStringLiteral("BackupKey")));
+    if (access.key.isEmpty())
+        access.key = backup.password;
+    QString bad;
+    if (!FolderService::parseAllowList(config.readString(section, QStringLiteral("AllowFrom")), &access.allowFrom, &bad)) {
+        err << "AllowFrom holds what is not an address or a subnet: \"" << bad << "\"\n";
+        return 2;
+    }
+    FolderService::Limits limits;
+    limits.connections = std::max(1, config.readInteger(section, QStringLiteral("MaxConnections"), limits.connections));
+    limits.perAddress = std::max(1, config.readInteger(section, QStringLiteral("MaxPerAddress"), limits.perAddress));
+    limits.requestTimeoutMs = 1000 * std::max(1, config.readInteger(section, QStringLiteral("RequestTimeout"), 5));
+    if ((access.backups || access.downloads) && access.key.isEmpty())
+        err << "AllowBackup or AllowDownload is set, but neither BackupKey nor FbPassword: both stay refused\n";
     FirebirdEnv::setUp(QCoreApplication::applicationDirPath());
     service.setBackup(backup);
+    service.setAccess(access);
+    service.setLimits(limits);
     // a backup lock left by a service that stopped in the middle of a backup
     ServerBackup(dataDir, backup).endLeftBackups();
     if (!service.listen(address, quint16(port))) {

@@ -25,7 +25,8 @@ constexpr int MoreHeight = 446;
 
 ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QString &defaultPassword, QWidget *parent)
     : QDialog(parent), m_settingsPath(settingsPath), m_lan(new QRadioButton(QStringLiteral("局域网服务器"), this)),
-      m_host(new QLineEdit(this)), m_port(new QLineEdit(this)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this))
+      m_host(new QLineEdit(this)), m_port(new QLineEdit(this)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
+      m_moreBox(new QWidget(this)), m_folderKey(new QLineEdit(m_moreBox))
 {
     setWindowTitle(QStringLiteral("服务器配置程序"));
     m_lan->setChecked(true);
@@ -45,6 +46,16 @@ ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QStrin
     m_password->setText(Settings::decodePassword(
         ini.readString(Section, QStringLiteral("PWD"), Settings::encodePassword(defaultPassword))));
     m_host->setText(ini.readString(Section, QStringLiteral("ServerIp"), QStringLiteral("127.0.0.1")));
+    m_folderKey->setObjectName(QStringLiteral("edtFolderKey"));
+    m_folderKey->setEchoMode(QLineEdit::Password);
+    m_folderKey->setText(Settings::decodePassword(ini.readString(Section, QStringLiteral("FolderKey"))));
+    auto *moreForm = new QFormLayout(m_moreBox);
+    moreForm->setContentsMargins(0, 0, 0, 0);
+    auto *keyNote = new QLabel(QStringLiteral("服务器备份和下载默认用SA用户密码验证；服务器另设了备份密钥时在此填写："), m_moreBox);
+    keyNote->setWordWrap(true);
+    moreForm->addRow(keyNote);
+    moreForm->addRow(QStringLiteral("备份密钥："), m_folderKey);
+    m_moreBox->setVisible(false);
 
     auto *form = new QFormLayout;
     form->addRow(m_lan);
@@ -66,6 +77,7 @@ ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QStrin
     auto *buttons = ButtonRow({save, cancel}, {more});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(m_moreBox);
     layout->addStretch(1);
     layout->addLayout(buttons);
     setFixedSize(430, LessHeight);
@@ -75,6 +87,7 @@ ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QStrin
 void ServerConfigDialog::toggleMore()
 {
     m_more = !m_more;
+    m_moreBox->setVisible(m_more);
     setFixedHeight(m_more ? MoreHeight : LessHeight);
 }
 
@@ -101,6 +114,7 @@ bool ServerConfigDialog::save()
     ini.writeString(Section, QStringLiteral("LoginNetName"), m_user->text().trimmed());
     ini.writeString(Section, QStringLiteral("LoginName"), m_user->text().trimmed());
     ini.writeString(Section, QStringLiteral("PWD"), Settings::encodePassword(m_password->text().trimmed()));
+    ini.writeString(Section, QStringLiteral("FolderKey"), Settings::encodePassword(m_folderKey->text().trimmed()));
     if (!ini.save()) {
         ShowError(QStringLiteral("保存失败：不能写入 ") + m_settingsPath);
         return false;

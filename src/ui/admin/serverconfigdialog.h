@@ -22,6 +22,8 @@ public:
     QLineEdit *portBox() const { return m_port; }
     QLineEdit *userBox() const { return m_user; }
     QLineEdit *passwordBox() const { return m_password; }
+    // Under "更多": the folder service's backup key, where the server's host set one of its own.
+    QLineEdit *folderKeyBox() const { return m_folderKey; }
     bool save();
     void toggleMore();
 
@@ -32,6 +34,8 @@ private:
     QLineEdit *m_port;
     QLineEdit *m_user;
     QLineEdit *m_password;
+    QWidget *m_moreBox;
+    QLineEdit *m_folderKey;
     bool m_more = false;
 };
 
