@@ -15,6 +15,7 @@
 //   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N] [--goods N] [--backup-mb N]
 //   qsbench --compress SOURCE TARGET    (used by (e): one backup, then its peak memory)
 
+#include "admin/passwordhash.h"
 #include "app/appinfo.h"
 #include "backup/backupstream.h"
 #include "database/connection.h"
@@ -406,6 +407,23 @@ int main(int argc, char **argv)
         out << "(e) peak memory of the backup: " << QString::number(peak, 'f', 1) << " MB ("
             << QFileInfo(fbz).size() / (1024 * 1024) << " MB written, gzip " << QFileInfo(QDir(dir).filePath("backup.gz")).size() / (1024 * 1024)
             << " MB)\n";
+
+        // (f) the password work of a login: the stored hash checked, the two session hashes made
+        {
+            const QString stored = PasswordHash::hash(QStringLiteral("Abc123"));
+            double best = 1e300;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                if (!PasswordHash::verify(QStringLiteral("Abc123"), stored))
+                    throw std::runtime_error("the stored hash does not verify");
+                PasswordHash::hash(QStringLiteral("Abc123"), PasswordHash::SessionIterations);
+                PasswordHash::hash(QStringLiteral("abc123"), PasswordHash::SessionIterations);
+                best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+            }
+            out << "(f) password work of a login (" << PasswordHash::StoredIterations << " iterations): "
+                << QString::number(best, 'f', 0) << " ms (target below 500 ms)\n";
+        }
     } catch (const std::exception &e) {
         QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
         return 1;

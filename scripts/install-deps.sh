@@ -13,7 +13,7 @@ PACKAGES=(
   # Firebird: client, embedded engine, headers, tools and the server binary for workgroups/tests
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird3.0-common
   # libraries
-  zlib1g-dev libicu-dev libgsf-1-dev libxlsxwriter-dev libfreexl-dev libzint-dev
+  zlib1g-dev libicu-dev libssl-dev libgsf-1-dev libxlsxwriter-dev libfreexl-dev libzint-dev
   # printing: CUPS with a PDF printer for the tests, pdftotext/pdftoppm to read what was printed
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils fonts-dejavu-core
   # a Chinese font, so that characters are not drawn as boxes

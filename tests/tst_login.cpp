@@ -87,6 +87,21 @@ private slots:
         QVERIFY(!login.recoveredCode("李四", "我的生日是多少", "0101").isEmpty());
     }
 
+    void hashesAreStandardPbkdf2AndKeepTheirOwnCount()
+    {
+        // PBKDF2-HMAC-SHA256, "passwd" / "salt", one iteration (RFC 7914, first 32 bytes)
+        const QByteArray known = QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+        const QString vector = QStringLiteral("pbkdf2-sha256$1$c2FsdA==$") + QString::fromLatin1(known.toBase64());
+        QVERIFY(PasswordHash::verify("passwd", vector));
+        QVERIFY(!PasswordHash::verify("passwe", vector));
+        // new hashes take the current count; one stored with an older count still verifies
+        const QString fresh = PasswordHash::hash("secret");
+        QCOMPARE(fresh.section(u'$', 1, 1).toInt(), 600000);
+        const QString older = PasswordHash::hash("secret", 120000);
+        QVERIFY(PasswordHash::verify("secret", older));
+        QVERIFY(!PasswordHash::needsRehash(older));
+    }
+
     void aDamagedStoredHashNeverVerifies()
     {
         const QString real = PasswordHash::hash("secret", 1000);

@@ -1,9 +1,10 @@
 #include "admin/passwordhash.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace PasswordHash {
 
@@ -15,7 +16,15 @@ const QString Scheme = QStringLiteral("pbkdf2-sha256");
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, HashBytes);
+    // OpenSSL's PBKDF2 is about four times as fast as a generic HMAC loop: the count that
+    // current guidance asks for still lets an operator log in within a fraction of a second.
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(HashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), HashBytes, reinterpret_cast<unsigned char *>(key.data()))
+        != 1)
+        return QByteArray();   // never equal to a stored digest
+    return key;
 }
 
 // Compares without stopping at the first difference.
@@ -62,6 +71,8 @@ bool verify(const QString &password, const QString &stored)
         return false;   // a count no hash of ours has: refused before any work
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    if (expected.size() != HashBytes)
+        return false;   // a shortened or padded digest is no hash of ours
     return sameBytes(derive(password, salt, iterations), expected);
 }
 

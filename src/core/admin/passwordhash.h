@@ -10,7 +10,7 @@ namespace PasswordHash {
 
 // Stored hashes; session hashes (kept in memory for one run) take fewer iterations so that
 // login stays quick.
-inline constexpr int StoredIterations = 120000;
+inline constexpr int StoredIterations = 600000;
 inline constexpr int SessionIterations = 10000;
 // A stored hash that claims more iterations than this is refused unread.
 inline constexpr int MostIterations = 5000000;
