@@ -78,16 +78,17 @@ private:
     }
 
 private slots:
-    // Both connections to one database: on the test server for the rows tagged "server", a
+    // Both connections to one database: on the test server for the rows tagged "server…", a
     // copy of its own otherwise.
     void init()
     {
         TestSupport::Server chosen;
-        if (QByteArray(QTest::currentDataTag()) == "server") {
+        const bool onServer = QByteArray(QTest::currentDataTag()).startsWith("server");
+        if (onServer) {
             QS_REQUIRE_TEST_SERVER(server);
             chosen = server;
         }
-        openBoth(QByteArray(QTest::currentDataTag()) == "server" ? "server" : "embedded", chosen);
+        openBoth(onServer ? "server" : "embedded", chosen);
     }
 
     void cleanup()
@@ -178,6 +179,51 @@ private slots:
         QCOMPARE(RunInTransaction(m_second, [&] { addToStock(m_second, Decimal::fromInt(2)); return 7; }), 7);
         outer.rollback();
         QCOMPARE(quantity(m_first), Decimal::fromInt(100));
+    }
+
+    // The link breaks after the server committed and before the answer arrived: the work is
+    // done, so it must not be done again; the caller hears of the lost link.
+    void aCommitWhoseAnswerIsLostIsNotRunAgain_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("way");
+        for (const char *mode : {"embedded", "server"})
+            for (const char *way : {"statement", "action", "guard"})
+                QTest::addRow("%s, %s", mode, way) << QString::fromLatin1(mode) << QString::fromLatin1(way);
+    }
+    void aCommitWhoseAnswerIsLostIsNotRunAgain()
+    {
+        QFETCH(QString, way);
+        int broken = 0;
+        m_second.setAfterCommit([&] {
+            if (broken++ == 0)
+                throw DbError(QStringLiteral("Error reading data from the connection."), isc_net_read_err);
+        });
+        const QString insert = QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', :c, 1)");
+        int runs = 0;
+        try {
+            if (way == "statement") {
+                m_second.execute(insert, {{"c", way}});
+            } else if (way == "action") {
+                RunInTransaction(m_second, [&] {
+                    ++runs;
+                    m_second.execute(insert, {{"c", way}});
+                });
+            } else {
+                Transaction tr(m_second);
+                m_second.execute(insert, {{"c", way}});
+                tr.commit();
+            }
+            QFAIL("the lost link was not reported");
+        } catch (const DbError &e) {
+            QVERIFY2(e.isLostConnection(), qPrintable(e.message()));
+        }
+        m_second.setAfterCommit({});
+        QCOMPARE(broken, 1);
+        QVERIFY(runs <= 1);
+        QCOMPARE(m_first.scalar("SELECT COUNT(*) FROM STOCKINFO WHERE SPCODE = :c", {{"c", way}}).toInt(), 1);
+        // and the connection works on
+        QCOMPARE(m_second.scalar("SELECT COUNT(*) FROM STOCKINFO WHERE SPCODE = :c", {{"c", way}}).toInt(), 1);
     }
 };
 

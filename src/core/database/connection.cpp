@@ -142,6 +142,8 @@ public:
             throw e;
         }
         tr = nullptr;
+        if (m_connection.m_afterCommit)
+            m_connection.m_afterCommit();
     }
 
     ITransaction *tr = nullptr;
@@ -376,6 +378,15 @@ void Connection::commitTransaction()
         if (e.isLostConnection())
             dropAttachment();
         throw e;
+    }
+    if (m_afterCommit) {
+        try {
+            m_afterCommit();
+        } catch (const DbError &e) {
+            if (e.isLostConnection())
+                dropAttachment();
+            throw;
+        }
     }
 }
 

@@ -84,6 +84,11 @@ public:
 
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // For fault-injection tests: runs right after the server has accepted a commit, before the
+    // caller hears of it. A DbError it throws stands for a link that broke at that moment: the
+    // work is committed, but the caller sees the failure.
+    void setAfterCommit(std::function<void()> hook) { m_afterCommit = std::move(hook); }
+
     // Creates an empty database with the program's page size and character set, then closes it.
     static void createDatabase(const ConnectionParams &params);
 
@@ -108,4 +113,5 @@ private:
     bool m_rollbackOnly = false;
     bool m_transactionLost = false;
     int m_attachCount = 0;
+    std::function<void()> m_afterCommit;
 };
