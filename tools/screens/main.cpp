@@ -28,6 +28,7 @@
 #include "session/accountsetcatalogue.h"
 #include "shell/accountsetdialog.h"
 #include "app/startup.h"
+#include "common/focusframe.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
 
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     GuiFeedback gui;
     setFeedback(&gui);
     InstallQtTranslations(app);
+    FocusFrame::install(app);
 
     QTemporaryDir folder;
     GlobalState &g = globals();

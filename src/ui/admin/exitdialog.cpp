@@ -1,6 +1,7 @@
 #include "admin/exitdialog.h"
 
 #include "common/dialoghelpers.h"
+#include "common/windowbase.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@ TfrmExit::TfrmExit(BackupRun backup, QWidget *parent) : QDialog(parent), m_backu
     layout->addWidget(m_progress);
     layout->addLayout(ButtonRow({m_direct, m_withBackup}));
     resize(360, 130);
+    WindowBase::install(this);
 }
 
 void TfrmExit::backupAndLeave()

@@ -3,6 +3,7 @@
 #include "admin/operatorsecurity.h"
 #include "session/globals.h"
 #include "common/dialoghelpers.h"
+#include "common/windowbase.h"
 #include "common/messagebox.h"
 #include "session/tdm.h"
 
@@ -32,6 +33,8 @@ TfrmLock::TfrmLock(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addWidget(m_password);
     layout->addLayout(ButtonRow({unlockButton, leaveButton}));
     resize(320, 120);
+    m_password->setProperty("keepsEnter", true);
+    WindowBase::install(this);
     endRun = [this] {
         m_dm.connection().close();
         QApplication::exit(0);

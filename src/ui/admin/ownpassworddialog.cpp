@@ -3,6 +3,7 @@
 #include "admin/operatorsecurity.h"
 #include "session/globals.h"
 #include "common/dialoghelpers.h"
+#include "common/windowbase.h"
 #include "common/messagebox.h"
 #include "session/tdm.h"
 
@@ -36,6 +37,7 @@ TfrmModPas::TfrmModPas(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addLayout(form);
     layout->addLayout(ButtonRow({save, close}));
     resize(340, 180);
+    WindowBase::install(this);
 }
 
 void TfrmModPas::save()

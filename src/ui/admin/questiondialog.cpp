@@ -3,6 +3,7 @@
 #include "admin/ownpassworddialog.h"
 #include "session/globals.h"
 #include "common/dialoghelpers.h"
+#include "common/windowbase.h"
 #include "common/messagebox.h"
 #include "database/dberror.h"
 #include "session/tdm.h"
@@ -21,14 +22,17 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_password = new QLineEdit(this);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(OperatorSecurity::MaxPasswordLength);
-    m_oldQuestion = new QComboBox(this);
-    m_newQuestion = new QComboBox(this);
-    for (QComboBox *box : {m_oldQuestion, m_newQuestion}) {
+    // made in the order of the form, which is the tab order
+    const auto questionBox = [this] {
+        auto *box = new QComboBox(this);
         box->setEditable(true);
         box->addItems(OperatorSecurity::presetQuestions());
         box->setCurrentText(QString());
-    }
+        return box;
+    };
+    m_oldQuestion = questionBox();
     m_oldAnswer = new QLineEdit(this);
+    m_newQuestion = questionBox();
     m_newAnswer = new QLineEdit(this);
     try {
         m_oldQuestion->setCurrentText(OperatorSecurity::currentQuestion(dm.connection(), dm.state().sUserCode));
@@ -50,6 +54,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addLayout(form);
     layout->addLayout(ButtonRow({ok, cancel}));
     resize(400, 240);
+    WindowBase::install(this);
 }
 
 void TfrmModWenTi::confirm()

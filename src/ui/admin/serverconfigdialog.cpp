@@ -128,6 +128,7 @@ CloudConfigDialog::CloudConfigDialog(const QString &settingsPath, QWidget *paren
 {
     setWindowTitle(QStringLiteral("云端服务器配置"));
     m_key->setObjectName(QStringLiteral("memKey"));
+    m_key->setTabChangesFocus(true);   // a key has no tabs: Tab goes on to the button
     m_key->setPlainText(IniRead(settingsPath, Section, QStringLiteral("UKEY")));
     auto *save = new QPushButton(QStringLiteral("保存配置"), this);
     save->setDefault(true);

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "common/focusframe.h"
+
 #include "app/appinfo.h"
 #include "session/globals.h"
 #include "settings/settings.h"
@@ -98,6 +100,7 @@ int runProgram(QApplication &app)
     }
     installFormats(app);
     InstallQtTranslations(app);
+    FocusFrame::install(app);
     smallScreenNotice();
 
     GlobalState &g = globals();

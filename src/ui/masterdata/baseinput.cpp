@@ -41,43 +41,9 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-namespace {
-
-// The widgets of a layout in its order, nested layouts included.
-void collect(QLayout *layout, QList<QWidget *> &into)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (QWidget *w = item->widget())
-            into << w;
-        else if (QLayout *inner = item->layout())
-            collect(inner, into);
-    }
-}
-
-bool isInput(QWidget *w)
-{
-    return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)
-           || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QCheckBox *>(w);
-}
-
-} // namespace
-
-void TfrmBaseInput::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    QList<QWidget *> order{m_code};
-    collect(m_fields, order);
-    order << m_add << m_save << m_close;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    for (QWidget *w : std::as_const(order))
-        if (isInput(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            break;
-        }
+    // opened, the code, the fields and the buttons take the tab order of the layout, whatever
+    // order the fields were made in, and the focus is in the first input
+    WindowBase::install(this);
 }
 
 TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent)
@@ -86,7 +52,6 @@ TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent)
     btnAdd()->setEnabled(false);
     connect(btnSave(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::save);
     connect(btnAdd(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::startNewRecord);
-    WindowBase::install(this);
 }
 
 void TfrmBaseBaseInfoInput::prepareAdd()

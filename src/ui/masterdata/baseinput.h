@@ -31,9 +31,6 @@ public:
 
 protected:
     QVBoxLayout *fieldsLayout() const { return m_fields; }
-    // The tab order follows the layout (the code, the fields, the buttons) and the focus
-    // starts in the first usable input field.
-    void showEvent(QShowEvent *event) override;
 
 private:
     QLabel *m_codeLabel;

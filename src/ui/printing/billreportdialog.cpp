@@ -5,6 +5,7 @@
 #include "session/globals.h"
 #include "settings/inifile.h"
 #include "common/dialoghelpers.h"
+#include "common/windowbase.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
 #include "database/dberror.h"
@@ -71,6 +72,7 @@ TfrmImPortReport::TfrmImPortReport(ReportStore &store, QWidget *parent) : QDialo
     layout->addLayout(form);
     layout->addLayout(ButtonRow({importButton, closeButton}));
     resize(460, 130);
+    WindowBase::install(this);
 
     chooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), QString(), kFilter); };
     connect(browse, &QToolButton::clicked, this, [this] {
@@ -131,7 +133,9 @@ TfrmBillReport::TfrmBillReport(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { previewClicked(); });
+    // a double click or Enter on a format previews it
+    m_grid->setProperty("keepsEnter", true);
+    connect(m_grid, &QAbstractItemView::activated, this, [this] { previewClicked(); });
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
         menu.addAction(QStringLiteral("更改名称"), this, &TfrmBillReport::renameClicked);
@@ -195,6 +199,8 @@ TfrmBillReport::TfrmBillReport(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm
     layout->addLayout(top);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
+    m_grid->setFocus();   // the formats are what the dialog is opened for
+    WindowBase::install(this);
 
     askText = [this](const QString &title, const QString &label, const QString &value, bool *ok) {
         return QInputDialog::getText(this, title, label, QLineEdit::Normal, value, ok);
