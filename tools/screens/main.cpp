@@ -29,6 +29,7 @@
 #include "shell/accountsetdialog.h"
 #include "app/startup.h"
 #include "common/focusframe.h"
+#include "admin/serverconfigdialog.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
 
@@ -143,6 +144,10 @@ int main(int argc, char **argv)
         TfrmLock lock(dm);
         ok &= save(lock, out + QStringLiteral("/lock.png"));
         lock.hide();
+        ServerConfigDialog server(g.settingsPath(), QStringLiteral("123"));
+        server.toggleMore();   // with the backup key
+        ok &= save(server, out + QStringLiteral("/server-settings.png"));
+        server.hide();
         TfrmExit leave([](const auto &) {});
         ok &= save(leave, out + QStringLiteral("/exit.png"));
         leave.hide();
