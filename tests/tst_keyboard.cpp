@@ -14,6 +14,7 @@
 #include "grid/setcoldialog.h"
 #include "masterdata/classselect.h"
 #include "masterdata/groupdialog.h"
+#include "masterdata/warehouselist.h"
 #include "printing/billreportdialog.h"
 #include "printing/reportstore.h"
 #include "schema/schemabuilder.h"
@@ -212,6 +213,13 @@ private slots:
                  QCOMPARE(describe(focused()), QStringLiteral("edtName"));
                  QCOMPARE(textOf(focused()), QString());
              }},
+            {"warehouse", [&] {
+                 auto d = std::make_unique<TfrmEditCkInfo>(dm);
+                 d->prepareAdd();
+                 return d;
+             },
+             {"edtCode", "仓库位置", "edtCkMan", "电话", "备注", "使用状态", "设为默认仓库", "btnSave", "btnClose"},
+             QStringLiteral("东仓"), movesTo("仓库位置")},
             {"dictionary", [&] {
                  auto d = std::make_unique<TfrmGroup>(dm);
                  d->load(1);

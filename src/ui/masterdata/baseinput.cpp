@@ -133,6 +133,7 @@ void TfrmBaseBaseInfoInput::save()
                   QStringLiteral("错误提示"));
         return;
     }
+    afterSaved(mode);
     if (mode == TOpType::otAdd) {
         ShowInfo(QStringLiteral("保存成功，可继续录入下笔记录。"), QStringLiteral("友情提示"));
         startNewRecord();

@@ -88,6 +88,9 @@ protected:
     virtual bool EditData() { return true; }
     // Fills the fields from the stored record (edit and view).
     virtual void LoadData(const QString &code) { Q_UNUSED(code); }
+    // After the save was committed, before the message: what must only follow a stored record
+    // (a setting that names it).
+    virtual void afterSaved(TOpType mode) { Q_UNUSED(mode); }
 
     Tdm &m_dm;
     GlobalState &m_state;

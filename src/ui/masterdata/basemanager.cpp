@@ -389,6 +389,9 @@ void TfrmBaseBaseInfoManager::fetchPage()
             DbServices(m_dm).GetFieldInfo(m_grid, CaptionFilter{table, {}, {}});
         if (first)
             GetDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
+        // a fetched page starts on its first row, as a record list always has a current record
+        if (!m_grid->currentIndex().isValid() && m_grid->model() && m_grid->model()->rowCount() > 0)
+            m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
     }
     updateLabels();
 }

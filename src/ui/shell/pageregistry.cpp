@@ -1,5 +1,7 @@
 #include "shell/pageregistry.h"
 
+#include "masterdata/warehouselist.h"
+
 #include <QHash>
 
 namespace {
@@ -9,7 +11,9 @@ namespace {
 //     {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
 QHash<QString, PageRegistry::Factory> &table()
 {
-    static QHash<QString, PageRegistry::Factory> pages = {};
+    static QHash<QString, PageRegistry::Factory> pages = {
+        {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
+    };
     return pages;
 }
 

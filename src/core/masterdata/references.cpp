@@ -1,0 +1,30 @@
+#include "masterdata/references.h"
+
+#include "database/connection.h"
+#include "database/retry.h"
+
+#include <QStringList>
+
+namespace References {
+
+bool inUse(Connection &db, const QList<Reference> &places, const QString &value)
+{
+    if (places.isEmpty())
+        return false;
+    QStringList selects;
+    for (const Reference &r : places)
+        selects << QStringLiteral("SELECT FIRST 1 %1 AS FOUND FROM %2 WHERE %1 = :v").arg(r.column, r.table);
+    return !db.query(selects.join(QStringLiteral(" UNION ALL ")), {{"v", value}}).isEmpty();
+}
+
+void rewrite(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
+             const QString &newValue)
+{
+    RunInTransaction(db, [&] {
+        for (const Reference &r : places + QList<Reference>{own})
+            db.execute(QStringLiteral("UPDATE %1 SET %2 = :n WHERE %2 = :o").arg(r.table, r.column),
+                       {{"n", newValue}, {"o", oldValue}});
+    });
+}
+
+} // namespace References

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Connection;
+
+// Where a master record's code or name is stored besides its own row: bills, stock rows and
+// other records name it by value, so deleting needs a test over all of them and a new code or
+// name has to be written into every one.
+struct Reference
+{
+    QString table;
+    QString column;
+};
+
+namespace References {
+
+// Whether any of the places holds the value: one query, the value bound.
+bool inUse(Connection &db, const QList<Reference> &places, const QString &value);
+
+// Writes the new value into every place, the record's own row last, in the caller's open
+// transaction or in one of its own: any failure leaves every table as it was. Throws DbError.
+void rewrite(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
+             const QString &newValue);
+
+} // namespace References
