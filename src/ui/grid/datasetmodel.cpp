@@ -1,5 +1,7 @@
 #include "grid/datasetmodel.h"
 
+#include <QColor>
+
 #include <limits>
 
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent)
@@ -87,6 +89,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return displayText(index.row(), index.column());
+    case Qt::ForegroundRole:
+        if (!m_inUseField.isEmpty() && m_data.hasField(m_inUseField) && !m_data.isNull(index.row(), m_inUseField)
+            && !m_data.boolean(index.row(), m_inUseField))
+            return QColor(0x80, 0x80, 0x80);
+        return QVariant();
     case SortRole: {
         const QVariant &v = m_data.value(index.row(), index.column());
         const FieldType type = m_data.field(index.column()).type;

@@ -29,6 +29,8 @@ public:
     // Column titles (captions); a column without one shows its field name.
     void setTitle(int column, const QString &title);
     QString title(int column) const;
+    // Rows whose boolean field is false (a record no longer in use) are drawn in grey.
+    void setInUseField(const QString &field) { m_inUseField = field; }
     // The text of one cell as the grid shows it.
     QString displayText(int row, int column) const;
 
@@ -44,4 +46,5 @@ private:
     QHash<QString, QString> m_patterns;   // upper-cased field -> pattern
     QHash<QString, QString> m_titles;     // upper-cased field -> caption
     QString m_defaultPattern = QStringLiteral("0.00");
+    QString m_inUseField;
 };

@@ -1,6 +1,7 @@
 #include "masterdata/baseinput.h"
 
 #include "session/globals.h"
+#include "settings/inifile.h"
 #include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "common/windowbase.h"
@@ -10,6 +11,7 @@
 #include "session/tdm.h"
 
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,12 +33,12 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent)
     m_add->setObjectName(QStringLiteral("btnAdd"));
     m_save->setObjectName(QStringLiteral("btnSave"));
     m_close->setObjectName(QStringLiteral("btnClose"));
-    auto *codeRow = new QHBoxLayout;
-    codeRow->addWidget(m_codeLabel);
-    codeRow->addWidget(m_code, 1);
+    m_codeRow = new QHBoxLayout;
+    m_codeRow->addWidget(m_codeLabel);
+    m_codeRow->addWidget(m_code, 1);
     auto *buttons = ButtonRow({m_add, m_save, m_close});
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(codeRow);
+    layout->addLayout(m_codeRow);
     layout->addLayout(m_fields);
     layout->addStretch(1);
     layout->addLayout(buttons);
@@ -54,16 +56,73 @@ TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent)
     connect(btnAdd(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::startNewRecord);
 }
 
+void TfrmBaseBaseInfoInput::setAutoCode(const AutoCodeRule &rule)
+{
+    m_autoCode = rule;
+    if (rule.caption.isEmpty() || m_autoBox)
+        return;
+    m_autoBox = new QCheckBox(rule.caption, this);
+    m_autoBox->setObjectName(QStringLiteral("cbxAutoCode"));
+    // beside the code field
+    codeRow()->addWidget(m_autoBox);
+    connect(m_autoBox, &QCheckBox::clicked, this, &TfrmBaseBaseInfoInput::autoCodeToggled);
+}
+
+void TfrmBaseBaseInfoInput::fillAutoCode()
+{
+    const QString code = m_services.GetAutoCode(m_autoCode.table, m_autoCode.column, m_autoCode.prefix);
+    edtCode()->setText(code);
+    if (code.isEmpty() && m_autoBox) {   // no automatic code to be had: typed by hand
+        m_autoBox->setChecked(false);
+        edtCode()->setEnabled(true);
+    }
+}
+
+void TfrmBaseBaseInfoInput::autoCodeToggled(bool on)
+{
+    if (m_autoCode.enabled)
+        m_state.*m_autoCode.enabled = on ? 1 : 0;
+    if (!m_autoCode.settingKey.isEmpty())
+        IniWrite(m_state.settingsPath(), QStringLiteral("SysSet"), m_autoCode.settingKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    edtCode()->setEnabled(!on);
+    if (on)
+        fillAutoCode();
+    else
+        edtCode()->clear();
+}
+
+QString TfrmBaseBaseInfoInput::codeForSave()
+{
+    if (FOpt == TOpType::otAdd && m_autoBox && m_autoBox->isChecked()) {
+        // taken now, inside the saving transaction, not when the dialog opened
+        const QString fresh = m_services.GetAutoCode(m_autoCode.table, m_autoCode.column, m_autoCode.prefix);
+        if (!fresh.isEmpty())
+            edtCode()->setText(fresh);
+    }
+    return edtCode()->text().trimmed();
+}
+
 void TfrmBaseBaseInfoInput::prepareAdd()
 {
     FOpt = TOpType::otAdd;
     setWindowTitle(QStringLiteral("新增记录"));
     ClearInputs(this);
+    edtCode()->setEnabled(true);
+    if (m_autoBox) {
+        m_autoBox->setEnabled(true);
+        const bool on = m_autoCode.enabled && m_state.*m_autoCode.enabled == 1;
+        m_autoBox->setChecked(on);
+        edtCode()->setEnabled(!on);
+        if (on)
+            fillAutoCode();
+    }
 }
 
 void TfrmBaseBaseInfoInput::prepareEdit(const QString &code)
 {
     FOpt = TOpType::otEdit;
+    if (m_autoBox)
+        m_autoBox->setEnabled(false);
     btnAdd()->setEnabled(false);
     setWindowTitle(QStringLiteral("修改记录"));
     LoadData(code);
@@ -105,7 +164,7 @@ void TfrmBaseBaseInfoInput::startNewRecord()
     btnSave()->setEnabled(true);
     btnAdd()->setEnabled(false);
     // a fresh automatic code for the dialogs that use one
-    if (m_autoCode.enabled && m_state.*m_autoCode.enabled == 1) {
+    if (m_autoCode.enabled && m_state.*m_autoCode.enabled == 1 && (!m_autoBox || m_autoBox->isChecked())) {
         const QString code = m_services.GetAutoCode(m_autoCode.table, m_autoCode.column, m_autoCode.prefix);
         if (!code.isEmpty())
             edtCode()->setText(code);

@@ -6,6 +6,8 @@
 
 #include "session/globals.h"
 class Tdm;
+class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +33,7 @@ public:
 
 protected:
     QVBoxLayout *fieldsLayout() const { return m_fields; }
+    QHBoxLayout *codeRow() const { return m_codeRow; }
 
 private:
     QLabel *m_codeLabel;
@@ -39,6 +42,7 @@ private:
     QPushButton *m_save;
     QPushButton *m_close;
     QVBoxLayout *m_fields;
+    QHBoxLayout *m_codeRow;
 };
 
 // Where a dialog's automatic codes come from: the table and column of the codes, their prefix,
@@ -49,6 +53,10 @@ struct AutoCodeRule
     QString column;
     QString prefix;
     int GlobalState::*enabled = nullptr;
+    // With these the dialog shows a check box beside the code ("工号自动编码") that switches
+    // the setting (SysSet.ini key `settingKey`) at once.
+    QString caption;
+    QString settingKey;
 };
 
 // The master-data edit dialog: adds, edits or shows one record. A concrete dialog overrides
@@ -67,7 +75,11 @@ public:
     TOpType FOpt = TOpType::otAdd;
 
     // The dialog's automatic codes, taken for "新增(&A)" when its setting is on.
-    void setAutoCode(const AutoCodeRule &rule) { m_autoCode = rule; }
+    void setAutoCode(const AutoCodeRule &rule);
+    QCheckBox *autoCodeBox() const { return m_autoBox; }
+    // The code to store: a fresh automatic code (shown in the field) while the check box is
+    // ticked, else the trimmed field.
+    QString codeForSave();
 
     // Each prepares the dialog for its mode and shows it modally.
     virtual int AddRecord();
@@ -97,5 +109,9 @@ protected:
     DbServices m_services;
 
 private:
+    void autoCodeToggled(bool on);
+    void fillAutoCode();
+
     AutoCodeRule m_autoCode;
+    QCheckBox *m_autoBox = nullptr;
 };

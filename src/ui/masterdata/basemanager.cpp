@@ -208,6 +208,9 @@ void TfrmBaseBaseInfoManager::showEvent(QShowEvent *event)
 {
     TfrmBaseManager::showEvent(event);
     applyRights();
+    // a list shows its records when it is first opened
+    if (!m_grid->isOpen())
+        refresh(QString());
 }
 
 void TfrmBaseBaseInfoManager::applyRights()
@@ -244,6 +247,11 @@ void TfrmBaseBaseInfoManager::RefreshRecord(const QString &where)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     fetchPage();
     QApplication::restoreOverrideCursor();
+}
+
+QMenu *TfrmBaseBaseInfoManager::moreMenu() const
+{
+    return button(QStringLiteral("btnSet"))->menu();
 }
 
 QString TfrmBaseBaseInfoManager::currentKey() const
@@ -384,6 +392,7 @@ void TfrmBaseBaseInfoManager::fetchPage()
     Q_UNUSED(page);
     if (m_query.isActive()) {
         const bool first = !m_grid->isOpen();
+        m_grid->dataModel()->setInUseField(definition().inUseField);
         m_grid->setRows(m_query.data());
         if (const QString table = definition().table; !table.isEmpty())
             DbServices(m_dm).GetFieldInfo(m_grid, CaptionFilter{table, {}, {}});

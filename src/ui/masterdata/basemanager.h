@@ -49,6 +49,7 @@ struct ListDefinition
     QString order;            // " ORDER BY ..."
     QString noRecord;         // the warning when no record is chosen ("当前没有仓库信息。")
     QString deleteQuestion;   // asked before deleting ("是否真的要删除该仓库资料。")
+    QString inUseField;       // a boolean column: rows where it is false are drawn in grey
 };
 
 // The master-data list frame: toolbar, grid with a context menu, paging, rights, captions,
@@ -101,6 +102,8 @@ public:
     Query &query() const { return m_query; }
     QPushButton *button(const QString &name) const;
     QMenu *contextMenu() const { return m_contextMenu; }
+    // The "更多" menu of the toolbar, where a list adds its batch operations.
+    QMenu *moreMenu() const;
     QString pageText() const;
     QString pageSizeText() const;
     QString countText() const;

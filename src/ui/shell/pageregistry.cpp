@@ -1,5 +1,6 @@
 #include "shell/pageregistry.h"
 
+#include "masterdata/employeelist.h"
 #include "masterdata/warehouselist.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@ QHash<QString, PageRegistry::Factory> &table()
 {
     static QHash<QString, PageRegistry::Factory> pages = {
         {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
+        {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
     };
     return pages;
 }

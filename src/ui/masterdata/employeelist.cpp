@@ -1,0 +1,247 @@
+#include "masterdata/employeelist.h"
+
+#include "common/messagebox.h"
+#include "database/dberror.h"
+#include "grid/datagrid.h"
+#include "grid/datasetmodel.h"
+#include "masterdata/classselect.h"
+#include "masterdata/employees.h"
+#include "session/dbservices.h"
+#include "session/globals.h"
+#include "session/tdm.h"
+#include "text/pinyin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+const QString Warning = QStringLiteral("系统警告");
+const QString Employed = QStringLiteral("在职");
+const QString Left = QStringLiteral("离职");
+const QString Table = QStringLiteral("ZLEMPLOYEE");
+const QString Departments = QStringLiteral("ZlEmployeeClass");
+} // namespace
+
+TfrmEditEmployee::TfrmEditEmployee(Tdm &dm, QWidget *parent)
+    : TfrmBaseBaseInfoInput(dm, parent), m_name(new QLineEdit(this)), m_sex(new QComboBox(this)),
+      m_employed(new QComboBox(this)), m_department(new QLineEdit(this)),
+      m_pickDepartment(new QPushButton(QStringLiteral("..."), this)), m_joined(new QDateEdit(this)),
+      m_phone(new QLineEdit(this)), m_address(new QLineEdit(this)), m_pinyin(new QLineEdit(this)),
+      m_note(new QPlainTextEdit(this)), m_default(new QCheckBox(QStringLiteral("设为单据的默认经手人"), this))
+{
+    setObjectName(QStringLiteral("frmEditEmployee"));
+    setWindowTitle(QStringLiteral("员工资料"));
+    setAutoCode({QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"), &GlobalState::AutoEmpCode,
+                 QStringLiteral("工号自动编码"), QStringLiteral("AutoEmpCode")});
+    m_name->setObjectName(QStringLiteral("edtName"));
+    m_sex->addItems({QStringLiteral("男性"), QStringLiteral("女性")});   // lists: chosen, not typed
+    m_employed->addItems({Employed, Left});
+    m_department->setObjectName(QStringLiteral("edtClass"));
+    m_department->setReadOnly(true);
+    m_pickDepartment->setFixedWidth(28);
+    m_joined->setCalendarPopup(true);
+    m_joined->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_pinyin->setReadOnly(true);
+    m_pinyin->setFocusPolicy(Qt::NoFocus);
+    m_pinyin->setStyleSheet(QStringLiteral("background: #e8e8e8;"));
+    m_note->setFixedHeight(56);
+    m_note->setTabChangesFocus(true);
+
+    const auto caption = [this](const QString &field, const QString &fallback) {
+        return m_services.GetFieldInfoOnlyOne(fallback, {Table, field, {}});
+    };
+    codeLabel()->setText(caption(QStringLiteral("EMPCODE"), QStringLiteral("职员工号")));
+    auto *departmentRow = new QHBoxLayout;
+    departmentRow->addWidget(m_department, 1);
+    departmentRow->addWidget(m_pickDepartment);
+    auto *form = new QFormLayout;
+    form->addRow(caption(QStringLiteral("EMPNAME"), QStringLiteral("职员姓名")), m_name);
+    form->addRow(caption(QStringLiteral("EMPSEX"), QStringLiteral("职员性别 ")), m_sex);
+    form->addRow(caption(QStringLiteral("EMPSTATE"), QStringLiteral("在职状态")), m_employed);
+    form->addRow(QStringLiteral("所属部门"), departmentRow);
+    form->addRow(caption(QStringLiteral("EMPINDATE"), QStringLiteral("入职日期")), m_joined);
+    form->addRow(caption(QStringLiteral("EMPPHONE"), QStringLiteral("联系电话")), m_phone);
+    form->addRow(caption(QStringLiteral("EMPADDR"), QStringLiteral("联系地址")), m_address);
+    form->addRow(caption(QStringLiteral("IMCODE"), QStringLiteral("拼音简码")), m_pinyin);
+    form->addRow(caption(QStringLiteral("EMPNOTE"), QStringLiteral("备注说明 ")), m_note);
+    form->addRow(m_default);
+    fieldsLayout()->addLayout(form);
+    setMinimumWidth(420);
+
+    connect(m_name, &QLineEdit::textChanged, this,
+            [this](const QString &name) { m_pinyin->setText(GetPinYinCode(name, 2, 255)); });
+    chooseDepartment = [this] {
+        TfrmClassSelect select(m_dm.connection(), this);
+        select.ShowMe(Departments);
+        return select.GetClass();
+    };
+    connect(m_pickDepartment, &QPushButton::clicked, this, [this] { m_department->setText(chooseDepartment()); });
+}
+
+EmployeeRecord TfrmEditEmployee::record(const QString &code) const
+{
+    EmployeeRecord r;
+    r.code = code;
+    r.name = m_name->text();
+    r.sex = m_sex->currentText();
+    r.phone = m_phone->text();
+    r.address = m_address->text();
+    r.note = m_note->toPlainText();
+    r.pinyin = m_pinyin->text();
+    r.joined = m_joined->date();
+    r.employed = m_employed->currentText() == Employed;
+    r.classId = m_department->text().section(u')', 0, 0).toInt();
+    return r;
+}
+
+bool TfrmEditEmployee::CheckData()
+{
+    const struct
+    {
+        bool blank;
+        const char *message;
+        QWidget *focus;
+        QComboBox *dropDown;
+    } checks[] = {
+        {edtCode()->text().trimmed().isEmpty() && !(autoCodeBox() && autoCodeBox()->isChecked()), "工号不能为空。", edtCode(), nullptr},
+        {m_name->text().trimmed().isEmpty(), "姓名不能为空。", m_name, nullptr},
+        {m_sex->currentText().isEmpty(), "请选择性别。", nullptr, m_sex},
+        {m_department->text().trimmed().isEmpty(), "请选择所属分类。", m_department, nullptr},
+        {m_employed->currentText().isEmpty(), "请选择职员状态。", nullptr, m_employed},
+    };
+    for (const auto &c : checks)
+        if (c.blank) {
+            ShowInfo(QString::fromUtf8(c.message), Warning);
+            if (c.focus)
+                c.focus->setFocus();
+            if (c.dropDown)
+                c.dropDown->showPopup();
+            return false;
+        }
+    if (FOpt == TOpType::otAdd && !(autoCodeBox() && autoCodeBox()->isChecked())
+        && Employees::codeTaken(m_dm.connection(), edtCode()->text())) {
+        ShowInfo(QStringLiteral("系统已存在相同的工号。"), Warning);
+        edtCode()->selectAll();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmEditEmployee::AddData()
+{
+    try {
+        Employees::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime());
+        return true;
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
+        return false;
+    }
+}
+
+bool TfrmEditEmployee::EditData()
+{
+    try {
+        if (Employees::update(m_dm.connection(), m_loadedCode, record(edtCode()->text()), m_state.sUserName,
+                              QDateTime::currentDateTime())) {
+            m_loadedCode = edtCode()->text().trimmed();
+            return true;
+        }
+        ShowInfo(QStringLiteral("系统已存在相同工号，请重新输入。"), Warning);
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("错误信息：") + e.message(), Warning);
+    }
+    return false;
+}
+
+void TfrmEditEmployee::afterSaved(TOpType)
+{
+    // only a stored employee becomes the default handler
+    if (m_default->isChecked())
+        Employees::makeDefaultHandler(m_state, m_name->text());
+    m_default->setChecked(false);
+}
+
+void TfrmEditEmployee::LoadData(const QString &code)
+{
+    const EmployeeRecord r = Employees::load(m_dm.connection(), code);
+    m_loadedCode = r.code;
+    edtCode()->setText(r.code);
+    edtCode()->setEnabled(true);   // the number can be changed in place
+    m_name->setText(r.name);
+    m_sex->setCurrentText(r.sex);
+    m_employed->setCurrentText(r.employed ? Employed : Left);
+    m_department->setText(m_services.GetZlClassCodeAndName(Departments, r.classId));
+    m_joined->setDate(r.joined);
+    m_phone->setText(r.phone);
+    m_address->setText(r.address);
+    m_pinyin->setText(r.pinyin);
+    m_note->setPlainText(r.note);
+    m_default->setChecked(m_state.DefaultEmp.trimmed() == r.name.trimmed());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfrmZlEmployee::TfrmZlEmployee(Tdm &dm, QWidget *parent)
+    : TfrmBaseBaseInfoLeftManager(dm, dm.q(QStringLiteral("fdZlEmployee")), QStringLiteral("mmEmp"),
+                                  QStringLiteral("员工资料管理"), parent)
+{
+    setObjectName(QStringLiteral("frmZlEmployee"));
+    refillFields();
+    setClassTable(Departments);
+    moreMenu()->addAction(QStringLiteral("生成拼音简码"), this, &TfrmZlEmployee::generatePinyin);
+}
+
+ListDefinition TfrmZlEmployee::definition() const
+{
+    return {Table, QStringLiteral("EMPCODE"), QStringLiteral("SELECT * FROM ZLEMPLOYEE"), {}, QStringLiteral(" ORDER BY EMPCODE ASC"),
+            QStringLiteral("当前没有员工记录。"), QStringLiteral("是否真的要删除该员工资料。"), QStringLiteral("EMPSTATE")};
+}
+
+void TfrmZlEmployee::FillQueryFields(QList<TFieldObj> &fields)
+{
+    DbServices services(m_dm);
+    const auto captioned = [&](const QString &field, const QString &fallback) {
+        return TFieldObj{field, services.GetFieldInfoOnlyOne(fallback, {Table, field, {}})};
+    };
+    fields = {captioned(QStringLiteral("EMPCODE"), QStringLiteral("工号")),
+              captioned(QStringLiteral("EMPNAME"), QStringLiteral("姓名")),
+              captioned(QStringLiteral("EMPSEX"), QStringLiteral("性别")),
+              captioned(QStringLiteral("EMPPHONE"), QStringLiteral("电话")),
+              captioned(QStringLiteral("EMPADDR"), QStringLiteral("地址")),
+              {QStringLiteral("EMPSTATE"), QStringLiteral("职员状态")},
+              {QStringLiteral("IMCODE"), QStringLiteral("拼音简码")},
+              captioned(QStringLiteral("EMPNOTE"), QStringLiteral("备注"))};
+}
+
+void TfrmZlEmployee::generatePinyin()
+{
+    if (!grid()->isOpen() || grid()->dataModel()->dataSet().isEmpty()) {
+        ShowInfo(QStringLiteral("当前没有职员记录。"), Warning);
+        return;
+    }
+    const DataSet &rows = grid()->dataModel()->dataSet();
+    QList<QPair<QString, QString>> listed;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        listed << qMakePair(rows.text(r, QStringLiteral("EMPCODE")), rows.text(r, QStringLiteral("EMPNAME")));
+    try {
+        Employees::writePinyin(m_dm.connection(), listed);
+        ShowInfo(QStringLiteral("生成拼音简码成功。刷新数据后可看到效果"));
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("错误:") + e.message());
+    }
+    if (grid()->model()->rowCount() > 0)
+        grid()->setCurrentIndex(grid()->model()->index(0, 0));
+}
+
+std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlEmployee::createEditDialog()
+{
+    return std::make_unique<TfrmEditEmployee>(m_dm, this);
+}
