@@ -27,4 +27,16 @@ void rewrite(Connection &db, const QList<Reference> &places, const Reference &ow
     });
 }
 
+bool rename(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
+            const QString &newValue)
+{
+    return RunInTransaction(db, [&] {
+        if (!db.query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = :v").arg(own.column, own.table), {{"v", newValue}})
+                 .isEmpty())
+            return false;
+        rewrite(db, places, own, oldValue, newValue);
+        return true;
+    });
+}
+
 } // namespace References

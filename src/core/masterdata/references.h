@@ -24,4 +24,9 @@ bool inUse(Connection &db, const QList<Reference> &places, const QString &value)
 void rewrite(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
              const QString &newValue);
 
+// A new code or name for a record: false when another record has it already (nothing
+// written), else every place rewritten as above. Throws DbError.
+bool rename(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
+            const QString &newValue);
+
 } // namespace References

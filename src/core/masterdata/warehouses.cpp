@@ -68,13 +68,7 @@ Outcome rename(Connection &db, GlobalState &state, const QString &oldName, const
     if (to.isEmpty())
         return Outcome::nothing();
     try {
-        const bool taken = RunInTransaction(db, [&] {
-            if (exists(db, to))
-                return true;
-            References::rewrite(db, references(), Own, oldName, to);
-            return false;
-        });
-        if (taken)
+        if (!References::rename(db, references(), Own, oldName, to))
             return Outcome::refused(QStringLiteral("系统已存在该名称，请输入另一个。")).asBox(Outcome::Box::Warning);
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("错误：") + e.message()).asBox(Outcome::Box::Info);

@@ -254,6 +254,36 @@ QMenu *TfrmBaseBaseInfoManager::moreMenu() const
     return button(QStringLiteral("btnSet"))->menu();
 }
 
+QList<QPair<QString, QString>> TfrmBaseBaseInfoManager::loadedRows(const QString &field) const
+{
+    QList<QPair<QString, QString>> rows;
+    if (!m_grid->isOpen())
+        return rows;
+    const DataSet &data = m_grid->dataModel()->dataSet();
+    const QString key = definition().keyField;
+    for (int r = 0; r < data.rowCount(); ++r)
+        rows << qMakePair(data.text(r, key), data.text(r, field));
+    return rows;
+}
+
+void TfrmBaseBaseInfoManager::generatePinyinCodes(const QString &nameField, const QString &emptyText, const QString &doneText,
+                                                  const std::function<void(const QList<QPair<QString, QString>> &)> &write)
+{
+    const QList<QPair<QString, QString>> rows = loadedRows(nameField);
+    if (rows.isEmpty()) {
+        ShowInfo(emptyText, QStringLiteral("系统警告"));
+        return;
+    }
+    try {
+        write(rows);
+        ShowInfo(doneText);
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("错误:") + e.message());
+    }
+    if (m_grid->model()->rowCount() > 0)
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+}
+
 QString TfrmBaseBaseInfoManager::currentKey() const
 {
     const QString field = definition().keyField;

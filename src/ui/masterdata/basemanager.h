@@ -104,6 +104,12 @@ public:
     QMenu *contextMenu() const { return m_contextMenu; }
     // The "更多" menu of the toolbar, where a list adds its batch operations.
     QMenu *moreMenu() const;
+    // (key, value of `field`) of every row loaded in the list: what a batch operation runs on.
+    QList<QPair<QString, QString>> loadedRows(const QString &field) const;
+    // "生成拼音简码" over the loaded rows: `write` stores the codes of the (key, name) pairs;
+    // the messages are the list's own.
+    void generatePinyinCodes(const QString &nameField, const QString &emptyText, const QString &doneText,
+                             const std::function<void(const QList<QPair<QString, QString>> &)> &write);
     QString pageText() const;
     QString pageSizeText() const;
     QString countText() const;

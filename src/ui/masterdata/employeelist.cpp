@@ -223,22 +223,9 @@ void TfrmZlEmployee::FillQueryFields(QList<TFieldObj> &fields)
 
 void TfrmZlEmployee::generatePinyin()
 {
-    if (!grid()->isOpen() || grid()->dataModel()->dataSet().isEmpty()) {
-        ShowInfo(QStringLiteral("当前没有职员记录。"), Warning);
-        return;
-    }
-    const DataSet &rows = grid()->dataModel()->dataSet();
-    QList<QPair<QString, QString>> listed;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        listed << qMakePair(rows.text(r, QStringLiteral("EMPCODE")), rows.text(r, QStringLiteral("EMPNAME")));
-    try {
-        Employees::writePinyin(m_dm.connection(), listed);
-        ShowInfo(QStringLiteral("生成拼音简码成功。刷新数据后可看到效果"));
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("错误:") + e.message());
-    }
-    if (grid()->model()->rowCount() > 0)
-        grid()->setCurrentIndex(grid()->model()->index(0, 0));
+    generatePinyinCodes(QStringLiteral("EMPNAME"), QStringLiteral("当前没有职员记录。"),
+                        QStringLiteral("生成拼音简码成功。刷新数据后可看到效果"),
+                        [this](const auto &rows) { Employees::writePinyin(m_dm.connection(), rows); });
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlEmployee::createEditDialog()

@@ -1,5 +1,6 @@
 #include "shell/pageregistry.h"
 
+#include "masterdata/customerlist.h"
 #include "masterdata/employeelist.h"
 #include "masterdata/warehouselist.h"
 
@@ -15,6 +16,7 @@ QHash<QString, PageRegistry::Factory> &table()
     static QHash<QString, PageRegistry::Factory> pages = {
         {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
         {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
+        {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
     };
     return pages;
 }
