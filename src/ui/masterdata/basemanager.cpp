@@ -498,7 +498,7 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm &dm, Query &query, 
     m_key->setProperty("keepsEnter", true);
     connect(m_key, &QLineEdit::returnPressed, this, &TfrmBaseBaseInfoLeftManager::search);
     auto *bar = static_cast<QVBoxLayout *>(m_body->layout());
-    auto *row = new QHBoxLayout;
+    auto *row = m_searchRow = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("查询字段 "), m_body));
     row->addWidget(m_field);
     row->addWidget(new QLabel(QStringLiteral("查询内容"), m_body));

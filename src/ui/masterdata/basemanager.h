@@ -16,6 +16,7 @@ class Query;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -185,12 +186,15 @@ public:
     QComboBox *fieldBox() const { return m_field; }
     QLineEdit *keyBox() const { return m_key; }
     QCheckBox *exactBox() const { return m_exact; }
+    // The search bar, where a list adds its own controls.
+    QHBoxLayout *searchRow() const { return m_searchRow; }
     void refillFields();
 
 private:
     QComboBox *m_field;
     QLineEdit *m_key;
     QCheckBox *m_exact;
+    QHBoxLayout *m_searchRow;
     QList<TFieldObj> m_fields;
     QString m_classTable;
     ClassTreeView *m_classView = nullptr;

@@ -2,6 +2,7 @@
 
 #include "masterdata/customerlist.h"
 #include "masterdata/employeelist.h"
+#include "masterdata/goodslist.h"
 #include "masterdata/warehouselist.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ QHash<QString, PageRegistry::Factory> &table()
         {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
         {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
         {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
+        {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
     };
     return pages;
 }

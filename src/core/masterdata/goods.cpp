@@ -1,0 +1,145 @@
+#include "masterdata/goods.h"
+
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/retry.h"
+#include "text/pinyin.h"
+#include "text/texthelpers.h"
+
+namespace Goods {
+
+namespace {
+Params fields(const GoodsRecord &r, const QString &operatorName, const QDateTime &now, int priceDecimals, int countDecimals)
+{
+    const auto money = [](Decimal d, int places) { return QVariant::fromValue(d.roundedToEven(places)); };
+    return {{"code", r.code.trimmed()},
+            {"name", r.name.trimmed()},
+            {"spec", r.spec.trimmed()},
+            {"unit", r.unit.trimmed()},
+            {"brand", r.brand.trimmed()},
+            {"colour", r.colour.trimmed()},
+            {"barcode", r.barcode.trimmed()},
+            {"note", r.note.trimmed()},
+            {"im", r.pinyin},
+            {"class", r.classId},
+            {"cost", money(r.costPrice, priceDecimals)},
+            {"sale", money(r.salePrice, priceDecimals)},
+            {"hi", money(r.upperLimit, countDecimals)},
+            {"low", money(r.lowerLimit, countDecimals)},
+            {"state", r.inUse},
+            {"oper", operatorName},
+            {"stamp", StampText(now)}};
+}
+
+bool found(Connection &db, const QString &sql, const QString &value)
+{
+    return !db.query(sql, {{"v", value}}).isEmpty();
+}
+} // namespace
+
+QList<Reference> references()
+{
+    const QString column = QStringLiteral("SPCODE");
+    return {{QStringLiteral("BUSBILL_2"), column}, {QStringLiteral("RKBILL_2"), column}, {QStringLiteral("LRBILL_2"), column},
+            {QStringLiteral("DBBILL_2"), column},  {QStringLiteral("PDBILL_2"), column}, {QStringLiteral("STOCKINFO"), column}};
+}
+
+Reference own()
+{
+    return {QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE")};
+}
+
+bool inUse(Connection &db, const QString &code)
+{
+    return References::inUse(db, references(), code);
+}
+
+bool exists(Connection &db, const QString &code)
+{
+    return found(db, QStringLiteral("SELECT FIRST 1 SPCODE FROM ZLSPINFO WHERE SPCODE = :v"), code.trimmed());
+}
+
+bool nameTaken(Connection &db, const QString &name)
+{
+    return found(db, QStringLiteral("SELECT FIRST 1 SPCODE FROM ZLSPINFO WHERE SPNAME = :v"), name.trimmed());
+}
+
+bool specTaken(Connection &db, const QString &spec)
+{
+    return found(db, QStringLiteral("SELECT FIRST 1 SPCODE FROM ZLSPINFO WHERE SPKG = :v"), spec.trimmed());
+}
+
+GoodsRecord load(Connection &db, const QString &code)
+{
+    const DataSet row = db.query(QStringLiteral("SELECT * FROM ZLSPINFO WHERE SPCODE = :c"), {{"c", code}});
+    if (row.isEmpty())
+        throw DbError(QStringLiteral("没有这个商品：") + code);
+    GoodsRecord r;
+    r.code = row.text(0, "SPCODE");
+    r.name = row.text(0, "SPNAME");
+    r.spec = row.text(0, "SPKG");
+    r.unit = row.text(0, "SPDW");
+    r.brand = row.text(0, "SPPINPAI");
+    r.colour = row.text(0, "SPCOLOR");
+    r.barcode = row.text(0, "SPSN");
+    r.note = row.text(0, "SPNOTE");
+    r.pinyin = row.text(0, "IMCODE");
+    r.classId = int(row.integer(0, "CLASSID"));
+    r.costPrice = row.decimal(0, "SPINPRICE");
+    r.salePrice = row.decimal(0, "SPOUTPRICE");
+    r.upperLimit = row.decimal(0, "SPHI");
+    r.lowerLimit = row.decimal(0, "SPLOW");
+    r.inUse = row.boolean(0, "SPSTATE");
+    return r;
+}
+
+void add(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now, int priceDecimals,
+         int countDecimals)
+{
+    db.execute(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, CLASSID, SPDW, SPOUTPRICE, "
+                              "SPINPRICE, SPHI, SPLOW, SPNOTE, SPSTATE, INPUTDATE, LASTDATE, OPERMAN, IMCODE) VALUES (:code, "
+                              ":barcode, :name, :spec, :brand, :colour, :class, :unit, :sale, :cost, :hi, :low, :note, :state, "
+                              ":stamp, :stamp, :oper, :im)"),
+               fields(record, operatorName, now, priceDecimals, countDecimals));
+}
+
+void update(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now,
+            int priceDecimals, int countDecimals)
+{
+    const Params p = fields(record, operatorName, now, priceDecimals, countDecimals);
+    RunInTransaction(db, [&] {
+        db.execute(QStringLiteral("UPDATE ZLSPINFO SET SPSN = :barcode, SPNAME = :name, SPKG = :spec, SPPINPAI = :brand, "
+                                  "SPCOLOR = :colour, CLASSID = :class, SPDW = :unit, SPOUTPRICE = :sale, SPINPRICE = :cost, "
+                                  "SPHI = :hi, SPLOW = :low, SPNOTE = :note, SPSTATE = :state, LASTDATE = :stamp, "
+                                  "OPERMAN = :oper, IMCODE = :im WHERE SPCODE = :code"),
+                   p);
+        // the stock rows repeat the goods' description
+        db.execute(QStringLiteral("UPDATE STOCKINFO SET SPNAME = :name, SPKG = :spec, SPDW = :unit, SPSN = :barcode, "
+                                  "SPPINPAI = :brand, SPCOLOR = :colour WHERE SPCODE = :code"),
+                   p);
+    });
+}
+
+void setForAll(Connection &db, const QStringList &codes, const QString &column, const QVariant &value)
+{
+    static const QStringList Allowed{QStringLiteral("SPSTATE"), QStringLiteral("SPHI"), QStringLiteral("SPLOW"),
+                                     QStringLiteral("CLASSID")};
+    if (!Allowed.contains(column.toUpper()))
+        throw DbError(QStringLiteral("不能批量设置的列：") + column);
+    QList<Params> rows;
+    rows.reserve(codes.size());
+    for (const QString &code : codes)
+        rows << Params{{"v", value}, {"p2", code.trimmed()}};
+    db.executeArray(QStringLiteral("UPDATE ZLSPINFO SET %1 = :v WHERE SPCODE = :p2").arg(column.toUpper()), rows);
+}
+
+void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames)
+{
+    QList<Params> rows;
+    rows.reserve(codesAndNames.size());
+    for (const auto &[code, name] : codesAndNames)
+        rows << Params{{"p1", GetPinYinCode(name, 2, 255).trimmed()}, {"p2", code.trimmed()}};
+    db.executeArray(QStringLiteral("UPDATE ZLSPINFO SET IMCODE = :p1 WHERE SPCODE = :p2"), rows);
+}
+
+} // namespace Goods

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "database/decimal.h"
+#include "masterdata/references.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// A goods item as its dialog edits it.
+struct GoodsRecord
+{
+    QString code;
+    QString name;
+    QString spec;
+    QString unit;
+    QString brand;
+    QString colour;
+    QString barcode;
+    QString note;
+    QString pinyin;
+    int classId = 0;
+    Decimal costPrice;
+    Decimal salePrice;
+    Decimal upperLimit;
+    Decimal lowerLimit;
+    bool inUse = true;
+};
+
+namespace Goods {
+
+// Where bill lines and stock rows name a goods item by its code.
+QList<Reference> references();
+Reference own();
+
+bool inUse(Connection &db, const QString &code);
+bool exists(Connection &db, const QString &code);
+bool nameTaken(Connection &db, const QString &name);
+bool specTaken(Connection &db, const QString &spec);
+// Throws DbError when there is no such goods item.
+GoodsRecord load(Connection &db, const QString &code);
+
+// Prices are stored rounded (ties to even) to `priceDecimals`, limits to `countDecimals`; the
+// texts trimmed. In the caller's transaction; throw DbError.
+void add(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now, int priceDecimals,
+         int countDecimals);
+// The goods row and the descriptive copies in its stock rows, together.
+void update(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now,
+            int priceDecimals, int countDecimals);
+
+// A batch operation over listed goods: one column (SPSTATE, SPHI, SPLOW, CLASSID) set to one
+// value for each code, in one transaction.
+void setForAll(Connection &db, const QStringList &codes, const QString &column, const QVariant &value);
+// "生成拼音简码" for the listed goods (code, name), in one transaction.
+void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames);
+
+} // namespace Goods

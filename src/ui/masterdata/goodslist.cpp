@@ -1,0 +1,430 @@
+#include "masterdata/goodslist.h"
+
+#include "common/messagebox.h"
+#include "database/dberror.h"
+#include "grid/datagrid.h"
+#include "grid/datasetmodel.h"
+#include "masterdata/classselect.h"
+#include "masterdata/goods.h"
+#include "masterdata/groupdialog.h"
+#include "session/dbservices.h"
+#include "session/globals.h"
+#include "session/tdm.h"
+#include "settings/inifile.h"
+#include "text/pinyin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+const QString Warning = QStringLiteral("系统警告");
+const QString Enabled = QStringLiteral("启用");
+const QString Disabled = QStringLiteral("停用");
+const QString Table = QStringLiteral("ZLSPINFO");
+const QString Classes = QStringLiteral("ZlSpClass");
+const QStringList PriceColumns{QStringLiteral("SPINPRICE"), QStringLiteral("SPOUTPRICE")};
+const QStringList LimitColumns{QStringLiteral("SPHI"), QStringLiteral("SPLOW")};
+
+// The dialog's boxes after the class and state, with their captions and the dictionary type
+// their button picks from (0: none).
+const struct
+{
+    const char *column;
+    const char *caption;
+    int dictionary;
+} kBoxes[] = {{"SPDW", "计量单位", 6},   {"SPKG", "商品规格", 3},   {"SPPINPAI", "品牌名称", 2}, {"SPCOLOR", "商品颜色", 1},
+              {"SPSN", "条形码", 0},     {"SPINPRICE", "成本单价", 0}, {"SPOUTPRICE", "送货单价", 0}, {"SPHI", "库存上限", 0},
+              {"SPLOW", "库存下限", 0}};
+
+Decimal numberIn(const QLineEdit *box)
+{
+    return Decimal::parse(box->text()).value_or(Decimal());
+}
+} // namespace
+
+TfrmEditSp::TfrmEditSp(Tdm &dm, QWidget *parent)
+    : TfrmBaseBaseInfoInput(dm, parent), m_inUse(new QComboBox(this)), m_class(new QLineEdit(this)),
+      m_pinyin(new QLineEdit(this)), m_recode(new QPushButton(QStringLiteral("修改编码"), this))
+{
+    setObjectName(QStringLiteral("frmEditSp"));
+    setWindowTitle(QStringLiteral("商品资料"));
+    setAutoCode({QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"), &GlobalState::AutoSpCode,
+                 QStringLiteral("自动编码"), QStringLiteral("AutoSpCode")});
+    codeRow()->addWidget(m_recode);
+    m_recode->hide();
+    for (const char *column : {"SPNAME", "SPNOTE"})
+        m_boxes.insert(QString::fromLatin1(column), new QLineEdit(this));
+    for (const auto &b : kBoxes)
+        m_boxes.insert(QString::fromLatin1(b.column), new QLineEdit(this));
+    m_boxes.value(QStringLiteral("SPNAME"))->setObjectName(QStringLiteral("edtName"));
+    // the number fields take digits and a point only
+    for (const QString &column : PriceColumns + LimitColumns)
+        m_boxes.value(column)->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), m_boxes.value(column)));
+    m_inUse->addItems({Disabled, Enabled});
+    m_inUse->setCurrentText(Enabled);
+    m_class->setObjectName(QStringLiteral("edtClass"));
+    m_class->setReadOnly(true);
+    m_pinyin->setReadOnly(true);
+    m_pinyin->setFocusPolicy(Qt::NoFocus);
+    m_pinyin->setStyleSheet(QStringLiteral("background: #e8e8e8;"));
+
+    const auto caption = [this](const QString &field, const QString &fallback) {
+        return m_services.GetFieldInfoOnlyOne(fallback, {Table, field, {}});
+    };
+    const auto withButton = [this](QWidget *field, const std::function<void()> &pick) {
+        auto *button = new QPushButton(QStringLiteral("..."), this);
+        button->setFixedWidth(28);
+        connect(button, &QPushButton::clicked, this, pick);
+        auto *row = new QHBoxLayout;
+        row->addWidget(field, 1);
+        row->addWidget(button);
+        return row;
+    };
+    codeLabel()->setText(caption(QStringLiteral("SPCODE"), QStringLiteral("商品编码")));
+    auto *form = new QFormLayout;
+    form->addRow(caption(QStringLiteral("SPNAME"), QStringLiteral("商品名称")), m_boxes.value(QStringLiteral("SPNAME")));
+    form->addRow(QStringLiteral("所属类别"), withButton(m_class, [this] { m_class->setText(chooseClass()); }));
+    form->addRow(caption(QStringLiteral("SPSTATE"), QStringLiteral("使用状态 ")), m_inUse);
+    for (const auto &b : kBoxes) {
+        QLineEdit *edit = m_boxes.value(QString::fromLatin1(b.column));
+        const QString label = caption(QString::fromLatin1(b.column), QString::fromUtf8(b.caption));
+        if (b.dictionary == 0) {
+            form->addRow(label, edit);
+            continue;
+        }
+        const int type = b.dictionary;
+        form->addRow(label, withButton(edit, [this, edit, type] {
+                         const QString chosen = chooseEntry(type);
+                         if (!chosen.isEmpty())
+                             edit->setText(chosen);
+                     }));
+    }
+    form->addRow(caption(QStringLiteral("IMCODE"), QStringLiteral("拼音简码")), m_pinyin);
+    form->addRow(caption(QStringLiteral("SPNOTE"), QStringLiteral("备注")), m_boxes.value(QStringLiteral("SPNOTE")));
+    fieldsLayout()->addLayout(form);
+    setMinimumWidth(440);
+
+    connect(m_boxes.value(QStringLiteral("SPNAME")), &QLineEdit::textChanged, this,
+            [this](const QString &name) { m_pinyin->setText(GetPinYinCode(name, 2, 255)); });
+    chooseClass = [this] {
+        TfrmClassSelect select(m_dm.connection(), this);
+        select.ShowMe(Classes);
+        return select.GetClass();
+    };
+    chooseEntry = [this](int type) {
+        TfrmGroup picker(m_dm, this);
+        picker.ShowME(type);
+        return picker.FClassName;
+    };
+    askNewCode = [this](bool *ok) {
+        return QInputDialog::getText(this, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"), QLineEdit::Normal,
+                                     QString(), ok);
+    };
+    connect(m_recode, &QPushButton::clicked, this, &TfrmEditSp::recodeClicked);
+}
+
+int TfrmEditSp::priceDecimals() const
+{
+    return Decimal::decimalsOfPattern(m_state.PriceSet);
+}
+
+int TfrmEditSp::countDecimals() const
+{
+    return Decimal::decimalsOfPattern(m_state.CountSet);
+}
+
+GoodsRecord TfrmEditSp::record(const QString &code) const
+{
+    GoodsRecord r;
+    r.code = code;
+    r.name = box(QStringLiteral("SPNAME"))->text();
+    r.spec = box(QStringLiteral("SPKG"))->text();
+    r.unit = box(QStringLiteral("SPDW"))->text();
+    r.brand = box(QStringLiteral("SPPINPAI"))->text();
+    r.colour = box(QStringLiteral("SPCOLOR"))->text();
+    r.barcode = box(QStringLiteral("SPSN"))->text();
+    r.note = box(QStringLiteral("SPNOTE"))->text();
+    r.pinyin = m_pinyin->text();
+    r.classId = m_class->text().section(u')', 0, 0).toInt();
+    r.costPrice = numberIn(box(QStringLiteral("SPINPRICE")));
+    r.salePrice = numberIn(box(QStringLiteral("SPOUTPRICE")));
+    r.upperLimit = numberIn(box(QStringLiteral("SPHI")));
+    r.lowerLimit = numberIn(box(QStringLiteral("SPLOW")));
+    r.inUse = m_inUse->currentText() == Enabled;
+    return r;
+}
+
+bool TfrmEditSp::CheckData()
+{
+    QLineEdit *name = box(QStringLiteral("SPNAME"));
+    const bool autoCode = autoCodeBox()->isChecked() && FOpt == TOpType::otAdd;
+    const struct
+    {
+        bool blank;
+        const char *message;
+        QWidget *focus;
+        QComboBox *dropDown;
+    } checks[] = {
+        {!autoCode && edtCode()->text().trimmed().isEmpty(), "商品编码不能为空。", edtCode(), nullptr},
+        {name->text().trimmed().isEmpty(), "商品名称不能为空。", name, nullptr},
+        {m_class->text().trimmed().isEmpty(), "该商品所属类别不能为空。", nullptr, nullptr},
+        {m_inUse->currentText().isEmpty(), "使用状态不能为空。", nullptr, m_inUse},
+    };
+    for (const auto &c : checks)
+        if (c.blank) {
+            ShowInfo(QString::fromUtf8(c.message), Warning);
+            if (c.focus)
+                c.focus->setFocus();
+            if (c.dropDown)
+                c.dropDown->showPopup();
+            return false;
+        }
+    // blank numbers are zero in their display format
+    for (const QString &column : PriceColumns + LimitColumns)
+        if (box(column)->text().trimmed().isEmpty())
+            box(column)->setText(Decimal().format(PriceColumns.contains(column) ? m_state.PriceSet : m_state.CountSet));
+    Connection &db = m_dm.connection();
+    if (FOpt == TOpType::otAdd) {
+        const struct
+        {
+            bool taken;
+            const char *message;
+        } unique[] = {
+            {!autoCode && Goods::exists(db, edtCode()->text()),
+             "注：商品编号具有唯一性，不能重复。系统已存在了相同的商品资料编码，请重新录入。"},
+            {m_state.SameSpName == 1 && Goods::nameTaken(db, name->text()), "已存在相同商品名称， 不能录入。"},
+            {m_state.SameSpKg == 1 && !box(QStringLiteral("SPKG"))->text().trimmed().isEmpty()
+                 && Goods::specTaken(db, box(QStringLiteral("SPKG"))->text()),
+             "已存在相同商品规格， 不能录入。"},
+        };
+        for (const auto &u : unique)
+            if (u.taken) {
+                ShowInfo(QString::fromUtf8(u.message), Warning);
+                edtCode()->selectAll();
+                return false;
+            }
+    }
+    if (m_inUse->currentText() == Disabled
+        && !AskYesNo(QStringLiteral("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？")))
+        return false;
+    return true;
+}
+
+bool TfrmEditSp::AddData()
+{
+    try {
+        Goods::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime(), priceDecimals(),
+                   countDecimals());
+        return true;
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
+        return false;
+    }
+}
+
+bool TfrmEditSp::EditData()
+{
+    try {
+        Goods::update(m_dm.connection(), record(edtCode()->text()), m_state.sUserName, QDateTime::currentDateTime(),
+                      priceDecimals(), countDecimals());
+        return true;
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
+        return false;
+    }
+}
+
+void TfrmEditSp::LoadData(const QString &code)
+{
+    const GoodsRecord r = Goods::load(m_dm.connection(), code);
+    edtCode()->setText(r.code);
+    edtCode()->setEnabled(false);
+    m_recode->setVisible(FOpt == TOpType::otEdit);
+    const QList<QPair<QString, QString>> texts{{QStringLiteral("SPNAME"), r.name},   {QStringLiteral("SPKG"), r.spec},
+                                               {QStringLiteral("SPDW"), r.unit},     {QStringLiteral("SPPINPAI"), r.brand},
+                                               {QStringLiteral("SPCOLOR"), r.colour}, {QStringLiteral("SPSN"), r.barcode},
+                                               {QStringLiteral("SPNOTE"), r.note}};
+    for (const auto &[column, text] : texts)
+        box(column)->setText(text);
+    box(QStringLiteral("SPINPRICE"))->setText(r.costPrice.format(m_state.PriceSet));
+    box(QStringLiteral("SPOUTPRICE"))->setText(r.salePrice.format(m_state.PriceSet));
+    box(QStringLiteral("SPHI"))->setText(r.upperLimit.format(m_state.CountSet));
+    box(QStringLiteral("SPLOW"))->setText(r.lowerLimit.format(m_state.CountSet));
+    m_class->setText(m_services.GetZlClassCodeAndName(Classes, r.classId));
+    m_inUse->setCurrentText(r.inUse ? Enabled : Disabled);
+    m_pinyin->setText(r.pinyin);
+    box(QStringLiteral("SPNAME"))->setFocus();
+}
+
+void TfrmEditSp::recodeClicked()
+{
+    bool ok = false;
+    const QString to = askNewCode(&ok).trimmed();
+    if (!ok || to.isEmpty())
+        return;
+    try {
+        if (!References::rename(m_dm.connection(), Goods::references(), Goods::own(), edtCode()->text(), to)) {
+            ShowInfo(QStringLiteral("系统已存在该编码，请输入另一个。"), Warning);
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("错误：") + e.message());
+        return;
+    }
+    edtCode()->setText(to);
+    ShowInfo(QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"));
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfrmZlSp::TfrmZlSp(Tdm &dm, QWidget *parent)
+    : TfrmBaseBaseInfoLeftManager(dm, dm.q(QStringLiteral("fdSpInfo")), QStringLiteral("mmSpInfo"),
+                                  QStringLiteral("商品资料管理"), parent),
+      m_hideDisabled(new QCheckBox(QStringLiteral("不显示已停用商品"), this))
+{
+    setObjectName(QStringLiteral("frmZlSp"));
+    m_hideDisabled->setObjectName(QStringLiteral("cbxSpState"));
+    m_hideDisabled->setChecked(dm.state().SpState == 1);
+    searchRow()->addWidget(m_hideDisabled);
+    connect(m_hideDisabled, &QCheckBox::clicked, this, [this](bool on) {
+        m_dm.state().SpState = on ? 1 : 0;
+        IniWrite(m_dm.state().settingsPath(), QStringLiteral("SysSet"), QStringLiteral("SpState"),
+                 on ? QStringLiteral("1") : QStringLiteral("0"));
+        refresh(QString());
+    });
+    const GlobalState &g = dm.state();
+    for (const QString &column : PriceColumns)
+        grid()->dataModel()->setColumnPattern(column, g.PriceSet);
+    for (const QString &column : LimitColumns)
+        grid()->dataModel()->setColumnPattern(column, g.CountSet);
+    refillFields();
+    setClassTable(Classes);
+    moreMenu()->addAction(QStringLiteral("生成拼音简码"), this, &TfrmZlSp::generatePinyin);
+    QMenu *batch = moreMenu()->addMenu(QStringLiteral("批量操作"));
+    batch->addAction(QStringLiteral("批量停用当前表格中的商品"), this, [this] { setStateOfPage(false); });
+    batch->addAction(QStringLiteral("批量启用当前表格中的商品"), this, [this] { setStateOfPage(true); });
+    batch->addAction(QStringLiteral("批量设置当前表格商品的上限"), this, [this] { setLimitOfPage(true); });
+    batch->addAction(QStringLiteral("批量设置当前表格商品的下限"), this, [this] { setLimitOfPage(false); });
+    batch->addAction(QStringLiteral("批量设置当前表格商品的分类"), this, &TfrmZlSp::setClassOfPage);
+
+    askNumber = [this](const QString &prompt, bool *ok) {
+        return QInputDialog::getText(this, QStringLiteral("请输入一个数值"), prompt, QLineEdit::Normal, QString(), ok);
+    };
+    chooseClass = [this] {
+        TfrmClassSelect select(m_dm.connection(), this);
+        select.ShowMe(Classes);
+        return select.GetClass();
+    };
+}
+
+ListDefinition TfrmZlSp::definition() const
+{
+    return {Table,
+            QStringLiteral("SPCODE"),
+            QStringLiteral("SELECT * FROM ZLSPINFO"),
+            m_hideDisabled->isChecked() ? QStringLiteral(" AND SpState=true ") : QString(),
+            QStringLiteral(" ORDER BY SPCODE ASC"),
+            QStringLiteral("当前没有商品记录。"),
+            QStringLiteral("是否真的要删除当前选中的商品资料。"),
+            QStringLiteral("SPSTATE")};
+}
+
+void TfrmZlSp::FillQueryFields(QList<TFieldObj> &fields)
+{
+    DbServices services(m_dm);
+    const auto captioned = [&](const char *field, const char *fallback) {
+        return TFieldObj{QString::fromLatin1(field),
+                         services.GetFieldInfoOnlyOne(QString::fromUtf8(fallback), {Table, QString::fromLatin1(field), {}})};
+    };
+    fields = {captioned("SPCODE", "商品编码"), captioned("SPNAME", "商品名称"), captioned("SPKG", "规格型号"),
+              captioned("SPDW", "单位"),       captioned("SPPINPAI", "品牌名称"), captioned("SPCOLOR", "颜色"),
+              captioned("SPSN", "条形码"),     captioned("SPNOTE", "备注说明"),  {QStringLiteral("IMCODE"), QStringLiteral("拼音简码")}};
+}
+
+bool TfrmZlSp::pageIsEmpty()
+{
+    if (!loadedRows(QStringLiteral("SPNAME")).isEmpty())
+        return false;
+    ShowInfo(QStringLiteral("当前没有商品记录。"), Warning);
+    return true;
+}
+
+void TfrmZlSp::runOnPage(const QString &column, const QVariant &value, const QString &done)
+{
+    QStringList codes;
+    for (const auto &row : loadedRows(QStringLiteral("SPNAME")))
+        codes << row.first;
+    try {
+        Goods::setForAll(m_dm.connection(), codes, column, value);
+        fetchPage();
+        ShowInfo(done);
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("错误:") + e.message());
+    }
+    if (grid()->model()->rowCount() > 0)
+        grid()->setCurrentIndex(grid()->model()->index(0, 0));
+}
+
+void TfrmZlSp::setStateOfPage(bool inUse)
+{
+    if (pageIsEmpty() || !AskYesNo(QStringLiteral("是否执行批量操作，执行后将对当前表格中的数据进行设置。")))
+        return;
+    runOnPage(QStringLiteral("SPSTATE"), inUse, QStringLiteral("已设置成"));
+}
+
+void TfrmZlSp::setLimitOfPage(bool upper)
+{
+    if (pageIsEmpty() || !AskYesNo(QStringLiteral("是否执行批量操作，执行后将对当前表格中的数据进行设置。")))
+        return;
+    bool ok = false;
+    const QString text = askNumber(upper ? QStringLiteral("请输入一个库存上限数值：") : QStringLiteral("请输入一个库存下限数值："), &ok);
+    if (!ok)
+        return;
+    const std::optional<Decimal> number = Decimal::parse(text);
+    // a number of at most four decimals
+    if (!number || text.trimmed().section(u'.', 1).size() > Decimal::Places) {
+        ShowError(QStringLiteral("请输入一个合法的数值。"));
+        return;
+    }
+    runOnPage(upper ? QStringLiteral("SPHI") : QStringLiteral("SPLOW"), QVariant::fromValue(*number), QStringLiteral("已设置成功"));
+}
+
+void TfrmZlSp::setClassOfPage()
+{
+    if (pageIsEmpty())
+        return;
+    const QString chosen = chooseClass();
+    if (chosen.isEmpty() || !AskYesNo(QStringLiteral("是否对当前表格中的商品批量设置分类？")))
+        return;
+    runOnPage(QStringLiteral("CLASSID"), chosen.section(u')', 0, 0).toInt(), QStringLiteral("已设置成功"));
+}
+
+void TfrmZlSp::generatePinyin()
+{
+    generatePinyinCodes(QStringLiteral("SPNAME"), QStringLiteral("当前没有商品记录。"), QStringLiteral("生成拼音简码成功"),
+                        [this](const auto &rows) {
+                            Goods::writePinyin(m_dm.connection(), rows);
+                            fetchPage();
+                        });
+}
+
+std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlSp::createEditDialog()
+{
+    return std::make_unique<TfrmEditSp>(m_dm, this);
+}
+
+QString TfrmZlSp::deleteRefusal(const QString &code)
+{
+    return Goods::inUse(m_dm.connection(), code) ? QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。")
+                                                 : QString();
+}

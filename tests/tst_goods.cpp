@@ -1,0 +1,229 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "grid/datagrid.h"
+#include "masterdata/goods.h"
+#include "masterdata/goodslist.h"
+#include "settings/inifile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+// The goods list and dialog on a real account set: the checks in their order, prices rounded
+// to their format, an edit that writes the goods row and its stock rows together, the delete
+// refusal, the code change over seven tables, the batch operations of the loaded page and the
+// filter of goods not in use.
+class TestGoods : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSupport::OpenAccountSet m_set;
+    QString m_class;   // "1)五金"
+
+    Connection &db() { return m_set.db(); }
+
+    // Runs `action` answering the boxes it opens ("是", or "否" where listed); their texts.
+    static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
+    {
+        QStringList seen;
+        QList<ModalScript::Step> steps;
+        for (bool yes : answers)
+            steps << [&seen, yes](QWidget *w) {
+                QString text;
+                ModalScript::answerBox(&text, yes)(w);
+                seen << text;
+            };
+        ModalScript script(steps);
+        action();
+        QTest::qWaitFor([&] { return script.finished(); }, 5000);
+        return seen;
+    }
+
+    void addGoods(const QString &code, const QString &name, const QString &spec = QString())
+    {
+        GoodsRecord r;
+        r.code = code;
+        r.name = name;
+        r.spec = spec;
+        r.classId = m_class.section(u')', 0, 0).toInt();
+        Goods::add(db(), r, QStringLiteral("管理员"), QDateTime::currentDateTime(), 2, 2);
+    }
+
+    std::unique_ptr<TfrmEditSp> filledDialog(const QString &code, const QString &name)
+    {
+        auto d = std::make_unique<TfrmEditSp>(*m_set.dm);
+        d->prepareAdd();
+        d->edtCode()->setText(code);
+        d->box("SPNAME")->setText(name);
+        d->classBox()->setText(m_class);
+        return d;
+    }
+
+    int countCode(const QString &code)
+    {
+        int n = 0;
+        for (const Reference &r : Goods::references() + QList<Reference>{Goods::own()})
+            n += db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :c").arg(r.table, r.column), {{"c", code}}).toInt();
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_set.open());
+        m_set.state.sUserName = QStringLiteral("管理员");
+        m_set.state.AutoSpCode = 0;
+        const int id = db().query("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金') RETURNING ID").integer(0, "ID");
+        m_class = QStringLiteral("%1)五金").arg(id);
+    }
+
+    void theChecksRefuseInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("classed");
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no code") << "" << "" << false << "" << "商品编码不能为空。";
+        QTest::newRow("no name") << "S9" << " " << false << "" << "商品名称不能为空。";
+        QTest::newRow("no class") << "S9" << "扳手" << false << "" << "该商品所属类别不能为空。";
+        QTest::newRow("a code taken") << "S1" << "扳手" << true << ""
+                                      << "注：商品编号具有唯一性，不能重复。系统已存在了相同的商品资料编码，请重新录入。";
+        QTest::newRow("a name taken") << "S9" << "钳子" << true << "" << "已存在相同商品名称， 不能录入。";
+        QTest::newRow("a specification taken") << "S9" << "扳手" << true << "8寸" << "已存在相同商品规格， 不能录入。";
+    }
+    void theChecksRefuseInTheirOrder()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(bool, classed);
+        QFETCH(QString, spec);
+        QFETCH(QString, refusal);
+        m_set.state.SameSpName = m_set.state.SameSpKg = 1;
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"), QStringLiteral("8寸"));
+        auto dialog = filledDialog(code, name);
+        if (!classed)
+            dialog->classBox()->clear();
+        dialog->box("SPKG")->setText(spec);
+        QCOMPARE(answering([&] { dialog->save(); }), QStringList{refusal});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ZLSPINFO").toInt(), 1);
+    }
+
+    void pricesAreStoredRoundedToTheirFormat()
+    {
+        m_set.state.PriceSet = QStringLiteral("0.00");
+        auto dialog = filledDialog(QStringLiteral("S5"), QStringLiteral("螺丝刀"));
+        dialog->box("SPOUTPRICE")->setText(QStringLiteral("1.005"));
+        dialog->box("SPINPRICE")->setText(QStringLiteral("0.875"));
+        QCOMPARE(answering([&] { dialog->save(); }), QStringList{QStringLiteral("保存成功，可继续录入下笔记录。")});
+        const GoodsRecord stored = Goods::load(db(), QStringLiteral("S5"));
+        QCOMPARE(stored.salePrice, Decimal::fromRaw(10000));   // 1.00
+        QCOMPARE(stored.costPrice, Decimal::fromRaw(8800));    // 0.88
+        QCOMPARE(stored.upperLimit, Decimal());
+        QCOMPARE(stored.pinyin, QStringLiteral("LSD"));
+    }
+
+    void anEditWritesTheGoodsAndItsStockRowsTogether()
+    {
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('主仓', 'S1', '钳子', 3)");
+        TfrmEditSp dialog(*m_set.dm);
+        dialog.prepareEdit(QStringLiteral("S1"));
+        QVERIFY(!dialog.edtCode()->isEnabled());
+        QCOMPARE(dialog.classBox()->text(), m_class);
+        dialog.box("SPNAME")->setText(QStringLiteral("尖嘴钳"));
+        dialog.box("SPDW")->setText(QStringLiteral("把"));
+        QCOMPARE(answering([&] { dialog.save(); }), QStringList{QStringLiteral("保存成功，即将关闭该窗口。")});
+        QCOMPARE(db().scalar("SELECT SPNAME || SPDW FROM STOCKINFO WHERE SPCODE = 'S1'").toString(), QStringLiteral("尖嘴钳把"));
+
+        // a name that fits the goods table but not the stock table: neither changes
+        TfrmEditSp again(*m_set.dm);
+        again.prepareEdit(QStringLiteral("S1"));
+        again.box("SPNAME")->setText(QString(600, u'钳'));
+        const QStringList seen = answering([&] { again.save(); });
+        QVERIFY2(seen.value(0).startsWith(QStringLiteral("提示：")), qPrintable(seen.join('|')));
+        QCOMPARE(Goods::load(db(), QStringLiteral("S1")).name, QStringLiteral("尖嘴钳"));
+        QCOMPARE(db().scalar("SELECT SPNAME FROM STOCKINFO WHERE SPCODE = 'S1'").toString(), QStringLiteral("尖嘴钳"));
+    }
+
+    void goodsWithOnlyAStockRowAreNotDeleted()
+    {
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S1', 0)");
+        TfrmZlSp list(*m_set.dm);
+        list.refresh(QString());
+        QCOMPARE(answering([&] { list.DelRecord(); }),
+                 QStringList{QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。")});
+        QVERIFY(Goods::exists(db(), QStringLiteral("S1")));
+    }
+
+    void aNewCodeRewritesSevenTablesAllOrNothing()
+    {
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));
+        for (const Reference &r : Goods::references())
+            if (r.table == "STOCKINFO")
+                db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('主仓', 'S1')");
+            else
+                db().execute(QStringLiteral("INSERT INTO %1 (BILLCODE, SPCODE) VALUES ('B-1', 'S1')").arg(r.table));
+        QCOMPARE(countCode("S1"), 7);
+        db().execute("CREATE EXCEPTION E_NO_RECODE 'no recode'");
+        db().execute("CREATE TRIGGER T_NO_RECODE FOR ZLSPINFO BEFORE UPDATE AS BEGIN "
+                     "IF (NEW.SPCODE <> OLD.SPCODE) THEN EXCEPTION E_NO_RECODE; END");
+        TfrmEditSp dialog(*m_set.dm);
+        dialog.prepareEdit(QStringLiteral("S1"));
+        const QString to = QStringLiteral("S'新");
+        dialog.askNewCode = [&](bool *ok) {
+            *ok = true;
+            return to;
+        };
+        const QStringList failed = answering([&] { dialog.recodeClicked(); });
+        QVERIFY2(failed.value(0).startsWith(QStringLiteral("错误：")), qPrintable(failed.join('|')));
+        QCOMPARE(countCode("S1"), 7);
+        QCOMPARE(countCode(to), 0);
+
+        db().execute("DROP TRIGGER T_NO_RECODE");
+        QCOMPARE(answering([&] { dialog.recodeClicked(); }),
+                 QStringList{QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。")});
+        QCOMPARE(countCode(to), 7);
+        QCOMPARE(countCode("S1"), 0);
+    }
+
+    void batchOperationsTouchOnlyTheLoadedPage()
+    {
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));
+        addGoods(QStringLiteral("S2"), QStringLiteral("扳手"));
+        addGoods(QStringLiteral("S3"), QStringLiteral("锤子"));
+        m_set.state.iPageSize = 2;
+        TfrmZlSp list(*m_set.dm);
+        list.refresh(QString());
+        QCOMPARE(answering([&] { list.setStateOfPage(false); }, {true, true}),
+                 (QStringList{QStringLiteral("是否执行批量操作，执行后将对当前表格中的数据进行设置。"), QStringLiteral("已设置成")}));
+        QVERIFY(!Goods::load(db(), "S1").inUse);
+        QVERIFY(!Goods::load(db(), "S2").inUse);
+        QVERIFY(Goods::load(db(), "S3").inUse);
+
+        list.askNumber = [](const QString &, bool *ok) {
+            *ok = true;
+            return QStringLiteral("12.5");
+        };
+        answering([&] { list.setLimitOfPage(true); }, {true, true});
+        QCOMPARE(Goods::load(db(), "S2").upperLimit, Decimal::fromRaw(125000));
+        QCOMPARE(Goods::load(db(), "S3").upperLimit, Decimal());
+        list.askNumber = [](const QString &, bool *ok) {
+            *ok = true;
+            return QStringLiteral("12,x");
+        };
+        QCOMPARE(answering([&] { list.setLimitOfPage(false); }, {true, true}).last(), QStringLiteral("请输入一个合法的数值。"));
+
+        // goods not in use are hidden on request, and the choice is kept
+        list.hideDisabledBox()->click();
+        QCOMPARE(IniRead(m_set.state.settingsPath(), "SysSet", "SpState"), QStringLiteral("1"));
+        QCOMPARE(list.grid()->model()->rowCount(), 1);
+        QCOMPARE(list.currentKey(), QStringLiteral("S3"));
+    }
+};
+
+QS_TEST_GUI_MAIN(TestGoods)
+#include "tst_goods.moc"
