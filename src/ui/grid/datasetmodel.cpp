@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 #include <limits>
 
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent)
@@ -12,6 +14,7 @@ void DataSetModel::setDataSet(const DataSet &data)
 {
     beginResetModel();
     m_data = data;
+    m_checked.clear();
     endResetModel();
 }
 
@@ -19,7 +22,61 @@ void DataSetModel::clear()
 {
     beginResetModel();
     m_data = DataSet();
+    m_checked.clear();
     endResetModel();
+}
+
+void DataSetModel::setCheckable(bool on)
+{
+    beginResetModel();
+    m_checkable = on;
+    m_checked.clear();
+    endResetModel();
+}
+
+void DataSetModel::setChecked(int row, bool on)
+{
+    if (!m_checkable || row < 0 || row >= m_data.rowCount())
+        return;
+    if (on)
+        m_checked.insert(row);
+    else
+        m_checked.remove(row);
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
+void DataSetModel::setAllChecked(bool on)
+{
+    if (!m_checkable || m_data.rowCount() == 0)
+        return;
+    m_checked.clear();
+    if (on)
+        for (int r = 0; r < m_data.rowCount(); ++r)
+            m_checked.insert(r);
+    emit dataChanged(index(0, 0), index(m_data.rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+QList<int> DataSetModel::checkedRows() const
+{
+    QList<int> rows(m_checked.begin(), m_checked.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_checkable && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !m_checkable || index.column() != 0)
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
 }
 
 void DataSetModel::setColumnPattern(const QString &field, const QString &pattern)
@@ -89,6 +146,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return displayText(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (m_checkable && index.column() == 0)
+            return m_checked.contains(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
     case Qt::ForegroundRole:
         if (!m_inUseField.isEmpty() && m_data.hasField(m_inUseField) && !m_data.isNull(index.row(), m_inUseField)
             && !m_data.boolean(index.row(), m_inUseField))

@@ -3,6 +3,7 @@
 #include "database/dataset.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 
 // A DataSet as a Qt table model: one row per row, one column per field. The display role
 // gives the text a grid shows (amounts in their display pattern, dates as "yyyy-mm-dd",
@@ -31,6 +32,13 @@ public:
     QString title(int column) const;
     // Rows whose boolean field is false (a record no longer in use) are drawn in grey.
     void setInUseField(const QString &field) { m_inUseField = field; }
+    // Rows with a check box in the first column, for choosing several at once.
+    void setCheckable(bool on);
+    bool isCheckable() const { return m_checkable; }
+    bool isChecked(int row) const { return m_checked.contains(row); }
+    void setChecked(int row, bool on);
+    void setAllChecked(bool on);
+    QList<int> checkedRows() const;
     // The text of one cell as the grid shows it.
     QString displayText(int row, int column) const;
 
@@ -38,6 +46,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
     QString patternOf(int column) const;
@@ -47,4 +57,6 @@ private:
     QHash<QString, QString> m_titles;     // upper-cased field -> caption
     QString m_defaultPattern = QStringLiteral("0.00");
     QString m_inUseField;
+    bool m_checkable = false;
+    QSet<int> m_checked;
 };

@@ -2,6 +2,7 @@
 
 #include "common/messagebox.h"
 #include "database/dberror.h"
+#include "masterdata/pickerdialogs.h"
 #include "masterdata/warehouses.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
@@ -34,7 +35,6 @@ TfrmEditCkInfo::TfrmEditCkInfo(Tdm &dm, QWidget *parent)
     m_status->addItems({Enabled, Disabled});   // a list: typing is ignored
     m_rename->hide();
     m_pickKeeper->setFixedWidth(28);
-    m_pickKeeper->setEnabled(false);   // enabled once a keeper picker is given
 
     // the labels are the list's column captions where it has them
     const auto caption = [this](const QString &field, const QString &fallback) {
@@ -61,6 +61,10 @@ TfrmEditCkInfo::TfrmEditCkInfo(Tdm &dm, QWidget *parent)
     askNewName = [this](bool *ok) {
         return QInputDialog::getText(this, QStringLiteral("名称修改"), QStringLiteral("请输入一个新的名称"), QLineEdit::Normal,
                                      QString(), ok);
+    };
+    pickKeeper = [this] {
+        const DataSet chosen = TfrmSelectEmp::pick(m_dm, this);
+        return chosen.isEmpty() ? QString() : chosen.text(0, QStringLiteral("EMPNAME"));
     };
     connect(m_pickKeeper, &QPushButton::clicked, this, [this] {
         if (!pickKeeper)

@@ -1,0 +1,82 @@
+#include "masterdata/pickers.h"
+
+#include <QStringList>
+
+namespace Pickers {
+
+namespace {
+// LIKE with "\" escaping: what the user typed is matched as typed.
+QString likePattern(const QString &keyword)
+{
+    QString k = keyword.trimmed();
+    k.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + k + u'%';
+}
+
+bool plainIdList(const QString &ids)
+{
+    for (const QString &id : ids.split(u',')) {
+        bool ok = false;
+        id.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+Statement load(Kind kind, const QString &classIds, const QString &keyword, const QString &warehouse)
+{
+    Statement s;
+    QString prefix;   // the table alias of the master columns
+    QStringList searched;
+    switch (kind) {
+    case Kind::Goods:
+        s.sql = QStringLiteral("SELECT a.*, COALESCE(b.SPQTY, 0) AS SPQTY, COALESCE(b.SPPRICE, 0) AS SPPRICE, "
+                               "COALESCE(b.CKNAME, '') AS CKNAME FROM ZLSPINFO a LEFT JOIN STOCKINFO b "
+                               "ON a.SPCODE = b.SPCODE AND b.CKNAME = :ck WHERE a.SPSTATE = TRUE");
+        s.params.set(QStringLiteral("ck"), warehouse);
+        prefix = QStringLiteral("a.");
+        searched = {QStringLiteral("a.SPCODE"), QStringLiteral("a.SPNAME"), QStringLiteral("a.SPKG"), QStringLiteral("a.SPSN"),
+                    QStringLiteral("UPPER(a.IMCODE)"), QStringLiteral("a.SPNOTE"), QStringLiteral("a.SPPINPAI"),
+                    QStringLiteral("a.SPCOLOR")};
+        break;
+    case Kind::Partners:
+        s.sql = QStringLiteral("SELECT * FROM ZLCUSTOM WHERE CUSSTATE = TRUE");
+        searched = {QStringLiteral("CUSCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSMAN"), QStringLiteral("CUSPHONE"),
+                    QStringLiteral("CUSADDR"), QStringLiteral("IMCODE")};
+        break;
+    case Kind::Employees:
+        s.sql = QStringLiteral("SELECT * FROM ZLEMPLOYEE WHERE EMPSTATE = TRUE");
+        searched = {QStringLiteral("EMPCODE"), QStringLiteral("EMPNAME"), QStringLiteral("EMPPHONE"), QStringLiteral("EMPADDR"),
+                    QStringLiteral("IMCODE")};
+        break;
+    }
+    if (!classIds.trimmed().isEmpty() && plainIdList(classIds))
+        s.sql += QStringLiteral(" AND %1CLASSID IN (%2)").arg(prefix, classIds);
+    if (!keyword.trimmed().isEmpty()) {
+        QStringList tests;
+        for (const QString &column : searched)
+            tests << (column.startsWith(QLatin1String("UPPER(")) ? column + QStringLiteral(" LIKE UPPER(:k) ESCAPE '\\'")
+                                                                 : column + QStringLiteral(" LIKE :k ESCAPE '\\'"));
+        s.sql += QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR ")) + u')';
+        s.params.set(QStringLiteral("k"), likePattern(keyword));
+    }
+    s.sql += kind == Kind::Goods ? QStringLiteral(" ORDER BY a.SPCODE") : QString();
+    return s;
+}
+
+QString priceColumnFor(const QString &billType)
+{
+    static const QStringList Cost{QStringLiteral("JH"), QStringLiteral("RK"), QStringLiteral("PD"), QStringLiteral("DB"),
+                                  QStringLiteral("SC"), QStringLiteral("LT"), QStringLiteral("TH"), QStringLiteral("LR")};
+    static const QStringList Sale{QStringLiteral("XS"), QStringLiteral("CK"), QStringLiteral("XT")};
+    const QString kind = billType.trimmed().toUpper();
+    if (Cost.contains(kind))
+        return QStringLiteral("SPINPRICE");
+    if (Sale.contains(kind))
+        return QStringLiteral("SPOUTPRICE");
+    return QString();
+}
+
+} // namespace Pickers

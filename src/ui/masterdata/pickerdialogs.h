@@ -1,0 +1,142 @@
+#pragma once
+
+#include "database/dataset.h"
+#include "masterdata/pickers.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class ClassTreeView;
+class DataGrid;
+class Query;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class Tdm;
+
+// The frame of the three pickers: class tree, keyword box, grid with paging, "选择", "新增",
+// "关闭". Only records in use are listed. A caller uses a concrete picker's pick():
+//
+//     const DataSet goods = TfrmSelectSp::pick(dm, QStringLiteral("XS"), warehouse, this);
+//     const DataSet partner = TfrmSelectCustom::pick(dm, this);   // 0 or 1 row
+class TfrmSelectBase : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmSelectBase)
+
+public:
+    struct Texts
+    {
+        QString caption;
+        QString classTable;
+        QString hint;        // the keyword box's grey hint
+        QString emptyList;   // the warning when there is nothing to choose
+        QString tableCaptions;
+    };
+
+    TfrmSelectBase(Tdm &dm, Query &query, Pickers::Kind kind, Texts texts, QWidget *parent = nullptr);
+
+    // Lists page 1 of the records in use of the chosen class and keyword.
+    void load();
+    void search();
+    void chooseClass(int nodeIndex);
+    void nextPage();
+    void previousPage();
+    // "选择": closes with the choice, or warns when the list is empty.
+    void choose();
+    // "新增": the master dialog in add mode, then the list again.
+    void addRecord();
+
+    // The rows chosen once the dialog closed with a choice.
+    virtual DataSet chosen() const;
+    bool FIsSelect = false;
+    int iPageIndex = 0;
+
+    DataGrid *grid() const { return m_grid; }
+    QLineEdit *keywordBox() const { return m_keyword; }
+    ClassTreeView *classTree() const { return m_classes; }
+    QPushButton *addButton() const { return m_add; }
+
+    // Opens the master record's add dialog; replaceable for tests.
+    std::function<void()> openAddDialog;
+
+protected:
+    virtual QString warehouse() const { return QString(); }
+    // After a page was fetched (columns to show or hide).
+    virtual void afterFetch() {}
+    // Before the dialog closes with a choice; false keeps it open.
+    virtual bool prepareChoice() { return true; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    void fetchPage();
+    // The toolbar row, where a picker adds its own buttons (before "关闭").
+    QHBoxLayout *toolbar() const { return m_toolbar; }
+
+    Tdm &m_dm;
+    Query &m_query;
+
+private:
+    Pickers::Kind m_kind;
+    Texts m_texts;
+    ClassTreeView *m_classes;
+    DataGrid *m_grid;
+    QLineEdit *m_keyword;
+    QPushButton *m_add;
+    QHBoxLayout *m_toolbar;
+    QString m_classIds;
+    QString m_searched;
+    bool m_loaded = false;
+};
+
+// "商品选择": several goods at once, with their stock in the caller's warehouse and the price
+// column of the caller's bill kind.
+class TfrmSelectSp : public TfrmSelectBase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmSelectSp)
+
+public:
+    explicit TfrmSelectSp(Tdm &dm, QWidget *parent = nullptr);
+
+    // The goods the user chose (the picker's rows, with SPQTY and SPPRICE), or none.
+    static DataSet pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent = nullptr);
+
+    QString FBillType;
+    QString FCKName;
+    bool bIsSnScan = false;
+
+    void checkAll(bool on);
+    DataSet chosen() const override;
+
+protected:
+    QString warehouse() const override { return FCKName; }
+    void afterFetch() override;
+    bool prepareChoice() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// "往来单位选择": one trading partner.
+class TfrmSelectCustom : public TfrmSelectBase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmSelectCustom)
+
+public:
+    explicit TfrmSelectCustom(Tdm &dm, QWidget *parent = nullptr);
+    // The partner chosen (one row of ZLCUSTOM), or none.
+    static DataSet pick(Tdm &dm, QWidget *parent = nullptr);
+};
+
+// "员工选择": one employee.
+class TfrmSelectEmp : public TfrmSelectBase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmSelectEmp)
+
+public:
+    explicit TfrmSelectEmp(Tdm &dm, QWidget *parent = nullptr);
+    // The employee chosen (one row of ZLEMPLOYEE), or none.
+    static DataSet pick(Tdm &dm, QWidget *parent = nullptr);
+};

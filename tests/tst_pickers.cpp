@@ -1,0 +1,167 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "database/decimal.h"
+#include "grid/datagrid.h"
+#include "grid/datasetmodel.h"
+#include "masterdata/goods.h"
+#include "masterdata/pickerdialogs.h"
+#include "masterdata/pickers.h"
+
+#include <QLineEdit>
+
+// The goods, partner and employee pickers on a real account set: only records in use, the
+// keyword taken literally, the stock of the caller's warehouse, the price column of the bill
+// kind, and choosing with the keyboard.
+class TestPickers : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSupport::OpenAccountSet m_set;
+
+    Connection &db() { return m_set.db(); }
+
+    void addGoods(const QString &code, const QString &name, bool inUse = true, const QString &note = QString())
+    {
+        GoodsRecord r;
+        r.code = code;
+        r.name = name;
+        r.note = note;
+        r.pinyin = name == QStringLiteral("钳子") ? QStringLiteral("QZ") : QString();
+        r.inUse = inUse;
+        Goods::add(db(), r, QStringLiteral("管理员"), QDateTime::currentDateTime(), 2, 2);
+    }
+
+    QStringList codesOf(const Pickers::Statement &s, const QString &column)
+    {
+        QStringList codes;
+        const DataSet rows = db().query(s.sql, s.params);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes << rows.text(r, column);
+        return codes;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_set.open());
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"), true, QStringLiteral("100% 钢"));
+        addGoods(QStringLiteral("S2"), QStringLiteral("O'Neil 扳手"));
+        addGoods(QStringLiteral("S3"), QStringLiteral("旧锤子"), false);
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 7, 2.5)");
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('别仓', 'S2', 9, 1)");
+    }
+
+    void onlyRecordsInUseAreListedAndKeywordsAreLiteral_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("everything in use") << "" << QStringList{"S1", "S2"};
+        QTest::newRow("a quote") << "O'Neil" << QStringList{"S2"};
+        QTest::newRow("a percent sign is no wildcard") << "0%" << QStringList{"S1"};
+        QTest::newRow("a lone percent sign") << "%" << QStringList{"S1"};
+        QTest::newRow("an underscore") << "_" << QStringList{};
+        QTest::newRow("pinyin in any case") << "qz" << QStringList{"S1"};
+        QTest::newRow("not in use even by name") << "旧锤子" << QStringList{};
+    }
+    void onlyRecordsInUseAreListedAndKeywordsAreLiteral()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, codes);
+        QCOMPARE(codesOf(Pickers::load(Pickers::Kind::Goods, {}, keyword, "主仓"), "SPCODE"), codes);
+    }
+
+    void partnersAndEmployeesNotInUseAreNeverListed()
+    {
+        db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '华联', TRUE)");
+        db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K2', '华润', FALSE)");
+        db().execute("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+        db().execute("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E2', '李四', FALSE)");
+        QCOMPARE(codesOf(Pickers::load(Pickers::Kind::Partners, {}, "华"), "CUSCODE"), QStringList{"K1"});
+        QCOMPARE(codesOf(Pickers::load(Pickers::Kind::Employees, {}, {}), "EMPCODE"), QStringList{"E1"});
+    }
+
+    void goodsShowTheStockOfTheCallersWarehouse()
+    {
+        const Pickers::Statement s = Pickers::load(Pickers::Kind::Goods, {}, {}, "主仓");
+        const DataSet rows = db().query(s.sql, s.params);
+        QCOMPARE(rows.rowCount(), 2);   // each goods item once
+        QCOMPARE(rows.decimal(0, "SPQTY"), Decimal::fromInt(7));
+        QCOMPARE(rows.decimal(0, "SPPRICE"), Decimal::fromRaw(25000));
+        QCOMPARE(rows.decimal(1, "SPQTY"), Decimal());   // stock elsewhere only
+        QCOMPARE(rows.decimal(1, "SPPRICE"), Decimal());
+    }
+
+    void thePriceColumnFollowsTheBillKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("purchase") << "JH" << "SPINPRICE";
+        QTest::newRow("transfer") << "db" << "SPINPRICE";
+        QTest::newRow("sales") << "XS" << "SPOUTPRICE";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("unknown") << "ZZ" << "";
+    }
+    void thePriceColumnFollowsTheBillKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, column);
+        QCOMPARE(Pickers::priceColumnFor(kind), column);
+    }
+
+    void goodsAreChosenWithTheKeyboard()
+    {
+        TfrmSelectSp picker(*m_set.dm);
+        picker.FBillType = QStringLiteral("XS");
+        picker.FCKName = QStringLiteral("主仓");
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        DataGrid *grid = picker.grid();
+        QCOMPARE(grid->model()->rowCount(), 2);
+        const DataSet &rows = grid->dataModel()->dataSet();
+        QVERIFY(!grid->isColumnHidden(rows.indexOf("SPOUTPRICE")));
+        QVERIFY(grid->isColumnHidden(rows.indexOf("SPINPRICE")));
+        QVERIFY(!grid->isColumnHidden(rows.indexOf("SPQTY")));
+
+        // the hint alone searches nothing
+        QTest::keyClick(picker.keywordBox(), Qt::Key_Return);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        // Down goes to the list; Enter there adds the current row to those ticked and chooses
+        QTest::keyClick(picker.keywordBox(), Qt::Key_Down);
+        QVERIFY(grid->hasFocus() || QApplication::focusWidget() == grid);
+        grid->dataModel()->setChecked(0, true);
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(picker.FIsSelect);
+        const DataSet chosen = picker.chosen();
+        QCOMPARE(chosen.rowCount(), 2);
+        QCOMPARE(chosen.text(1, "SPCODE"), QStringLiteral("S2"));
+    }
+
+    void aPartnerIsChosenAndAnEmptyListIsSaid()
+    {
+        TfrmSelectCustom empty(*m_set.dm);
+        empty.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&empty));
+        QString seen;
+        {
+            ModalScript script({ModalScript::answerBox(&seen)});
+            empty.choose();
+            QTRY_VERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("没有客户信息。"));
+        QVERIFY(!empty.FIsSelect);
+        empty.close();
+
+        db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '华联', TRUE)");
+        TfrmSelectCustom picker(*m_set.dm);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QTest::keyClick(picker.grid(), Qt::Key_Return);
+        QCOMPARE(picker.chosen().text(0, "CUSNAME"), QStringLiteral("华联"));
+    }
+};
+
+QS_TEST_GUI_MAIN(TestPickers)
+#include "tst_pickers.moc"
