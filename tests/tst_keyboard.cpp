@@ -218,7 +218,7 @@ private slots:
                  d->prepareAdd();
                  return d;
              },
-             {"edtCode", "仓库位置", "edtCkMan", "电话", "备注", "使用状态", "设为默认仓库", "btnSave", "btnClose"},
+             {"edtCode", "仓库位置", "edtCkMan", "...", "电话", "备注", "使用状态", "设为默认仓库", "btnSave", "btnClose"},
              QStringLiteral("东仓"), movesTo("仓库位置")},
             {"dictionary", [&] {
                  auto d = std::make_unique<TfrmGroup>(dm);

@@ -29,6 +29,8 @@
 #include "shell/accountsetdialog.h"
 #include "app/startup.h"
 #include "common/focusframe.h"
+#include "masterdata/goodslist.h"
+#include "masterdata/pickerdialogs.h"
 #include "admin/serverconfigdialog.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
@@ -46,30 +48,6 @@
 #include <QTextStream>
 
 namespace {
-
-// A goods list as the goods window will show it: class tree, search bar, grid, paging.
-class GoodsList : public TfrmBaseBaseInfoLeftManager
-{
-public:
-    explicit GoodsList(Tdm &dm) : TfrmBaseBaseInfoLeftManager(dm, dm.q(QStringLiteral("fdSpInfo")), "mmSpInfo", QStringLiteral("商品资料管理"))
-    {
-        setObjectName(QStringLiteral("frmSpInfo"));
-        button(QStringLiteral("btnPrint"))->setText(QStringLiteral("导入"));
-        button(QStringLiteral("btnPrint"))->show();
-        button(QStringLiteral("btnPrint"))->setEnabled(true);
-    }
-    void RefreshRecord(const QString &where) override
-    {
-        query().setSql(QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPINPRICE, SPOUTPRICE, SPNOTE FROM ZLSPINFO ")
-                       + (where.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1 ") : where) + QStringLiteral(" ORDER BY SPCODE"));
-        fetchPage();
-        DbServices(m_dm).GetFieldInfo(grid(), {QStringLiteral("ZLSPINFO"), {}, {}});
-    }
-    void FillQueryFields(QList<TFieldObj> &fields) override
-    {
-        fields = {{"SPCODE", QStringLiteral("商品编码")}, {"SPNAME", QStringLiteral("商品名称")}};
-    }
-};
 
 bool save(QWidget &w, const QString &path)
 {
@@ -190,13 +168,26 @@ int main(int argc, char **argv)
     db.executeArray(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPINPRICE, SPOUTPRICE, SPSTATE) "
                                    "VALUES (:c, :n, :k, :d, :col, :i, :o, TRUE)"),
                     rows);
+    db.execute(QStringLiteral("UPDATE ZLSPINFO SET CLASSID = 2, SPSTATE = (MOD(CAST(SUBSTRING(SPCODE FROM 2) AS INTEGER), 9) <> 0)"));
+    db.execute(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) SELECT '主仓', SPCODE, 24, SPINPRICE FROM ZLSPINFO "
+                              "WHERE SPCODE < 'S00040'"));
     window.ShowMPIForm(QStringLiteral("mmSpInfo"), [&dm] {
-        auto *list = new GoodsList(dm);
-        list->setClassTable(QStringLiteral("ZlSpClass"));
-        list->RefreshRecord(QString());
+        auto *list = new TfrmZlSp(dm);
+        list->refresh(QString());
         return list;
     });
     ok &= save(window, out + QStringLiteral("/list.png"));
+    {
+        TfrmEditSp goods(dm);
+        goods.prepareEdit(QStringLiteral("S00003"));
+        ok &= save(goods, out + QStringLiteral("/goods-dialog.png"));
+        goods.hide();
+        TfrmSelectSp picker(dm);
+        picker.FBillType = QStringLiteral("XS");
+        picker.FCKName = QStringLiteral("主仓");
+        ok &= save(picker, out + QStringLiteral("/goods-picker.png"));
+        picker.hide();
+    }
     window.close();
 
     // printing: a sales delivery slip, its preview and the designer; PDFs of the slip and of a

@@ -32,7 +32,8 @@ Statement load(Kind kind, const QString &classIds, const QString &keyword, const
     QStringList searched;
     switch (kind) {
     case Kind::Goods:
-        s.sql = QStringLiteral("SELECT a.*, COALESCE(b.SPQTY, 0) AS SPQTY, COALESCE(b.SPPRICE, 0) AS SPPRICE, "
+        // the stock quantity is the first column the picker shows
+        s.sql = QStringLiteral("SELECT COALESCE(b.SPQTY, 0) AS SPQTY, a.*, COALESCE(b.SPPRICE, 0) AS SPPRICE, "
                                "COALESCE(b.CKNAME, '') AS CKNAME FROM ZLSPINFO a LEFT JOIN STOCKINFO b "
                                "ON a.SPCODE = b.SPCODE AND b.CKNAME = :ck WHERE a.SPSTATE = TRUE");
         s.params.set(QStringLiteral("ck"), warehouse);
