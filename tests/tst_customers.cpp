@@ -174,7 +174,7 @@ private slots:
         QString seen;
         {
             ModalScript script({ModalScript::answerBox(&seen)});
-            dialog.recodeClicked();
+            dialog.recodeButton()->click();
             QTRY_VERIFY(script.finished());
         }
         QVERIFY2(seen.startsWith(QStringLiteral("错误：")), qPrintable(seen));
@@ -184,7 +184,7 @@ private slots:
         db().execute("DROP TRIGGER T_NO_RECODE");
         {
             ModalScript script({ModalScript::answerBox(&seen)});
-            dialog.recodeClicked();
+            dialog.recodeButton()->click();
             QTRY_VERIFY(script.finished());
         }
         QCOMPARE(seen, QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"));

@@ -53,7 +53,7 @@ private:
     {
         auto d = std::make_unique<TfrmEditEmployee>(*m_set.dm);
         d->prepareAdd();
-        d->chooseDepartment = [this] { return m_department; };
+        d->chooseClass = [this](const QString &) { return m_department; };
         return d;
     }
 

@@ -178,13 +178,13 @@ private slots:
             *ok = true;
             return to;
         };
-        const QStringList failed = answering([&] { dialog.recodeClicked(); });
+        const QStringList failed = answering([&] { dialog.recodeButton()->click(); });
         QVERIFY2(failed.value(0).startsWith(QStringLiteral("错误：")), qPrintable(failed.join('|')));
         QCOMPARE(countCode("S1"), 7);
         QCOMPARE(countCode(to), 0);
 
         db().execute("DROP TRIGGER T_NO_RECODE");
-        QCOMPARE(answering([&] { dialog.recodeClicked(); }),
+        QCOMPARE(answering([&] { dialog.recodeButton()->click(); }),
                  QStringList{QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。")});
         QCOMPARE(countCode(to), 7);
         QCOMPARE(countCode("S1"), 0);

@@ -9,6 +9,8 @@
 #include "database/transaction.h"
 #include "session/dbservices.h"
 #include "session/tdm.h"
+#include "masterdata/classselect.h"
+#include "text/pinyin.h"
 
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,9 +54,94 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent)
 TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm &dm, QWidget *parent)
     : TfrmBaseInput(parent), m_dm(dm), m_state(dm.state()), m_services(dm)
 {
+    chooseClass = [this](const QString &classTable) {
+        TfrmClassSelect select(m_dm.connection(), this);
+        select.ShowMe(classTable);
+        return select.GetClass();
+    };
+    askNewCode = [this](bool *ok) {
+        return QInputDialog::getText(this, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"), QLineEdit::Normal,
+                                     QString(), ok);
+    };
     btnAdd()->setEnabled(false);
     connect(btnSave(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::save);
     connect(btnAdd(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::startNewRecord);
+}
+
+bool TfrmBaseBaseInfoInput::noneBlank(const QList<Required> &fields)
+{
+    for (const Required &f : fields)
+        if (f.blank) {
+            ShowInfo(f.message, QStringLiteral("系统警告"));
+            if (f.focus)
+                f.focus->setFocus();
+            if (f.dropDown)
+                f.dropDown->showPopup();
+            return false;
+        }
+    return true;
+}
+
+bool TfrmBaseBaseInfoInput::storeOrWarn(const std::function<void()> &write)
+{
+    try {
+        write();
+        return true;
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("提示：") + e.message(), QStringLiteral("系统警告"));
+        return false;
+    }
+}
+
+QHBoxLayout *TfrmBaseBaseInfoInput::classRow(QLineEdit *field, const QString &classTable)
+{
+    field->setReadOnly(true);
+    auto *pick = new QPushButton(QStringLiteral("..."), this);
+    pick->setFixedWidth(28);
+    connect(pick, &QPushButton::clicked, this, [this, field, classTable] { field->setText(chooseClass(classTable)); });
+    auto *row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(pick);
+    return row;
+}
+
+QLineEdit *TfrmBaseBaseInfoInput::pinyinFor(QLineEdit *name)
+{
+    auto *pinyin = new QLineEdit(this);
+    pinyin->setReadOnly(true);
+    pinyin->setFocusPolicy(Qt::NoFocus);
+    pinyin->setStyleSheet(QStringLiteral("background: #e8e8e8;"));
+    connect(name, &QLineEdit::textChanged, pinyin, [pinyin](const QString &text) { pinyin->setText(GetPinYinCode(text, 2, 255)); });
+    return pinyin;
+}
+
+QPushButton *TfrmBaseBaseInfoInput::addRecodeButton(const QList<Reference> &places, const Reference &own, const QString &doneText)
+{
+    m_recode = new QPushButton(QStringLiteral("修改编码"), this);
+    m_recode->hide();
+    codeRow()->addWidget(m_recode);
+    connect(m_recode, &QPushButton::clicked, this, [this, places, own, doneText] { changeCode(places, own, doneText); });
+    return m_recode;
+}
+
+void TfrmBaseBaseInfoInput::changeCode(const QList<Reference> &places, const Reference &own, const QString &doneText)
+{
+    bool ok = false;
+    const QString to = askNewCode(&ok).trimmed();
+    if (!ok || to.isEmpty())
+        return;
+    try {
+        if (!References::rename(m_dm.connection(), places, own, edtCode()->text(), to)) {
+            ShowInfo(QStringLiteral("系统已存在该编码，请输入另一个。"), QStringLiteral("系统警告"));
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowInfo(QStringLiteral("错误：") + e.message());
+        return;
+    }
+    edtCode()->setText(to);
+    ShowInfo(doneText);
+    accept();
 }
 
 void TfrmBaseBaseInfoInput::setAutoCode(const AutoCodeRule &rule)
@@ -108,6 +196,8 @@ void TfrmBaseBaseInfoInput::prepareAdd()
     setWindowTitle(QStringLiteral("新增记录"));
     ClearInputs(this);
     edtCode()->setEnabled(true);
+    if (m_recode)
+        m_recode->hide();
     if (m_autoBox) {
         m_autoBox->setEnabled(true);
         const bool on = m_autoCode.enabled && m_state.*m_autoCode.enabled == 1;
@@ -126,6 +216,10 @@ void TfrmBaseBaseInfoInput::prepareEdit(const QString &code)
     btnAdd()->setEnabled(false);
     setWindowTitle(QStringLiteral("修改记录"));
     LoadData(code);
+    if (m_recode) {   // a stored code is changed through the button only
+        m_recode->show();
+        edtCode()->setEnabled(false);
+    }
 }
 
 void TfrmBaseBaseInfoInput::prepareView(const QString &code)

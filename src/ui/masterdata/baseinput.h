@@ -1,12 +1,17 @@
 #pragma once
 
+#include "masterdata/references.h"
+
 #include <QDialog>
+
+#include <functional>
 
 #include "session/dbservices.h"
 
 #include "session/globals.h"
 class Tdm;
 class QCheckBox;
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -94,7 +99,37 @@ public:
     void save();
     void startNewRecord();
 
+    // How a class of a class table is chosen ("12)五金类", empty when none); replaceable for
+    // tests.
+    std::function<QString(const QString &classTable)> chooseClass;
+
+    // "修改编码" of a record whose code other tables hold: asks the new code, refuses one that
+    // is taken, rewrites every place in one transaction, tells `doneText` and closes.
+    void changeCode(const QList<Reference> &places, const Reference &own, const QString &doneText);
+    // How a new code is asked (empty: cancelled); replaceable for tests.
+    std::function<QString(bool *ok)> askNewCode;
+
 protected:
+    // A field that must be filled: its message (titled "系统警告") and where the user goes.
+    struct Required
+    {
+        bool blank;
+        QString message;
+        QWidget *focus = nullptr;
+        QComboBox *dropDown = nullptr;
+    };
+    // The first blank one is shown and false returned; true when none is blank.
+    bool noneBlank(const QList<Required> &fields);
+    // Runs a write of AddData/EditData; a failure is shown as "提示：" + the error, false.
+    bool storeOrWarn(const std::function<void()> &write);
+
+    // Pieces of the master dialogs. A read-only class field with its "..." button, as a row
+    // for a form; a grey, read-only pinyin code box that follows the name; "修改编码" beside
+    // the code, shown while editing.
+    QHBoxLayout *classRow(QLineEdit *field, const QString &classTable);
+    QLineEdit *pinyinFor(QLineEdit *name);
+    QPushButton *addRecodeButton(const QList<Reference> &places, const Reference &own, const QString &doneText);
+
     virtual bool CheckData() { return true; }
     virtual bool AddData() { return true; }
     virtual bool EditData() { return true; }
@@ -114,4 +149,5 @@ private:
 
     AutoCodeRule m_autoCode;
     QCheckBox *m_autoBox = nullptr;
+    QPushButton *m_recode = nullptr;
 };

@@ -37,38 +37,29 @@ const struct
 } // namespace
 
 TfrmEditCustom::TfrmEditCustom(Tdm &dm, QWidget *parent)
-    : TfrmBaseBaseInfoInput(dm, parent), m_inUse(new QComboBox(this)), m_class(new QLineEdit(this)),
-      m_pinyin(new QLineEdit(this)), m_recode(new QPushButton(QStringLiteral("修改编码"), this))
+    : TfrmBaseBaseInfoInput(dm, parent), m_inUse(new QComboBox(this)), m_class(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmEditCustom"));
     setWindowTitle(QStringLiteral("往来单位资料"));
     setAutoCode({QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K"), &GlobalState::AutoCusCode,
                  QStringLiteral("自动编码"), QStringLiteral("AutoCusCode")});
-    codeRow()->addWidget(m_recode);
-    m_recode->hide();
+    m_recode = addRecodeButton(Partners::references(), Partners::own(),
+                               QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"));
     for (const QString &column : Partners::textColumns())
         m_texts.insert(column, new QLineEdit(this));
     m_texts.value(QStringLiteral("CUSNAME"))->setObjectName(QStringLiteral("edtName"));
+    m_pinyin = pinyinFor(m_texts.value(QStringLiteral("CUSNAME")));
     m_inUse->addItems({Enabled, Disabled});
     m_class->setObjectName(QStringLiteral("edtClass"));
-    m_class->setReadOnly(true);
-    m_pinyin->setReadOnly(true);
-    m_pinyin->setFocusPolicy(Qt::NoFocus);
-    m_pinyin->setStyleSheet(QStringLiteral("background: #e8e8e8;"));
 
     const auto caption = [this](const QString &field, const QString &fallback) {
         return m_services.GetFieldInfoOnlyOne(fallback, {Table, field, {}});
     };
     codeLabel()->setText(caption(QStringLiteral("CUSCODE"), QStringLiteral("编码")));
-    auto *pick = new QPushButton(QStringLiteral("..."), this);
-    pick->setFixedWidth(28);
-    auto *classRow = new QHBoxLayout;
-    classRow->addWidget(m_class, 1);
-    classRow->addWidget(pick);
     auto *form = new QFormLayout;
     form->addRow(caption(QStringLiteral("CUSNAME"), QStringLiteral("名称")), m_texts.value(QStringLiteral("CUSNAME")));
     form->addRow(caption(QStringLiteral("CUSSTATE"), QStringLiteral("使用状态 ")), m_inUse);
-    form->addRow(QStringLiteral("所属类别"), classRow);
+    form->addRow(QStringLiteral("所属类别"), classRow(m_class, Classes));
     for (const auto &f : kTextFields)
         form->addRow(caption(QString::fromLatin1(f.column), QString::fromUtf8(f.caption)), m_texts.value(QString::fromLatin1(f.column)));
     form->addRow(caption(QStringLiteral("IMCODE"), QStringLiteral("拼音")), m_pinyin);
@@ -76,19 +67,6 @@ TfrmEditCustom::TfrmEditCustom(Tdm &dm, QWidget *parent)
     fieldsLayout()->addLayout(form);
     setMinimumWidth(440);
 
-    connect(m_texts.value(QStringLiteral("CUSNAME")), &QLineEdit::textChanged, this,
-            [this](const QString &name) { m_pinyin->setText(GetPinYinCode(name, 2, 255)); });
-    chooseClass = [this] {
-        TfrmClassSelect select(m_dm.connection(), this);
-        select.ShowMe(Classes);
-        return select.GetClass();
-    };
-    connect(pick, &QPushButton::clicked, this, [this] { m_class->setText(chooseClass()); });
-    askNewCode = [this](bool *ok) {
-        return QInputDialog::getText(this, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"), QLineEdit::Normal,
-                                     QString(), ok);
-    };
-    connect(m_recode, &QPushButton::clicked, this, &TfrmEditCustom::recodeClicked);
 }
 
 PartnerRecord TfrmEditCustom::record(const QString &code) const
@@ -107,27 +85,11 @@ bool TfrmEditCustom::CheckData()
 {
     QLineEdit *name = m_texts.value(QStringLiteral("CUSNAME"));
     const bool autoCode = autoCodeBox()->isChecked() && FOpt == TOpType::otAdd;
-    const struct
-    {
-        bool blank;
-        const char *message;
-        QWidget *focus;
-        QComboBox *dropDown;
-    } checks[] = {
-        {!autoCode && edtCode()->text().trimmed().isEmpty(), "编码不能为空。", edtCode(), nullptr},
-        {name->text().trimmed().isEmpty(), "名称不能为空。", name, nullptr},
-        {m_inUse->currentText().isEmpty(), "使用状态不能为空。", nullptr, m_inUse},
-        {m_class->text().trimmed().isEmpty(), "所属分类不能为空。", m_class, nullptr},
-    };
-    for (const auto &c : checks)
-        if (c.blank) {
-            ShowInfo(QString::fromUtf8(c.message), Warning);
-            if (c.focus)
-                c.focus->setFocus();
-            if (c.dropDown)
-                c.dropDown->showPopup();
-            return false;
-        }
+    if (!noneBlank({{!autoCode && edtCode()->text().trimmed().isEmpty(), QStringLiteral("编码不能为空。"), edtCode()},
+                    {name->text().trimmed().isEmpty(), QStringLiteral("名称不能为空。"), name},
+                    {m_inUse->currentText().isEmpty(), QStringLiteral("使用状态不能为空。"), nullptr, m_inUse},
+                    {m_class->text().trimmed().isEmpty(), QStringLiteral("所属分类不能为空。"), m_class}}))
+        return false;
     if (FOpt == TOpType::otAdd && !autoCode && Partners::exists(m_dm.connection(), edtCode()->text())) {
         ShowInfo(QStringLiteral("系统已存在相同的编码，请重新录入。"), Warning);
         edtCode()->selectAll();
@@ -141,24 +103,15 @@ bool TfrmEditCustom::CheckData()
 
 bool TfrmEditCustom::AddData()
 {
-    try {
-        Partners::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime());
-        return true;
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
-        return false;
-    }
+    return storeOrWarn(
+        [this] { Partners::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime()); });
 }
 
 bool TfrmEditCustom::EditData()
 {
-    try {
+    return storeOrWarn([this] {
         Partners::update(m_dm.connection(), record(edtCode()->text()), m_state.sUserName, QDateTime::currentDateTime());
-        return true;
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
-        return false;
-    }
+    });
 }
 
 void TfrmEditCustom::LoadData(const QString &code)
@@ -166,33 +119,12 @@ void TfrmEditCustom::LoadData(const QString &code)
     const PartnerRecord r = Partners::load(m_dm.connection(), code);
     edtCode()->setText(r.code);
     edtCode()->setEnabled(false);
-    m_recode->setVisible(FOpt == TOpType::otEdit);
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
         it.value()->setText(r.texts.value(it.key()));
     m_class->setText(m_services.GetZlClassCodeAndName(Classes, r.classId));
     m_inUse->setCurrentText(r.inUse ? Enabled : Disabled);
     m_pinyin->setText(r.pinyin);
     m_texts.value(QStringLiteral("CUSNAME"))->setFocus();
-}
-
-void TfrmEditCustom::recodeClicked()
-{
-    bool ok = false;
-    const QString to = askNewCode(&ok).trimmed();
-    if (!ok || to.isEmpty())
-        return;
-    try {
-        if (!References::rename(m_dm.connection(), Partners::references(), Partners::own(), edtCode()->text(), to)) {
-            ShowInfo(QStringLiteral("系统已存在该编码，请输入另一个。"), Warning);
-            return;
-        }
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("错误：") + e.message());
-        return;
-    }
-    edtCode()->setText(to);
-    ShowInfo(QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"));
-    accept();
 }
 
 // ---------------------------------------------------------------------------------------------

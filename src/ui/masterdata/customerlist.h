@@ -26,11 +26,6 @@ public:
     QLineEdit *pinyinBox() const { return m_pinyin; }
     QPushButton *recodeButton() const { return m_recode; }
 
-    void recodeClicked();
-
-    // How the class and a new code are chosen (empty: cancelled); replaceable for tests.
-    std::function<QString()> chooseClass;
-    std::function<QString(bool *ok)> askNewCode;
 
 protected:
     bool CheckData() override;

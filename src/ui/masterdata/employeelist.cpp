@@ -32,9 +32,8 @@ const QString Departments = QStringLiteral("ZlEmployeeClass");
 
 TfrmEditEmployee::TfrmEditEmployee(Tdm &dm, QWidget *parent)
     : TfrmBaseBaseInfoInput(dm, parent), m_name(new QLineEdit(this)), m_sex(new QComboBox(this)),
-      m_employed(new QComboBox(this)), m_department(new QLineEdit(this)),
-      m_pickDepartment(new QPushButton(QStringLiteral("..."), this)), m_joined(new QDateEdit(this)),
-      m_phone(new QLineEdit(this)), m_address(new QLineEdit(this)), m_pinyin(new QLineEdit(this)),
+      m_employed(new QComboBox(this)), m_department(new QLineEdit(this)), m_joined(new QDateEdit(this)),
+      m_phone(new QLineEdit(this)), m_address(new QLineEdit(this)), m_pinyin(pinyinFor(m_name)),
       m_note(new QPlainTextEdit(this)), m_default(new QCheckBox(QStringLiteral("设为单据的默认经手人"), this))
 {
     setObjectName(QStringLiteral("frmEditEmployee"));
@@ -45,13 +44,8 @@ TfrmEditEmployee::TfrmEditEmployee(Tdm &dm, QWidget *parent)
     m_sex->addItems({QStringLiteral("男性"), QStringLiteral("女性")});   // lists: chosen, not typed
     m_employed->addItems({Employed, Left});
     m_department->setObjectName(QStringLiteral("edtClass"));
-    m_department->setReadOnly(true);
-    m_pickDepartment->setFixedWidth(28);
     m_joined->setCalendarPopup(true);
     m_joined->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_pinyin->setReadOnly(true);
-    m_pinyin->setFocusPolicy(Qt::NoFocus);
-    m_pinyin->setStyleSheet(QStringLiteral("background: #e8e8e8;"));
     m_note->setFixedHeight(56);
     m_note->setTabChangesFocus(true);
 
@@ -59,14 +53,11 @@ TfrmEditEmployee::TfrmEditEmployee(Tdm &dm, QWidget *parent)
         return m_services.GetFieldInfoOnlyOne(fallback, {Table, field, {}});
     };
     codeLabel()->setText(caption(QStringLiteral("EMPCODE"), QStringLiteral("职员工号")));
-    auto *departmentRow = new QHBoxLayout;
-    departmentRow->addWidget(m_department, 1);
-    departmentRow->addWidget(m_pickDepartment);
     auto *form = new QFormLayout;
     form->addRow(caption(QStringLiteral("EMPNAME"), QStringLiteral("职员姓名")), m_name);
     form->addRow(caption(QStringLiteral("EMPSEX"), QStringLiteral("职员性别 ")), m_sex);
     form->addRow(caption(QStringLiteral("EMPSTATE"), QStringLiteral("在职状态")), m_employed);
-    form->addRow(QStringLiteral("所属部门"), departmentRow);
+    form->addRow(QStringLiteral("所属部门"), classRow(m_department, Departments));
     form->addRow(caption(QStringLiteral("EMPINDATE"), QStringLiteral("入职日期")), m_joined);
     form->addRow(caption(QStringLiteral("EMPPHONE"), QStringLiteral("联系电话")), m_phone);
     form->addRow(caption(QStringLiteral("EMPADDR"), QStringLiteral("联系地址")), m_address);
@@ -76,14 +67,6 @@ TfrmEditEmployee::TfrmEditEmployee(Tdm &dm, QWidget *parent)
     fieldsLayout()->addLayout(form);
     setMinimumWidth(420);
 
-    connect(m_name, &QLineEdit::textChanged, this,
-            [this](const QString &name) { m_pinyin->setText(GetPinYinCode(name, 2, 255)); });
-    chooseDepartment = [this] {
-        TfrmClassSelect select(m_dm.connection(), this);
-        select.ShowMe(Departments);
-        return select.GetClass();
-    };
-    connect(m_pickDepartment, &QPushButton::clicked, this, [this] { m_department->setText(chooseDepartment()); });
 }
 
 EmployeeRecord TfrmEditEmployee::record(const QString &code) const
@@ -104,30 +87,14 @@ EmployeeRecord TfrmEditEmployee::record(const QString &code) const
 
 bool TfrmEditEmployee::CheckData()
 {
-    const struct
-    {
-        bool blank;
-        const char *message;
-        QWidget *focus;
-        QComboBox *dropDown;
-    } checks[] = {
-        {edtCode()->text().trimmed().isEmpty() && !(autoCodeBox() && autoCodeBox()->isChecked()), "工号不能为空。", edtCode(), nullptr},
-        {m_name->text().trimmed().isEmpty(), "姓名不能为空。", m_name, nullptr},
-        {m_sex->currentText().isEmpty(), "请选择性别。", nullptr, m_sex},
-        {m_department->text().trimmed().isEmpty(), "请选择所属分类。", m_department, nullptr},
-        {m_employed->currentText().isEmpty(), "请选择职员状态。", nullptr, m_employed},
-    };
-    for (const auto &c : checks)
-        if (c.blank) {
-            ShowInfo(QString::fromUtf8(c.message), Warning);
-            if (c.focus)
-                c.focus->setFocus();
-            if (c.dropDown)
-                c.dropDown->showPopup();
-            return false;
-        }
-    if (FOpt == TOpType::otAdd && !(autoCodeBox() && autoCodeBox()->isChecked())
-        && Employees::codeTaken(m_dm.connection(), edtCode()->text())) {
+    const bool autoCode = autoCodeBox()->isChecked() && FOpt == TOpType::otAdd;
+    if (!noneBlank({{!autoCode && edtCode()->text().trimmed().isEmpty(), QStringLiteral("工号不能为空。"), edtCode()},
+                    {m_name->text().trimmed().isEmpty(), QStringLiteral("姓名不能为空。"), m_name},
+                    {m_sex->currentText().isEmpty(), QStringLiteral("请选择性别。"), nullptr, m_sex},
+                    {m_department->text().trimmed().isEmpty(), QStringLiteral("请选择所属分类。"), m_department},
+                    {m_employed->currentText().isEmpty(), QStringLiteral("请选择职员状态。"), nullptr, m_employed}}))
+        return false;
+    if (FOpt == TOpType::otAdd && !autoCode && Employees::codeTaken(m_dm.connection(), edtCode()->text())) {
         ShowInfo(QStringLiteral("系统已存在相同的工号。"), Warning);
         edtCode()->selectAll();
         return false;
@@ -137,13 +104,8 @@ bool TfrmEditEmployee::CheckData()
 
 bool TfrmEditEmployee::AddData()
 {
-    try {
-        Employees::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime());
-        return true;
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
-        return false;
-    }
+    return storeOrWarn(
+        [this] { Employees::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime()); });
 }
 
 bool TfrmEditEmployee::EditData()

@@ -31,9 +31,6 @@ public:
     QPlainTextEdit *noteBox() const { return m_note; }
     QCheckBox *defaultBox() const { return m_default; }
 
-    // How the department is chosen ("12)销售部", empty when none); replaceable for tests.
-    std::function<QString()> chooseDepartment;
-
 protected:
     bool CheckData() override;
     bool AddData() override;
@@ -49,7 +46,6 @@ private:
     QComboBox *m_sex;
     QComboBox *m_employed;
     QLineEdit *m_department;
-    QPushButton *m_pickDepartment;
     QDateEdit *m_joined;
     QLineEdit *m_phone;
     QLineEdit *m_address;

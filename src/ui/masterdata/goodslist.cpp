@@ -51,15 +51,14 @@ Decimal numberIn(const QLineEdit *box)
 } // namespace
 
 TfrmEditSp::TfrmEditSp(Tdm &dm, QWidget *parent)
-    : TfrmBaseBaseInfoInput(dm, parent), m_inUse(new QComboBox(this)), m_class(new QLineEdit(this)),
-      m_pinyin(new QLineEdit(this)), m_recode(new QPushButton(QStringLiteral("修改编码"), this))
+    : TfrmBaseBaseInfoInput(dm, parent), m_inUse(new QComboBox(this)), m_class(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmEditSp"));
     setWindowTitle(QStringLiteral("商品资料"));
     setAutoCode({QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"), &GlobalState::AutoSpCode,
                  QStringLiteral("自动编码"), QStringLiteral("AutoSpCode")});
-    codeRow()->addWidget(m_recode);
-    m_recode->hide();
+    m_recode = addRecodeButton(Goods::references(), Goods::own(),
+                               QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"));
     for (const char *column : {"SPNAME", "SPNOTE"})
         m_boxes.insert(QString::fromLatin1(column), new QLineEdit(this));
     for (const auto &b : kBoxes)
@@ -72,10 +71,7 @@ TfrmEditSp::TfrmEditSp(Tdm &dm, QWidget *parent)
     m_inUse->addItems({Disabled, Enabled});
     m_inUse->setCurrentText(Enabled);
     m_class->setObjectName(QStringLiteral("edtClass"));
-    m_class->setReadOnly(true);
-    m_pinyin->setReadOnly(true);
-    m_pinyin->setFocusPolicy(Qt::NoFocus);
-    m_pinyin->setStyleSheet(QStringLiteral("background: #e8e8e8;"));
+    m_pinyin = pinyinFor(m_boxes.value(QStringLiteral("SPNAME")));
 
     const auto caption = [this](const QString &field, const QString &fallback) {
         return m_services.GetFieldInfoOnlyOne(fallback, {Table, field, {}});
@@ -92,7 +88,7 @@ TfrmEditSp::TfrmEditSp(Tdm &dm, QWidget *parent)
     codeLabel()->setText(caption(QStringLiteral("SPCODE"), QStringLiteral("商品编码")));
     auto *form = new QFormLayout;
     form->addRow(caption(QStringLiteral("SPNAME"), QStringLiteral("商品名称")), m_boxes.value(QStringLiteral("SPNAME")));
-    form->addRow(QStringLiteral("所属类别"), withButton(m_class, [this] { m_class->setText(chooseClass()); }));
+    form->addRow(QStringLiteral("所属类别"), classRow(m_class, Classes));
     form->addRow(caption(QStringLiteral("SPSTATE"), QStringLiteral("使用状态 ")), m_inUse);
     for (const auto &b : kBoxes) {
         QLineEdit *edit = m_boxes.value(QString::fromLatin1(b.column));
@@ -113,23 +109,11 @@ TfrmEditSp::TfrmEditSp(Tdm &dm, QWidget *parent)
     fieldsLayout()->addLayout(form);
     setMinimumWidth(440);
 
-    connect(m_boxes.value(QStringLiteral("SPNAME")), &QLineEdit::textChanged, this,
-            [this](const QString &name) { m_pinyin->setText(GetPinYinCode(name, 2, 255)); });
-    chooseClass = [this] {
-        TfrmClassSelect select(m_dm.connection(), this);
-        select.ShowMe(Classes);
-        return select.GetClass();
-    };
     chooseEntry = [this](int type) {
         TfrmGroup picker(m_dm, this);
         picker.ShowME(type);
         return picker.FClassName;
     };
-    askNewCode = [this](bool *ok) {
-        return QInputDialog::getText(this, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"), QLineEdit::Normal,
-                                     QString(), ok);
-    };
-    connect(m_recode, &QPushButton::clicked, this, &TfrmEditSp::recodeClicked);
 }
 
 int TfrmEditSp::priceDecimals() const
@@ -167,27 +151,11 @@ bool TfrmEditSp::CheckData()
 {
     QLineEdit *name = box(QStringLiteral("SPNAME"));
     const bool autoCode = autoCodeBox()->isChecked() && FOpt == TOpType::otAdd;
-    const struct
-    {
-        bool blank;
-        const char *message;
-        QWidget *focus;
-        QComboBox *dropDown;
-    } checks[] = {
-        {!autoCode && edtCode()->text().trimmed().isEmpty(), "商品编码不能为空。", edtCode(), nullptr},
-        {name->text().trimmed().isEmpty(), "商品名称不能为空。", name, nullptr},
-        {m_class->text().trimmed().isEmpty(), "该商品所属类别不能为空。", nullptr, nullptr},
-        {m_inUse->currentText().isEmpty(), "使用状态不能为空。", nullptr, m_inUse},
-    };
-    for (const auto &c : checks)
-        if (c.blank) {
-            ShowInfo(QString::fromUtf8(c.message), Warning);
-            if (c.focus)
-                c.focus->setFocus();
-            if (c.dropDown)
-                c.dropDown->showPopup();
-            return false;
-        }
+    if (!noneBlank({{!autoCode && edtCode()->text().trimmed().isEmpty(), QStringLiteral("商品编码不能为空。"), edtCode()},
+                    {name->text().trimmed().isEmpty(), QStringLiteral("商品名称不能为空。"), name},
+                    {m_class->text().trimmed().isEmpty(), QStringLiteral("该商品所属类别不能为空。")},
+                    {m_inUse->currentText().isEmpty(), QStringLiteral("使用状态不能为空。"), nullptr, m_inUse}}))
+        return false;
     // blank numbers are zero in their display format
     for (const QString &column : PriceColumns + LimitColumns)
         if (box(column)->text().trimmed().isEmpty())
@@ -221,26 +189,18 @@ bool TfrmEditSp::CheckData()
 
 bool TfrmEditSp::AddData()
 {
-    try {
+    return storeOrWarn([this] {
         Goods::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime(), priceDecimals(),
                    countDecimals());
-        return true;
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
-        return false;
-    }
+    });
 }
 
 bool TfrmEditSp::EditData()
 {
-    try {
+    return storeOrWarn([this] {
         Goods::update(m_dm.connection(), record(edtCode()->text()), m_state.sUserName, QDateTime::currentDateTime(),
                       priceDecimals(), countDecimals());
-        return true;
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
-        return false;
-    }
+    });
 }
 
 void TfrmEditSp::LoadData(const QString &code)
@@ -248,7 +208,6 @@ void TfrmEditSp::LoadData(const QString &code)
     const GoodsRecord r = Goods::load(m_dm.connection(), code);
     edtCode()->setText(r.code);
     edtCode()->setEnabled(false);
-    m_recode->setVisible(FOpt == TOpType::otEdit);
     const QList<QPair<QString, QString>> texts{{QStringLiteral("SPNAME"), r.name},   {QStringLiteral("SPKG"), r.spec},
                                                {QStringLiteral("SPDW"), r.unit},     {QStringLiteral("SPPINPAI"), r.brand},
                                                {QStringLiteral("SPCOLOR"), r.colour}, {QStringLiteral("SPSN"), r.barcode},
@@ -263,26 +222,6 @@ void TfrmEditSp::LoadData(const QString &code)
     m_inUse->setCurrentText(r.inUse ? Enabled : Disabled);
     m_pinyin->setText(r.pinyin);
     box(QStringLiteral("SPNAME"))->setFocus();
-}
-
-void TfrmEditSp::recodeClicked()
-{
-    bool ok = false;
-    const QString to = askNewCode(&ok).trimmed();
-    if (!ok || to.isEmpty())
-        return;
-    try {
-        if (!References::rename(m_dm.connection(), Goods::references(), Goods::own(), edtCode()->text(), to)) {
-            ShowInfo(QStringLiteral("系统已存在该编码，请输入另一个。"), Warning);
-            return;
-        }
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("错误：") + e.message());
-        return;
-    }
-    edtCode()->setText(to);
-    ShowInfo(QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"));
-    accept();
 }
 
 // ---------------------------------------------------------------------------------------------

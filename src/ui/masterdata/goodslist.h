@@ -28,13 +28,9 @@ public:
     QLineEdit *pinyinBox() const { return m_pinyin; }
     QPushButton *recodeButton() const { return m_recode; }
 
-    void recodeClicked();
-
-    // How a class, a dictionary entry (by dictionary type) and a new code are chosen (empty:
-    // cancelled); replaceable for tests.
-    std::function<QString()> chooseClass;
+    // How a dictionary entry (by dictionary type) is chosen (empty: cancelled); replaceable
+    // for tests.
     std::function<QString(int type)> chooseEntry;
-    std::function<QString(bool *ok)> askNewCode;
 
 protected:
     bool CheckData() override;

@@ -299,11 +299,19 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm &dm, QWidget *parent)
     openAddDialog = [this] { TfrmEditCustom(m_dm, this).AddRecord(); };
 }
 
-DataSet TfrmSelectCustom::pick(Tdm &dm, QWidget *parent)
+namespace {
+template <class Picker>
+DataSet runPicker(Tdm &dm, QWidget *parent)
 {
-    TfrmSelectCustom picker(dm, parent);
+    Picker picker(dm, parent);
     picker.exec();
     return picker.chosen();
+}
+} // namespace
+
+DataSet TfrmSelectCustom::pick(Tdm &dm, QWidget *parent)
+{
+    return runPicker<TfrmSelectCustom>(dm, parent);
 }
 
 TfrmSelectEmp::TfrmSelectEmp(Tdm &dm, QWidget *parent)
@@ -319,7 +327,5 @@ TfrmSelectEmp::TfrmSelectEmp(Tdm &dm, QWidget *parent)
 
 DataSet TfrmSelectEmp::pick(Tdm &dm, QWidget *parent)
 {
-    TfrmSelectEmp picker(dm, parent);
-    picker.exec();
-    return picker.chosen();
+    return runPicker<TfrmSelectEmp>(dm, parent);
 }

@@ -85,21 +85,10 @@ WarehouseRecord TfrmEditCkInfo::record() const
 bool TfrmEditCkInfo::CheckData()
 {
     const QString name = edtCode()->text().trimmed();
-    if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("仓库名称不能为空。"), Warning);
-        edtCode()->setFocus();
+    if (!noneBlank({{name.isEmpty(), QStringLiteral("仓库名称不能为空。"), edtCode()},
+                    {m_keeper->text().trimmed().isEmpty(), QStringLiteral("仓管员不能为空。"), m_keeper},
+                    {m_status->currentText().isEmpty(), QStringLiteral("请选择使用状态。"), nullptr, m_status}}))
         return false;
-    }
-    if (m_keeper->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("仓管员不能为空。"), Warning);
-        m_keeper->setFocus();
-        return false;
-    }
-    if (m_status->currentText().isEmpty()) {
-        ShowInfo(QStringLiteral("请选择使用状态。"), Warning);
-        m_status->showPopup();
-        return false;
-    }
     if (FOpt == TOpType::otAdd && Warehouses::exists(m_dm.connection(), name)) {
         ShowInfo(QStringLiteral("已存在该仓库名称，请重新输入一个。"), Warning);
         edtCode()->selectAll();
@@ -111,13 +100,7 @@ bool TfrmEditCkInfo::CheckData()
 
 bool TfrmEditCkInfo::AddData()
 {
-    try {
-        Warehouses::add(m_dm.connection(), record(), m_state.sUserName, QDateTime::currentDateTime());
-        return true;
-    } catch (const DbError &e) {
-        ShowInfo(QStringLiteral("提示：") + e.message(), Warning);
-        return false;
-    }
+    return storeOrWarn([this] { Warehouses::add(m_dm.connection(), record(), m_state.sUserName, QDateTime::currentDateTime()); });
 }
 
 bool TfrmEditCkInfo::EditData()
