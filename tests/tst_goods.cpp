@@ -223,6 +223,44 @@ private slots:
         QCOMPARE(list.grid()->model()->rowCount(), 1);
         QCOMPARE(list.currentKey(), QStringLiteral("S3"));
     }
+
+    void tickedGoodsAreChangedAndDeletedInOneGo()
+    {
+        // more goods than one IN list of a statement carries
+        QList<Params> rows;
+        for (int i = 0; i < 1600; ++i)
+            rows << Params{{"c", QStringLiteral("S%1").arg(i, 4, 10, QChar('0'))}};
+        db().executeArray("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (:c, '螺丝', TRUE)", rows);
+        m_set.state.iPageSize = 2000;
+        TfrmZlSp list(*m_set.dm);
+        list.refresh(QString());
+        QCOMPARE(list.grid()->model()->rowCount(), 1600);
+        QCOMPARE(answering([&] { list.setMultiSelection(true); }),
+                 QStringList{QStringLiteral("多项选择后可以点击工具条的【更多】按钮执行批量操作菜单或批量删除")});
+        QCOMPARE(answering([&] { list.setStateOfPage(false); }), QStringList{QStringLiteral("请选择需要操作的商品。")});
+
+        const auto tickAllButFirst = [&] {
+            list.grid()->dataModel()->setAllChecked(true);
+            list.grid()->dataModel()->setChecked(0, false);
+        };
+        tickAllButFirst();
+        QCOMPARE(answering([&] { list.setStateOfPage(false); }, {true, true}),
+                 (QStringList{QStringLiteral("是否真的要操作当前选中的商品资料。"), QStringLiteral("修改成功")}));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ZLSPINFO WHERE SPSTATE = FALSE").toInt(), 1599);
+        QVERIFY(Goods::load(db(), "S0000").inUse);
+
+        // one ticked goods item has a stock row: nothing is deleted
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('主仓', 'S1599')");
+        tickAllButFirst();
+        QCOMPARE(answering([&] { list.DelRecord(); }, {true, true}),
+                 (QStringList{QStringLiteral("是否真的要删除当前选中的商品资料。"), QStringLiteral("所选商品已经在单据中录入使用，不能删除")}));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ZLSPINFO").toInt(), 1600);
+        db().execute("DELETE FROM STOCKINFO");
+        tickAllButFirst();
+        QCOMPARE(answering([&] { list.DelRecord(); }), QStringList{QStringLiteral("是否真的要删除当前选中的商品资料。")});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ZLSPINFO").toInt(), 1);
+        QCOMPARE(list.grid()->model()->rowCount(), 1);
+    }
 };
 
 QS_TEST_GUI_MAIN(TestGoods)

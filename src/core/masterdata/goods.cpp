@@ -6,6 +6,8 @@
 #include "text/pinyin.h"
 #include "text/texthelpers.h"
 
+#include <functional>
+
 namespace Goods {
 
 namespace {
@@ -30,6 +32,27 @@ Params fields(const GoodsRecord &r, const QString &operatorName, const QDateTime
             {"oper", operatorName},
             {"stamp", StampText(now)}};
 }
+
+constexpr int CodesPerStatement = 500;
+
+// Runs `statement` (with "%1" for the list of placeholders) once per slice of the codes; the
+// codes are bound after `leading` values.
+void forSlices(const QStringList &codes, const std::function<void(const QString &placeholders, const Params &values)> &run,
+               const Params &leading = {})
+{
+    for (qsizetype from = 0; from < codes.size(); from += CodesPerStatement) {
+        const QStringList slice = codes.mid(from, CodesPerStatement);
+        Params values = leading;
+        QStringList marks;
+        for (const QString &code : slice) {
+            marks << QStringLiteral("?");
+            values.add(code.trimmed());
+        }
+        run(marks.join(u','), values);
+    }
+}
+
+const QStringList BatchColumns{QStringLiteral("SPSTATE"), QStringLiteral("SPHI"), QStringLiteral("SPLOW"), QStringLiteral("CLASSID")};
 
 bool found(Connection &db, const QString &sql, const QString &value)
 {
@@ -122,15 +145,51 @@ void update(Connection &db, const GoodsRecord &record, const QString &operatorNa
 
 void setForAll(Connection &db, const QStringList &codes, const QString &column, const QVariant &value)
 {
-    static const QStringList Allowed{QStringLiteral("SPSTATE"), QStringLiteral("SPHI"), QStringLiteral("SPLOW"),
-                                     QStringLiteral("CLASSID")};
-    if (!Allowed.contains(column.toUpper()))
+    if (!BatchColumns.contains(column.toUpper()))
         throw DbError(QStringLiteral("不能批量设置的列：") + column);
     QList<Params> rows;
     rows.reserve(codes.size());
     for (const QString &code : codes)
         rows << Params{{"v", value}, {"p2", code.trimmed()}};
     db.executeArray(QStringLiteral("UPDATE ZLSPINFO SET %1 = :v WHERE SPCODE = :p2").arg(column.toUpper()), rows);
+}
+
+void setForChosen(Connection &db, const QStringList &codes, const QString &column, const QVariant &value)
+{
+    if (!BatchColumns.contains(column.toUpper()))
+        throw DbError(QStringLiteral("不能批量设置的列：") + column);
+    RunInTransaction(db, [&] {
+        forSlices(
+            codes,
+            [&](const QString &marks, const Params &values) {
+                db.execute(QStringLiteral("UPDATE ZLSPINFO SET %1 = ? WHERE SPCODE IN (%2)").arg(column.toUpper(), marks), values);
+            },
+            Params::positional({value}));
+    });
+}
+
+bool anyInUse(Connection &db, const QStringList &codes)
+{
+    bool used = false;
+    forSlices(codes, [&](const QString &marks, const Params &values) {
+        if (used)
+            return;
+        for (const Reference &r : references())
+            if (!db.query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 IN (%3)").arg(r.column, r.table, marks), values).isEmpty()) {
+                used = true;
+                return;
+            }
+    });
+    return used;
+}
+
+void removeAll(Connection &db, const QStringList &codes)
+{
+    RunInTransaction(db, [&] {
+        forSlices(codes, [&](const QString &marks, const Params &values) {
+            db.execute(QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE IN (%1)").arg(marks), values);
+        });
+    });
 }
 
 void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames)

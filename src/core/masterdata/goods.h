@@ -55,6 +55,14 @@ void update(Connection &db, const GoodsRecord &record, const QString &operatorNa
 // A batch operation over listed goods: one column (SPSTATE, SPHI, SPLOW, CLASSID) set to one
 // value for each code, in one transaction.
 void setForAll(Connection &db, const QStringList &codes, const QString &column, const QVariant &value);
+// The same over the goods chosen in a list: IN lists of bound codes, split so that no
+// statement carries more than a few hundred, all in one transaction.
+void setForChosen(Connection &db, const QStringList &codes, const QString &column, const QVariant &value);
+// Whether any of the goods is named by a bill line or a stock row.
+bool anyInUse(Connection &db, const QStringList &codes);
+// Deletes the goods, in one transaction.
+void removeAll(Connection &db, const QStringList &codes);
+
 // "生成拼音简码" for the listed goods (code, name), in one transaction.
 void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames);
 

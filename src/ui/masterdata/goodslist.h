@@ -63,6 +63,11 @@ public:
     void FillQueryFields(QList<TFieldObj> &fields) override;
 
     QCheckBox *hideDisabledBox() const { return m_hideDisabled; }
+    // "批量选择": rows get check boxes, and the batch operations and delete act on the ticked.
+    QCheckBox *multiBox() const { return m_multi; }
+    void setMultiSelection(bool on);
+    QStringList chosenCodes() const;
+    void DelRecord() override;
     void generatePinyin();
     // "批量操作" over the rows of the page: the state, a limit (asked), the class (chosen).
     void setStateOfPage(bool inUse);
@@ -78,9 +83,11 @@ protected:
     QString deleteRefusal(const QString &code) override;
 
 private:
-    // Runs one batch over the page's codes and tells the user; false when the page is empty.
+    // Runs one batch over the page's codes, or the ticked ones, and tells the user.
     void runOnPage(const QString &column, const QVariant &value, const QString &done);
     bool pageIsEmpty();
 
     QCheckBox *m_hideDisabled;
+    QCheckBox *m_multi;
+    QWidget *m_allOrNone;
 };
