@@ -41,12 +41,12 @@ private:
         return seen;
     }
 
-    void addGoods(const QString &code, const QString &name, const QString &spec = QString())
+    void addGoods(const QString &code, const QString &name, const QString &specification = QString())
     {
         GoodsRecord r;
         r.code = code;
         r.name = name;
-        r.spec = spec;
+        r.specification = specification;
         r.classId = m_class.section(u')', 0, 0).toInt();
         Goods::add(db(), r, QStringLiteral("管理员"), QDateTime::currentDateTime(), 2, 2);
     }
@@ -84,7 +84,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("classed");
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("specification");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no code") << "" << "" << false << "" << "商品编码不能为空。";
         QTest::newRow("no name") << "S9" << " " << false << "" << "商品名称不能为空。";
@@ -99,14 +99,14 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QFETCH(bool, classed);
-        QFETCH(QString, spec);
+        QFETCH(QString, specification);
         QFETCH(QString, refusal);
         m_set.state.SameSpName = m_set.state.SameSpKg = 1;
         addGoods(QStringLiteral("S1"), QStringLiteral("钳子"), QStringLiteral("8寸"));
         auto dialog = filledDialog(code, name);
         if (!classed)
             dialog->classBox()->clear();
-        dialog->box("SPKG")->setText(spec);
+        dialog->box("SPKG")->setText(specification);
         QCOMPARE(answering([&] { dialog->save(); }), QStringList{refusal});
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM ZLSPINFO").toInt(), 1);
     }

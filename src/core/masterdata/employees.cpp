@@ -5,7 +5,6 @@
 #include "database/retry.h"
 #include "session/globals.h"
 #include "settings/inifile.h"
-#include "text/pinyin.h"
 #include "text/texthelpers.h"
 
 namespace Employees {
@@ -19,6 +18,11 @@ Params fields(const EmployeeRecord &r, const QString &operatorName, const QDateT
             {"im", r.pinyin},             {"oper", operatorName},       {"stamp", StampText(now)}};
 }
 } // namespace
+
+Reference own()
+{
+    return {QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPCODE")};
+}
 
 bool codeTaken(Connection &db, const QString &code, const QString &except)
 {
@@ -69,15 +73,6 @@ bool update(Connection &db, const QString &oldCode, const EmployeeRecord &record
                    p);
         return true;
     });
-}
-
-void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames)
-{
-    QList<Params> rows;
-    rows.reserve(codesAndNames.size());
-    for (const auto &[code, name] : codesAndNames)
-        rows << Params{{"p1", GetPinYinCode(name, 2, 255).trimmed()}, {"p2", code}};
-    db.executeArray(QStringLiteral("UPDATE ZLEMPLOYEE SET IMCODE = :p1 WHERE EMPCODE = :p2"), rows);
 }
 
 void makeDefaultHandler(GlobalState &state, const QString &name)

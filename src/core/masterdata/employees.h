@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/references.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -27,6 +29,9 @@ struct EmployeeRecord
 
 namespace Employees {
 
+// The employees' table and their number.
+Reference own();
+
 // Whether another employee than `except` has the number.
 bool codeTaken(Connection &db, const QString &code, const QString &except = QString());
 // Throws DbError when there is no such employee.
@@ -39,10 +44,6 @@ void add(Connection &db, const EmployeeRecord &record, const QString &operatorNa
 // number belongs to another employee.
 bool update(Connection &db, const QString &oldCode, const EmployeeRecord &record, const QString &operatorName,
             const QDateTime &now);
-
-// "生成拼音简码" for the listed employees (number, name): one statement run per row, in one
-// transaction.
-void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames);
 
 // The handler new bills propose: the running value and SysSet.ini.
 void makeDefaultHandler(GlobalState &state, const QString &name);

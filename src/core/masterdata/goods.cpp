@@ -3,7 +3,6 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
-#include "text/pinyin.h"
 #include "text/texthelpers.h"
 
 #include <functional>
@@ -16,7 +15,7 @@ Params fields(const GoodsRecord &r, const QString &operatorName, const QDateTime
     const auto money = [](Decimal d, int places) { return QVariant::fromValue(d.roundedToEven(places)); };
     return {{"code", r.code.trimmed()},
             {"name", r.name.trimmed()},
-            {"spec", r.spec.trimmed()},
+            {"specification", r.specification.trimmed()},
             {"unit", r.unit.trimmed()},
             {"brand", r.brand.trimmed()},
             {"colour", r.colour.trimmed()},
@@ -87,9 +86,9 @@ bool nameTaken(Connection &db, const QString &name)
     return found(db, QStringLiteral("SELECT FIRST 1 SPCODE FROM ZLSPINFO WHERE SPNAME = :v"), name.trimmed());
 }
 
-bool specTaken(Connection &db, const QString &spec)
+bool specificationTaken(Connection &db, const QString &specification)
 {
-    return found(db, QStringLiteral("SELECT FIRST 1 SPCODE FROM ZLSPINFO WHERE SPKG = :v"), spec.trimmed());
+    return found(db, QStringLiteral("SELECT FIRST 1 SPCODE FROM ZLSPINFO WHERE SPKG = :v"), specification.trimmed());
 }
 
 GoodsRecord load(Connection &db, const QString &code)
@@ -100,7 +99,7 @@ GoodsRecord load(Connection &db, const QString &code)
     GoodsRecord r;
     r.code = row.text(0, "SPCODE");
     r.name = row.text(0, "SPNAME");
-    r.spec = row.text(0, "SPKG");
+    r.specification = row.text(0, "SPKG");
     r.unit = row.text(0, "SPDW");
     r.brand = row.text(0, "SPPINPAI");
     r.colour = row.text(0, "SPCOLOR");
@@ -121,7 +120,7 @@ void add(Connection &db, const GoodsRecord &record, const QString &operatorName,
 {
     db.execute(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, CLASSID, SPDW, SPOUTPRICE, "
                               "SPINPRICE, SPHI, SPLOW, SPNOTE, SPSTATE, INPUTDATE, LASTDATE, OPERMAN, IMCODE) VALUES (:code, "
-                              ":barcode, :name, :spec, :brand, :colour, :class, :unit, :sale, :cost, :hi, :low, :note, :state, "
+                              ":barcode, :name, :specification, :brand, :colour, :class, :unit, :sale, :cost, :hi, :low, :note, :state, "
                               ":stamp, :stamp, :oper, :im)"),
                fields(record, operatorName, now, priceDecimals, countDecimals));
 }
@@ -131,13 +130,13 @@ void update(Connection &db, const GoodsRecord &record, const QString &operatorNa
 {
     const Params p = fields(record, operatorName, now, priceDecimals, countDecimals);
     RunInTransaction(db, [&] {
-        db.execute(QStringLiteral("UPDATE ZLSPINFO SET SPSN = :barcode, SPNAME = :name, SPKG = :spec, SPPINPAI = :brand, "
+        db.execute(QStringLiteral("UPDATE ZLSPINFO SET SPSN = :barcode, SPNAME = :name, SPKG = :specification, SPPINPAI = :brand, "
                                   "SPCOLOR = :colour, CLASSID = :class, SPDW = :unit, SPOUTPRICE = :sale, SPINPRICE = :cost, "
                                   "SPHI = :hi, SPLOW = :low, SPNOTE = :note, SPSTATE = :state, LASTDATE = :stamp, "
                                   "OPERMAN = :oper, IMCODE = :im WHERE SPCODE = :code"),
                    p);
         // the stock rows repeat the goods' description
-        db.execute(QStringLiteral("UPDATE STOCKINFO SET SPNAME = :name, SPKG = :spec, SPDW = :unit, SPSN = :barcode, "
+        db.execute(QStringLiteral("UPDATE STOCKINFO SET SPNAME = :name, SPKG = :specification, SPDW = :unit, SPSN = :barcode, "
                                   "SPPINPAI = :brand, SPCOLOR = :colour WHERE SPCODE = :code"),
                    p);
     });
@@ -190,15 +189,6 @@ void removeAll(Connection &db, const QStringList &codes)
             db.execute(QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE IN (%1)").arg(marks), values);
         });
     });
-}
-
-void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames)
-{
-    QList<Params> rows;
-    rows.reserve(codesAndNames.size());
-    for (const auto &[code, name] : codesAndNames)
-        rows << Params{{"p1", GetPinYinCode(name, 2, 255).trimmed()}, {"p2", code.trimmed()}};
-    db.executeArray(QStringLiteral("UPDATE ZLSPINFO SET IMCODE = :p1 WHERE SPCODE = :p2"), rows);
 }
 
 } // namespace Goods

@@ -16,7 +16,7 @@ struct GoodsRecord
 {
     QString code;
     QString name;
-    QString spec;
+    QString specification;
     QString unit;
     QString brand;
     QString colour;
@@ -40,7 +40,7 @@ Reference own();
 bool inUse(Connection &db, const QString &code);
 bool exists(Connection &db, const QString &code);
 bool nameTaken(Connection &db, const QString &name);
-bool specTaken(Connection &db, const QString &spec);
+bool specificationTaken(Connection &db, const QString &specification);
 // Throws DbError when there is no such goods item.
 GoodsRecord load(Connection &db, const QString &code);
 
@@ -62,8 +62,5 @@ void setForChosen(Connection &db, const QStringList &codes, const QString &colum
 bool anyInUse(Connection &db, const QStringList &codes);
 // Deletes the goods, in one transaction.
 void removeAll(Connection &db, const QStringList &codes);
-
-// "生成拼音简码" for the listed goods (code, name), in one transaction.
-void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames);
 
 } // namespace Goods

@@ -2,7 +2,6 @@
 
 #include "database/connection.h"
 #include "database/dberror.h"
-#include "text/pinyin.h"
 #include "text/texthelpers.h"
 
 namespace Partners {
@@ -78,15 +77,6 @@ void update(Connection &db, const PartnerRecord &record, const QString &operator
                               "LASTDATE = :stamp WHERE CUSCODE = :code")
                    .arg(sets.join(QStringLiteral(", "))),
                fields(record, operatorName, now));
-}
-
-void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames)
-{
-    QList<Params> rows;
-    rows.reserve(codesAndNames.size());
-    for (const auto &[code, name] : codesAndNames)
-        rows << Params{{"p1", GetPinYinCode(name, 2, 255).trimmed()}, {"p2", code}};
-    db.executeArray(QStringLiteral("UPDATE ZLCUSTOM SET IMCODE = :p1 WHERE CUSCODE = :p2"), rows);
 }
 
 } // namespace Partners

@@ -39,7 +39,4 @@ PartnerRecord load(Connection &db, const QString &code);
 void add(Connection &db, const PartnerRecord &record, const QString &operatorName, const QDateTime &now);
 void update(Connection &db, const PartnerRecord &record, const QString &operatorName, const QDateTime &now);
 
-// "生成拼音简码" for the listed partners (code, name), in one transaction.
-void writePinyin(Connection &db, const QList<QPair<QString, QString>> &codesAndNames);
-
 } // namespace Partners

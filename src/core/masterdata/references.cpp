@@ -2,6 +2,7 @@
 
 #include "database/connection.h"
 #include "database/retry.h"
+#include "text/pinyin.h"
 
 #include <QStringList>
 
@@ -37,6 +38,15 @@ bool rename(Connection &db, const QList<Reference> &places, const Reference &own
         rewrite(db, places, own, oldValue, newValue);
         return true;
     });
+}
+
+void writePinyin(Connection &db, const Reference &key, const QList<QPair<QString, QString>> &keysAndNames)
+{
+    QList<Params> rows;
+    rows.reserve(keysAndNames.size());
+    for (const auto &[code, name] : keysAndNames)
+        rows << Params{{"p1", GetPinYinCode(name, 2, 255).trimmed()}, {"p2", code.trimmed()}};
+    db.executeArray(QStringLiteral("UPDATE %1 SET IMCODE = :p1 WHERE %2 = :p2").arg(key.table, key.column), rows);
 }
 
 } // namespace References

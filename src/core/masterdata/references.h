@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class Connection;
@@ -28,5 +29,9 @@ void rewrite(Connection &db, const QList<Reference> &places, const Reference &ow
 // written), else every place rewritten as above. Throws DbError.
 bool rename(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
             const QString &newValue);
+
+// "生成拼音简码": the pinyin code (IMCODE) of each listed record (key, name) of the table that
+// `key` names, one bound statement per record, in one transaction.
+void writePinyin(Connection &db, const Reference &key, const QList<QPair<QString, QString>> &keysAndNames);
 
 } // namespace References

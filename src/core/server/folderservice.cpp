@@ -55,8 +55,6 @@ public:
         m_service.connectionEnded(m_address);
     }
 
-    QString address() const { return m_address; }
-
     // Answers one line and closes.
     void reply(const QString &line)
     {

@@ -78,7 +78,6 @@ public:
     // The path of an account set in the data folder, or empty when the name is not a plain
     // name of a file there.
     QString accountSetPath(const QString &name) const;
-    int openConnections() const { return m_open; }
 
     static QString unknownRequestReply();
     // "192.168.1.0/24, 10.0.0.5" into subnets; false (and the entry) when one does not parse.

@@ -34,7 +34,6 @@ public:
     void setInUseField(const QString &field) { m_inUseField = field; }
     // Rows with a check box in the first column, for choosing several at once.
     void setCheckable(bool on);
-    bool isCheckable() const { return m_checkable; }
     bool isChecked(int row) const { return m_checked.contains(row); }
     void setChecked(int row, bool on);
     void setAllChecked(bool on);

@@ -164,7 +164,7 @@ void TfrmZlCustom::generatePinyin()
 {
     generatePinyinCodes(QStringLiteral("CUSNAME"), QStringLiteral("当前没有往来单位记录。"),
                         QStringLiteral("生成拼音简码成功。刷新后可看到效果"),
-                        [this](const auto &rows) { Partners::writePinyin(m_dm.connection(), rows); });
+                        [this](const auto &rows) { References::writePinyin(m_dm.connection(), Partners::own(), rows); });
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCustom::createEditDialog()

@@ -187,7 +187,7 @@ void TfrmZlEmployee::generatePinyin()
 {
     generatePinyinCodes(QStringLiteral("EMPNAME"), QStringLiteral("当前没有职员记录。"),
                         QStringLiteral("生成拼音简码成功。刷新数据后可看到效果"),
-                        [this](const auto &rows) { Employees::writePinyin(m_dm.connection(), rows); });
+                        [this](const auto &rows) { References::writePinyin(m_dm.connection(), Employees::own(), rows); });
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlEmployee::createEditDialog()

@@ -132,7 +132,7 @@ GoodsRecord TfrmEditSp::record(const QString &code) const
     GoodsRecord r;
     r.code = code;
     r.name = box(QStringLiteral("SPNAME"))->text();
-    r.spec = box(QStringLiteral("SPKG"))->text();
+    r.specification = box(QStringLiteral("SPKG"))->text();
     r.unit = box(QStringLiteral("SPDW"))->text();
     r.brand = box(QStringLiteral("SPPINPAI"))->text();
     r.colour = box(QStringLiteral("SPCOLOR"))->text();
@@ -172,7 +172,7 @@ bool TfrmEditSp::CheckData()
              "注：商品编号具有唯一性，不能重复。系统已存在了相同的商品资料编码，请重新录入。"},
             {m_state.SameSpName == 1 && Goods::nameTaken(db, name->text()), "已存在相同商品名称， 不能录入。"},
             {m_state.SameSpKg == 1 && !box(QStringLiteral("SPKG"))->text().trimmed().isEmpty()
-                 && Goods::specTaken(db, box(QStringLiteral("SPKG"))->text()),
+                 && Goods::specificationTaken(db, box(QStringLiteral("SPKG"))->text()),
              "已存在相同商品规格， 不能录入。"},
         };
         for (const auto &u : unique)
@@ -209,7 +209,7 @@ void TfrmEditSp::LoadData(const QString &code)
     const GoodsRecord r = Goods::load(m_dm.connection(), code);
     edtCode()->setText(r.code);
     edtCode()->setEnabled(false);
-    const QList<QPair<QString, QString>> texts{{QStringLiteral("SPNAME"), r.name},   {QStringLiteral("SPKG"), r.spec},
+    const QList<QPair<QString, QString>> texts{{QStringLiteral("SPNAME"), r.name},   {QStringLiteral("SPKG"), r.specification},
                                                {QStringLiteral("SPDW"), r.unit},     {QStringLiteral("SPPINPAI"), r.brand},
                                                {QStringLiteral("SPCOLOR"), r.colour}, {QStringLiteral("SPSN"), r.barcode},
                                                {QStringLiteral("SPNOTE"), r.note}};
@@ -430,7 +430,7 @@ void TfrmZlSp::generatePinyin()
 {
     generatePinyinCodes(QStringLiteral("SPNAME"), QStringLiteral("当前没有商品记录。"), QStringLiteral("生成拼音简码成功"),
                         [this](const auto &rows) {
-                            Goods::writePinyin(m_dm.connection(), rows);
+                            References::writePinyin(m_dm.connection(), Goods::own(), rows);
                             fetchPage();
                         });
 }

@@ -167,18 +167,24 @@ void TfrmSelectBase::addRecord()
     load();
 }
 
+DataSet TfrmSelectBase::rowsOfGrid(const QList<int> &rows) const
+{
+    const DataSet &data = m_grid->dataModel()->dataSet();
+    DataSet chosen(data.fields());
+    for (int r : rows) {
+        QList<QVariant> cells;
+        for (int c = 0; c < data.columnCount(); ++c)
+            cells << data.value(r, c);
+        chosen.appendRow(cells);
+    }
+    return chosen;
+}
+
 DataSet TfrmSelectBase::chosen() const
 {
-    DataSet rows(m_query.data().fields());
     if (!FIsSelect || !m_grid->currentIndex().isValid())
-        return rows;
-    const int row = m_grid->sourceRow(m_grid->currentIndex().row());
-    const DataSet &data = m_grid->dataModel()->dataSet();
-    QList<QVariant> cells;
-    for (int c = 0; c < data.columnCount(); ++c)
-        cells << data.value(row, c);
-    rows.appendRow(cells);
-    return rows;
+        return rowsOfGrid({});
+    return rowsOfGrid({m_grid->sourceRow(m_grid->currentIndex().row())});
 }
 
 bool TfrmSelectBase::eventFilter(QObject *watched, QEvent *event)
@@ -273,17 +279,7 @@ bool TfrmSelectSp::eventFilter(QObject *watched, QEvent *event)
 
 DataSet TfrmSelectSp::chosen() const
 {
-    const DataSet &data = grid()->dataModel()->dataSet();
-    DataSet rows(data.fields());
-    if (!FIsSelect)
-        return rows;
-    for (int r : grid()->dataModel()->checkedRows()) {
-        QList<QVariant> cells;
-        for (int c = 0; c < data.columnCount(); ++c)
-            cells << data.value(r, c);
-        rows.appendRow(cells);
-    }
-    return rows;
+    return rowsOfGrid(FIsSelect ? grid()->dataModel()->checkedRows() : QList<int>());
 }
 
 // ---------------------------------------------------------------------------------------------

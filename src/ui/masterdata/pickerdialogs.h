@@ -71,6 +71,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     void fetchPage();
+    // Copies of the grid's rows (indexes into its data).
+    DataSet rowsOfGrid(const QList<int> &rows) const;
     // The toolbar row, where a picker adds its own buttons (before "关闭").
     QHBoxLayout *toolbar() const { return m_toolbar; }
 
