@@ -20,6 +20,8 @@ PACKAGES=(
   fonts-wqy-microhei fontconfig
   # virtual display for screenshots and headless starts
   xvfb x11-apps imagemagick
+  # the compatible mode of the spreadsheet import converts workbooks with LibreOffice
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "session/globals.h"
 #include "common/messagebox.h"
 #include "exchange/gridexport.h"
+#include "exchange/sheetreader.h"
 #include "exchange/xlsxexport.h"
 #include "exchange/xlswriter.h"
 #include "masterdata/basemanager.h"
@@ -177,6 +178,75 @@ private slots:
         QCOMPARE(r.dimensions[1].first, quint32(70000 - 65535 + 1));
     }
 
+    // Long texts go through the shared-string table and its continuation records; a text
+    // longer than a cell holds is cut at the limit and counted, never cut silently.
+    void longTextsAreWrittenWholeAndOverlongOnesCutAndCounted()
+    {
+        QString chinese;
+        for (int i = 0; i < 300; ++i)
+            chinese += QChar(0x4E00 + (i * 37) % 20000);
+        QString huge;
+        for (int i = 0; i < 40000; ++i)
+            huge += QChar(0x4E00 + i % 20000);
+        SheetTable t;
+        t.captions = {QStringLiteral("备注"), QStringLiteral("序号")};
+        t.rows = {{chinese, qint64(1)}, {huge, qint64(2)}, {chinese, qint64(3)}};
+        for (int i = 0; i < 3000; ++i)   // several continuation records of short strings after the long ones
+            t.rows.append({QStringLiteral("说明文字%1").arg(i), qint64(i + 4)});
+        const QString last = t.rows.last().first().toString();
+        auto readBack = [](std::unique_ptr<WorkbookReader> book, const QString &why) {
+            SheetData sheet;
+            QString error = why;
+            if (book && !book->readSheet(0, sheet, &error))
+                sheet = SheetData();
+            if (!error.isEmpty())
+                qWarning() << error;
+            return sheet;
+        };
+
+        // .xls: written whole; LibreOffice reads it back whole (it once came out with 255
+        // characters)
+        const QString xls = m_dir.filePath("long.xls");
+        int cut = 0;
+        QCOMPARE(XlsWriter::write(xls, "BZ", t, {}, &cut), QString());
+        QCOMPARE(cut, 1);
+        QString why;
+        SheetData sheet = readBack(SheetReader::openCompatible(xls, &why), why);
+        QCOMPARE(sheet.rows.size(), 3003);
+        QCOMPARE(sheet.cell(0, QStringLiteral("备注")), chinese);
+        QCOMPARE(sheet.cell(1, QStringLiteral("备注")), huge.left(MaxCellText));
+        QCOMPARE(sheet.cell(2, QStringLiteral("备注")), chinese);
+        QCOMPARE(sheet.cell(3002, QStringLiteral("备注")), last);
+        QCOMPARE(sheet.cell(3002, QStringLiteral("序号")), QString("3003"));
+        // the fast reader cannot follow a text over many records: it says so instead of
+        // reading past them
+        why.clear();
+        QVERIFY(!SheetReader::openFast(xls, &why));
+        QVERIFY2(why.contains(QStringLiteral("兼容模式")), qPrintable(why));
+        // without the overlong text it reads the long and the many short ones
+        SheetTable shorter = t;
+        shorter.rows.removeAt(1);
+        QCOMPARE(XlsWriter::write(xls, "BZ", shorter), QString());
+        why.clear();
+        sheet = readBack(SheetReader::openFast(xls, &why), why);
+        QCOMPARE(sheet.rows.size(), 3002);
+        QCOMPARE(sheet.cell(0, QStringLiteral("备注")), chinese);
+        QCOMPARE(sheet.cell(1, QStringLiteral("备注")), chinese);
+        QCOMPARE(sheet.cell(3001, QStringLiteral("备注")), last);
+
+        // .xlsx: the same limit
+        const QString xlsx = m_dir.filePath("long.xlsx");
+        cut = 0;
+        QCOMPARE(XlsxExport::write(xlsx, "BZ", t, {}, &cut), QString());
+        QCOMPARE(cut, 1);
+        why.clear();
+        sheet = readBack(SheetReader::openFast(xlsx, &why), why);
+        QCOMPARE(sheet.rows.size(), 3003);
+        QCOMPARE(sheet.cell(0, QStringLiteral("备注")), chinese);
+        QCOMPARE(sheet.cell(1, QStringLiteral("备注")), huge.left(MaxCellText));
+        QCOMPARE(sheet.cell(3002, QStringLiteral("备注")), last);
+    }
+
     void anXlsxWorkbookIsWrittenToo()
     {
         SheetTable t;
@@ -251,6 +321,20 @@ private slots:
         const Read r = readXls(opened);
         QCOMPARE(r.names, QStringList{"SPZLGL"});
         QCOMPARE(r.dimensions.first().first, quint32(6));
+
+        // a text too long for a cell: the file is written, and the user is told it was cut
+        DataSet notes({Field{"SPNOTE", FieldType::Text}});
+        notes.appendRow({QString(40000, QChar(0x8BF4))});
+        grid.setRows(notes);
+        page.chooseExportFile = [this] { return m_dir.filePath("notes.xls"); };
+        QString warned;
+        {
+            ModalScript script({ModalScript::answerBox(&warned), ModalScript::answerBox(&seen, false)});
+            page.ToExcel(&grid, notes, QStringLiteral("商品资料管理"));
+            QVERIFY(script.finished());
+        }
+        QVERIFY2(warned.contains(QStringLiteral("有 1 个单元格的文字超过 32767 个字符")), qPrintable(warned));
+        QCOMPARE(seen, QStringLiteral("文件已经成功导出，是否现在打开该文件？"));
     }
 };
 

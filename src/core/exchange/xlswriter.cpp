@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
+#include <QStringList>
 
 #include <cstring>
 
@@ -37,14 +39,11 @@ public:
         m_data.append(bytes, 8);
         return *this;
     }
-    // XLUnicodeString with a 1- or 2-byte length, always stored as UTF-16
-    Record &text(const QString &s, bool shortLength)
+    // ShortXLUnicodeString (names of fonts and sheets), stored as UTF-16
+    Record &shortText(const QString &s)
     {
-        const QString t = s.left(shortLength ? 255 : MaxTextLength);
-        if (shortLength)
-            u8(quint8(t.size()));
-        else
-            u16(quint16(t.size()));
+        const QString t = s.left(255);
+        u8(quint8(t.size()));
         u8(0x01);
         for (QChar c : t)
             u16(c.unicode());
@@ -77,7 +76,7 @@ void eof(QByteArray &out)
 
 void font(QByteArray &out)
 {
-    Record(0x0031).u16(220).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0x86).u8(0).text(QStringLiteral("宋体"), true).appendTo(out);
+    Record(0x0031).u16(220).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0x86).u8(0).shortText(QStringLiteral("宋体")).appendTo(out);
 }
 
 void xf(QByteArray &out, bool style)
@@ -92,15 +91,86 @@ void xf(QByteArray &out, bool style)
     r.appendTo(out);
 }
 
+// The shared-string table: every distinct text once; cells name their text by its index.
+class SharedStrings
+{
+public:
+    explicit SharedStrings(int *cutCells) : m_cut(cutCells) {}
+
+    quint32 indexOf(const QString &text)
+    {
+        ++m_references;
+        const QString t = cellText(text, m_cut);
+        const auto found = m_index.constFind(t);
+        if (found != m_index.constEnd())
+            return *found;
+        const quint32 i = quint32(m_texts.size());
+        m_index.insert(t, i);
+        m_texts.append(t);
+        return i;
+    }
+
+    // SST with its CONTINUE records: a record carries at most 8,224 bytes; a string's header
+    // (length and flags) is never split, and a string continued in a new record starts that
+    // record with its flags byte again.
+    void appendTo(QByteArray &out) const
+    {
+        constexpr int Limit = 8224;
+        QByteArray record;
+        quint16 type = 0x00FC;
+        auto put16 = [&record](quint16 v) { record.append(char(v & 0xFF)).append(char(v >> 8)); };
+        auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+        auto flush = [&] {
+            QByteArray header(4, Qt::Uninitialized);
+            header[0] = char(type & 0xFF);
+            header[1] = char(type >> 8);
+            header[2] = char(record.size() & 0xFF);
+            header[3] = char(record.size() >> 8);
+            out.append(header).append(record);
+            record.clear();
+            type = 0x003C;
+        };
+        put32(m_references);
+        put32(quint32(m_texts.size()));
+        for (const QString &t : m_texts) {
+            if (record.size() + 3 + (t.isEmpty() ? 0 : 2) > Limit)
+                flush();
+            put16(quint16(t.size()));
+            record.append(char(0x01));
+            qsizetype at = 0;
+            while (at < t.size()) {
+                const qsizetype room = (Limit - record.size()) / 2;
+                if (room == 0) {
+                    flush();
+                    record.append(char(0x01));   // the continued characters are UTF-16 too
+                    continue;
+                }
+                const qsizetype n = qMin(room, t.size() - at);
+                for (qsizetype i = at; i < at + n; ++i)
+                    put16(t.at(i).unicode());
+                at += n;
+            }
+        }
+        flush();
+    }
+
+private:
+    int *m_cut;
+    quint32 m_references = 0;
+    QHash<QString, quint32> m_index;
+    QStringList m_texts;
+};
+
 QByteArray sheetStream(const SheetTable &table, qint64 first, qint64 count, qint64 &done, qint64 total,
-                       const ExportProgress &progress)
+                       const ExportProgress &progress, SharedStrings &strings)
 {
     QByteArray out;
     bof(out, 0x0010);
     const int columns = int(table.captions.size());
     Record(0x0200).u32(0).u32(quint32(count + 1)).u16(0).u16(quint16(columns)).u16(0).appendTo(out);
     for (int c = 0; c < columns; ++c)
-        Record(0x0204).u16(0).u16(quint16(c)).u16(15).text(table.captions.at(c), false).appendTo(out);
+        if (!table.captions.at(c).isEmpty())
+            Record(0x00FD).u16(0).u16(quint16(c)).u16(15).u32(strings.indexOf(table.captions.at(c))).appendTo(out);
     for (qint64 i = 0; i < count; ++i) {
         const QList<QVariant> &row = table.rows.at(first + i);
         const quint16 rw = quint16(i + 1);
@@ -111,8 +181,8 @@ QByteArray sheetStream(const SheetTable &table, qint64 first, qint64 count, qint
             const QMetaType t = v.metaType();
             if (t == QMetaType::fromType<double>() || t == QMetaType::fromType<int>() || t == QMetaType::fromType<qint64>())
                 Record(0x0203).u16(rw).u16(quint16(c)).u16(15).f64(v.toDouble()).appendTo(out);
-            else
-                Record(0x0204).u16(rw).u16(quint16(c)).u16(15).text(v.toString(), false).appendTo(out);
+            else if (!v.toString().isEmpty())   // an empty text is a blank cell (readers refuse empty shared strings)
+                Record(0x00FD).u16(rw).u16(quint16(c)).u16(15).u32(strings.indexOf(v.toString())).appendTo(out);
         }
         ++done;
         if (progress && (done % 2000 == 0 || done == total))
@@ -126,8 +196,10 @@ QByteArray sheetStream(const SheetTable &table, qint64 first, qint64 count, qint
 
 } // namespace
 
-QString write(const QString &path, const QString &sheetName, const SheetTable &table, const ExportProgress &progress)
+QString write(const QString &path, const QString &sheetName, const SheetTable &table, const ExportProgress &progress,
+              int *cutCells)
 {
+    SharedStrings strings(cutCells);
     // sheets of at most MaxRowsPerSheet rows, the caption row included
     const qint64 perSheet = MaxRowsPerSheet - 1;
     const qint64 total = table.rows.size();
@@ -136,12 +208,15 @@ QString write(const QString &path, const QString &sheetName, const SheetTable &t
     qint64 done = 0;
     for (qint64 first = 0; first == 0 || first < total; first += perSheet) {
         const qint64 count = qMin(perSheet, total - first);
-        sheets.append(sheetStream(table, first, count, done, total, progress));
+        sheets.append(sheetStream(table, first, count, done, total, progress, strings));
         QString name = sheetName.trimmed().isEmpty() ? QStringLiteral("Sheet") : sheetName.trimmed();
         if (!sheets.isEmpty() && sheets.size() > 1)
             name += QString::number(sheets.size());
         names.append(name.left(31));
     }
+
+    QByteArray sst;
+    strings.appendTo(sst);
 
     // globals: their size does not depend on the offsets, so build once to measure
     auto globals = [&](const QList<quint32> &offsets) {
@@ -156,7 +231,8 @@ QString write(const QString &path, const QString &sheetName, const SheetTable &t
         xf(out, false);   // XF 15: the cells
         Record(0x0293).u16(0x8000).u8(0).u8(0xFF).appendTo(out);   // the built-in style "Normal"
         for (int i = 0; i < sheets.size(); ++i)
-            Record(0x0085).u32(offsets.value(i)).u16(0).text(names.at(i), true).appendTo(out);
+            Record(0x0085).u32(offsets.value(i)).u16(0).shortText(names.at(i)).appendTo(out);
+        out.append(sst);
         eof(out);
         return out;
     };

@@ -6,7 +6,8 @@
 
 namespace XlsxExport {
 
-QString write(const QString &path, const QString &sheetName, const SheetTable &table, const ExportProgress &progress)
+QString write(const QString &path, const QString &sheetName, const SheetTable &table, const ExportProgress &progress,
+              int *cutCells)
 {
     const QString partial = path + QStringLiteral(".part");
     lxw_workbook_options options{};
@@ -19,7 +20,7 @@ QString write(const QString &path, const QString &sheetName, const SheetTable &t
     if (!sheet)
         sheet = workbook_add_worksheet(book, nullptr);
     for (int c = 0; c < table.captions.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), table.captions.at(c).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(table.captions.at(c), cutCells).toUtf8().constData(), nullptr);
     const qint64 total = table.rows.size();
     for (qint64 r = 0; r < total; ++r) {
         const QList<QVariant> &row = table.rows.at(r);
@@ -31,7 +32,7 @@ QString write(const QString &path, const QString &sheetName, const SheetTable &t
             if (t == QMetaType::fromType<double>() || t == QMetaType::fromType<int>() || t == QMetaType::fromType<qint64>())
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
             else
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cellText(v.toString(), cutCells).toUtf8().constData(), nullptr);
         }
         if (progress && ((r + 1) % 2000 == 0 || r + 1 == total))
             progress(r + 1, total);

@@ -65,11 +65,12 @@ QString sheetNameFor(const QString &caption)
     return code.isEmpty() ? QStringLiteral("Sheet1") : code.left(31);
 }
 
-QString write(const QString &path, const QString &caption, const SheetTable &table, const ExportProgress &progress)
+QString write(const QString &path, const QString &caption, const SheetTable &table, const ExportProgress &progress,
+              int *cutCells)
 {
     if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        return XlsxExport::write(path, sheetNameFor(caption), table, progress);
-    return XlsWriter::write(path, sheetNameFor(caption), table, progress);
+        return XlsxExport::write(path, sheetNameFor(caption), table, progress, cutCells);
+    return XlsWriter::write(path, sheetNameFor(caption), table, progress, cutCells);
 }
 
 } // namespace GridExport

@@ -12,7 +12,9 @@ namespace GridExport {
 SheetTable tableOf(const DataGrid *grid);
 QString sheetNameFor(const QString &caption);
 // By the file's extension: ".xlsx" writes Office Open XML, anything else ".xls". Returns an
-// empty text on success, else the reason.
-QString write(const QString &path, const QString &caption, const SheetTable &table, const ExportProgress &progress = {});
+// empty text on success, else the reason. Texts longer than a cell holds are cut to
+// MaxCellText characters and counted in `cutCells`.
+QString write(const QString &path, const QString &caption, const SheetTable &table, const ExportProgress &progress = {},
+              int *cutCells = nullptr);
 
 } // namespace GridExport

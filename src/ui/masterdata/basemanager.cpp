@@ -66,14 +66,23 @@ void TfrmBaseManager::ToExcel(DataGrid *grid, const DataSet &rows, const QString
     progress.setWindowTitle(QStringLiteral("导出EXCEL"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
-    const QString error = GridExport::write(path, sheetName, table, [&progress](qint64 done, qint64) {
-        progress.setValue(int(done));   // a modal progress dialog keeps the window painted
-    });
+    int cutCells = 0;
+    const QString error = GridExport::write(
+        path, sheetName, table,
+        [&progress](qint64 done, qint64) {
+            progress.setValue(int(done));   // a modal progress dialog keeps the window painted
+        },
+        &cutCells);
     progress.close();
     if (!error.isEmpty()) {
         ShowError(QStringLiteral("导出文件失败，请您重新试一下次。") + u'\n' + error, QStringLiteral("错误提示"));
         return;
     }
+    if (cutCells > 0)
+        ShowInfo(QStringLiteral("有 %1 个单元格的文字超过 %2 个字符（表格单元格能保存的上限），导出的文件中只保留了前 %2 个字符。")
+                     .arg(cutCells)
+                     .arg(MaxCellText),
+                 QStringLiteral("系统警告"));
     if (AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"), QStringLiteral("系统询问")))
         openFile(path);
 }
