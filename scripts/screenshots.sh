@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 output=${2:-$build/screenshots}
-cmake --build "$build" --target qsscreens >/dev/null
+cmake --build "$build" --target qsscreens excel_templates >/dev/null
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 xvfb-run -a -s "-screen 0 1366x768x24" "$build/bin/qsscreens" "$output"
 # the printed slip and label as pictures

@@ -9,6 +9,7 @@
 #include "database/retry.h"
 #include "session/dbservices.h"
 #include "session/tdm.h"
+#include "exchange/excelimport.h"
 #include "exchange/gridexport.h"
 #include "masterdata/classselect.h"
 #include "masterdata/classtreeview.h"
@@ -211,6 +212,24 @@ TfrmBaseBaseInfoManager::~TfrmBaseBaseInfoManager()
 {
     SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
     m_query.close();
+}
+
+void TfrmBaseBaseInfoManager::PrintRecord()
+{
+    if (!m_importKind)
+        return;
+    TfrmExcelImport import(m_dm, *m_importKind, this);
+    import.exec();
+    refresh(QString());
+}
+
+void TfrmBaseBaseInfoManager::offerImport(ImportKind kind)
+{
+    m_importKind = kind;
+    QPushButton *b = button(QStringLiteral("btnPrint"));
+    b->setText(QStringLiteral("导入"));
+    b->setEnabled(true);
+    b->show();
 }
 
 void TfrmBaseBaseInfoManager::showEvent(QShowEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/masterimport.h"
+
 #include "masterdata/baseinput.h"
 #include "masterdata/classtree.h"
 #include "masterdata/classtreeview.h"
@@ -79,7 +81,11 @@ public:
     virtual void DelRecord();
     // The definition's query with a condition (a blank one becomes " WHERE 1=1 "), from page 1.
     virtual void RefreshRecord(const QString &where);
-    virtual void PrintRecord() {}
+    // The hidden print button; the lists that import offer it as "导入".
+    virtual void PrintRecord();
+    // Shows the print button as "导入": it opens the spreadsheet import of `kind` modally, then
+    // fetches the list again with no condition.
+    void offerImport(ImportKind kind);
 
     // Runs RefreshRecord with a new condition, from page 1 (search, class, "刷新").
     void refresh(const QString &where);
@@ -149,6 +155,7 @@ private:
     int m_pageIndex = 0;
     QString m_condition;
     bool m_rightsApplied = false;
+    std::optional<ImportKind> m_importKind;
 };
 
 // A searchable field of a list: its column name in SQL and its caption.

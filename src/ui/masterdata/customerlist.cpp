@@ -138,6 +138,7 @@ TfrmZlCustom::TfrmZlCustom(Tdm &dm, QWidget *parent)
     setClassTable(Classes);
     classTree()->setToolTip(QStringLiteral("右键可进行类别的操作：新增、修改等"));
     moreMenu()->addAction(QStringLiteral("生成拼音简码"), this, &TfrmZlCustom::generatePinyin);
+    offerImport(ImportKind::Partners);
 }
 
 ListDefinition TfrmZlCustom::definition() const

@@ -159,6 +159,7 @@ TfrmZlEmployee::TfrmZlEmployee(Tdm &dm, QWidget *parent)
     refillFields();
     setClassTable(Departments);
     moreMenu()->addAction(QStringLiteral("生成拼音简码"), this, &TfrmZlEmployee::generatePinyin);
+    offerImport(ImportKind::Employees);
 }
 
 ListDefinition TfrmZlEmployee::definition() const

@@ -234,6 +234,7 @@ TfrmZlSp::TfrmZlSp(Tdm &dm, QWidget *parent)
       m_multi(new QCheckBox(QStringLiteral("批量选择"), this)), m_allOrNone(new QWidget(this))
 {
     setObjectName(QStringLiteral("frmZlSp"));
+    offerImport(ImportKind::Goods);
     m_hideDisabled->setObjectName(QStringLiteral("cbxSpState"));
     m_hideDisabled->setChecked(dm.state().SpState == 1);
     m_multi->setObjectName(QStringLiteral("cbxMulti"));
