@@ -8,6 +8,9 @@
 #include "exchange/xlsxexport.h"
 #include "exchange/xlswriter.h"
 #include "grid/datagrid.h"
+#include "masterdata/customerlist.h"
+#include "masterdata/employeelist.h"
+#include "masterdata/goodslist.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -444,6 +447,33 @@ private slots:
         for (const ImportTarget &target : w.definition().targets)
             labels << target.label;
         QCOMPARE(t.fields, labels);
+    }
+
+    // The goods, partner and employee lists show their print button as "导入" and open their
+    // import window from it; the goods list also offers the labels.
+    void theListsOpenTheirImport()
+    {
+        std::vector<std::unique_ptr<TfrmBaseBaseInfoManager>> lists;
+        lists.push_back(std::make_unique<TfrmZlSp>(*m_set.dm));
+        lists.push_back(std::make_unique<TfrmZlCustom>(*m_set.dm));
+        lists.push_back(std::make_unique<TfrmZlEmployee>(*m_set.dm));
+        const QStringList windows = {QStringLiteral("TfrmExcelToSp2"), QStringLiteral("TfrmExcelToCustom2"), QStringLiteral("TfrmExcelToEmp2")};
+        for (int i = 0; i < 3; ++i) {
+            QPushButton *b = lists[i]->button(QStringLiteral("btnPrint"));
+            QCOMPARE(b->text(), QStringLiteral("导入"));
+            QVERIFY(!b->isHidden() && b->isEnabled());
+            QString opened;
+            {
+                ModalScript script({[&opened](QWidget *w) {
+                    opened = w->objectName();
+                    QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+                }});
+                b->click();
+                QVERIFY(script.finished());
+            }
+            QCOMPARE(opened, windows[i]);
+        }
+        QVERIFY(lists[0]->findChild<QPushButton *>(QStringLiteral("btnPrintBarCode")));
     }
 };
 

@@ -6,6 +6,8 @@
 #include "support/testsupport.h"
 
 #include "printing/barcode.h"
+#include "printing/barcodelabels.h"
+#include "printing/labels.h"
 #include "printing/billreportdialog.h"
 #include "printing/printkinds.h"
 #include "printing/reportdesigner.h"
@@ -23,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -609,6 +612,90 @@ private slots:
         blank.fill(255);
         const double toSlip = meanDifference(printed, drawn), toBlank = meanDifference(drawn, blank);
         QVERIFY2(toSlip * 2 < toBlank, qPrintable(QStringLiteral("%1 %2").arg(toSlip).arg(toBlank)));
+    }
+
+    // The label list: goods without a barcode are skipped, each line gives as many labels as
+    // its count, in order; bad counts are refused before any row is made.
+    void theLabelListExpandsToOneRowPerCopy()
+    {
+        DataSet picked(Labels::columns());
+        const QStringList barcodes = {QStringLiteral("6901234567892"), QString(), QStringLiteral("6920000000017"), QStringLiteral("  "),
+                                      QStringLiteral("6930000000014")};
+        for (int i = 0; i < barcodes.size(); ++i) {
+            const int r = picked.appendRow();
+            picked.setValue(r, QStringLiteral("SPCODE"), QStringLiteral("SP%1").arg(i + 1));
+            picked.setValue(r, QStringLiteral("SPNAME"), QStringLiteral("商品%1").arg(i + 1));
+            picked.setValue(r, QStringLiteral("SPSN"), barcodes.at(i));
+            picked.setValue(r, QStringLiteral("SPOUTPRICE"), QVariant::fromValue(*Decimal::parse("3.5")));
+        }
+        TfrmPrintBarCode window(dm());
+        QVERIFY(window.emptyHint()->isVisibleTo(&window));
+        window.pickGoods = [&picked] { return picked; };
+        window.addGoods();
+        QCOMPARE(window.grid()->rowCount(), 3);
+        QCOMPARE(dm().fmBarCode.text(1, QStringLiteral("SPCODE")), QStringLiteral("SP3"));
+        QCOMPARE(window.grid()->item(0, 8)->text(), QStringLiteral("1"));
+        QVERIFY(!window.emptyHint()->isVisibleTo(&window));
+
+        // counts typed in the grid: 3, 2 and 0 (no label)
+        window.grid()->item(0, 8)->setText(QStringLiteral("3"));
+        window.grid()->item(1, 8)->setText(QStringLiteral("2"));
+        window.grid()->item(2, 8)->setText(QStringLiteral("0"));
+        const DataSet rows = Labels::expand(dm().fmBarCode);
+        QCOMPARE(rows.rowCount(), 5);
+        QStringList codes;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes << rows.text(r, QStringLiteral("SPCODE"));
+        QCOMPARE(codes, QStringList({"SP1", "SP1", "SP1", "SP3", "SP3"}));
+
+        // refused counts: no print dialog, the list unchanged
+        bool opened = false;
+        window.printDialogOpened = [&opened](TfrmBillReport &) { opened = true; };
+        for (const QString &bad : {QStringLiteral("10001"), QStringLiteral("-1"), QStringLiteral("2.5"), QStringLiteral("三"),
+                                   QStringLiteral("99999999999")}) {
+            window.grid()->item(1, 8)->setText(bad);
+            QString seen;
+            {
+                ModalScript script({ModalScript::answerBox(&seen)});
+                window.printLabels();
+                QVERIFY(script.finished());
+            }
+            QVERIFY2(seen.startsWith(QStringLiteral("第 2 行（商品3）的打印份数“%1”无效").arg(bad)), qPrintable(seen));
+            QVERIFY(!opened);
+        }
+        window.grid()->item(1, 8)->setText(QStringLiteral("2"));
+
+        // printed through the print dialog with the label template: five labels in a PDF
+        PreparedReport report;
+        window.printDialogOpened = [&](TfrmBillReport &dialog) {
+            opened = true;
+            selectTemplate(dialog, QStringLiteral("条码标签 40x30 EAN-13"));
+            report = previewed(dialog);
+        };
+        window.printLabels();
+        QVERIFY(opened);
+        QCOMPARE(dm().fmPrintBarCode.rowCount(), 5);
+        QCOMPARE(report.pages.size(), 5);
+        const QString pdf = m_out.filePath(QStringLiteral("labels.pdf"));
+        QVERIFY(ReportPainter::writePdf(report, pdf, nullptr));
+        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 5);
+        for (int p = 0; p < 5; ++p)
+            QVERIFY2(pages[p].contains(p < 3 ? QStringLiteral("商品1") : QStringLiteral("商品3")), qPrintable(pages[p]));
+        QCOMPARE(dm().fmBarCode.rowCount(), 3);   // the list stays for another print
+
+        // empty list: the box, no dialog
+        opened = false;
+        window.clearGoods();
+        QVERIFY(window.emptyHint()->isVisibleTo(&window));
+        QString seen;
+        {
+            ModalScript script({ModalScript::answerBox(&seen)});
+            window.printLabels();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("没有数据可打印，请点击上面的【添加商品】按钮加入需要打印的商品。"));
+        QVERIFY(!opened);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "masterdata/goodslist.h"
+#include "printing/barcodelabels.h"
 
 #include "common/messagebox.h"
 #include "database/dberror.h"
@@ -245,6 +246,13 @@ TfrmZlSp::TfrmZlSp(Tdm &dm, QWidget *parent)
     allOrNone->addWidget(all);
     allOrNone->addWidget(none);
     m_allOrNone->hide();
+    auto *labels = new QPushButton(QStringLiteral("打印标签条码"), this);
+    labels->setObjectName(QStringLiteral("btnPrintBarCode"));
+    searchRow()->addWidget(labels);
+    connect(labels, &QPushButton::clicked, this, [this] {
+        TfrmPrintBarCode dialog(m_dm, this);
+        dialog.exec();
+    });
     searchRow()->addWidget(m_multi);
     searchRow()->addWidget(m_allOrNone);
     searchRow()->addWidget(m_hideDisabled);
