@@ -9,6 +9,9 @@
 //   (d) exporting those rows from the grid to ".xls" and to ".xlsx" (absolute times);
 //   (e) backing up an account set of about 200 MB into a ".fbz", against "gzip -9" of the same
 //       file, and the peak memory of the process that makes the backup.
+//   (f) the password work of a login (absolute time);
+//   (g) importing 100,000 goods rows from an ".xlsx" workbook into an account set (read, map,
+//       insert, commit), against inserting the same rows with array execution alone.
 // Prints each as "ratio" = layer time / raw time on its own line, with the absolute times.
 // Each measurement is the best of several alternating rounds.
 //
@@ -23,6 +26,12 @@
 #include "database/sqltext.h"
 #include "database/transaction.h"
 #include "exchange/gridexport.h"
+#include "exchange/masterimport.h"
+#include "exchange/sheetreader.h"
+#include "exchange/xlsxexport.h"
+#include "schema/schemabuilder.h"
+#include "text/pinyin.h"
+#include "text/texthelpers.h"
 #include "grid/datagrid.h"
 
 #include <firebird/Interface.h>
@@ -423,6 +432,80 @@ int main(int argc, char **argv)
             }
             out << "(f) password work of a login (" << PasswordHash::StoredIterations << " iterations): "
                 << QString::number(best, 'f', 0) << " ms (target below 500 ms)\n";
+        }
+
+        // (g) goods imported from a workbook, against the same rows through array execution
+        {
+            const QString workbook = QDir(dir).filePath("import.xlsx");
+            SheetTable sheet;
+            sheet.captions = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                              QStringLiteral("预设出库价"), QStringLiteral("预设入库价"), QStringLiteral("商品条码")};
+            for (int k = 0; k < goodsRows; ++k)
+                sheet.rows.append({QStringLiteral("G%1").arg(k, 6, 10, QChar('0')), QStringLiteral("青枢牌 保温杯 %1 号").arg(k),
+                                   QStringLiteral("500ml"), QStringLiteral("个"), 12.5 + k % 100, 8.25, qint64(6900000000000LL + k)});
+            QFile::remove(workbook);
+            const QString written = XlsxExport::write(workbook, QStringLiteral("商品"), sheet);
+            if (!written.isEmpty())
+                throw std::runtime_error(written.toStdString());
+            const QString setPath = QDir(dir).filePath("import.FDB");
+            const ImportDefinition &def = importDefinition(ImportKind::Goods);
+            ImportSettings settings;
+            for (const QString &caption : sheet.captions)
+                settings.mapping.insert(caption, caption);
+            settings.choices.insert(QStringLiteral("使用状态"), QStringLiteral("启用"));
+            settings.classText = QStringLiteral("1)杯具");
+            MasterImport::Context context;
+            context.operatorName = QStringLiteral("管理员");
+
+            auto freshSet = [&](Connection &set) {
+                set.close();
+                QFile::remove(setPath);
+                SchemaBuilder::createAccountSet(setPath);
+                set.open(ConnectionParams::local(setPath));
+            };
+            Connection set;
+            double importMs = 1e300, arrayMs = 1e300;
+            for (int i = 0; i < qMax(1, rounds / 3); ++i) {
+                freshSet(set);
+                QElapsedTimer t;
+                t.start();
+                QString error;
+                std::unique_ptr<WorkbookReader> book = SheetReader::openFast(workbook, &error);
+                SheetData data;
+                if (!book || !book->readSheet(0, data, &error))
+                    throw std::runtime_error(error.toStdString());
+                const ImportResult r = MasterImport::run(set, def, data, settings, context);
+                if (!r.done() || r.count != goodsRows)
+                    throw std::runtime_error(r.message.toStdString());
+                importMs = std::min(importMs, double(t.nsecsElapsed()) / 1e6);
+
+                // the same rows, already in memory, through array execution in one transaction
+                freshSet(set);
+                QList<Params> batch;
+                batch.reserve(goodsRows);
+                const QString stamp = StampText(QDateTime::currentDateTime());
+                for (int k = 0; k < goodsRows; ++k) {
+                    const QString name = QStringLiteral("青枢牌 保温杯 %1 号").arg(k);
+                    batch.append(Params::positional(
+                        {QStringLiteral("G%1").arg(k, 6, 10, QChar('0')), name, QStringLiteral("500ml"), QStringLiteral("个"),
+                         QVariant::fromValue(*Decimal::parse(QString::number(12.5 + k % 100))),
+                         QVariant::fromValue(*Decimal::parse("8.25")), QString::number(6900000000000LL + k), true, 1,
+                         GetPinYinCode(name, PinYinMarkUnknown, 255), QStringLiteral("管理员"), stamp, stamp}));
+                }
+                t.restart();
+                {
+                    Transaction tr(set);
+                    set.executeArray(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPOUTPRICE, SPINPRICE, SPSN, "
+                                                    "SPSTATE, CLASSID, IMCODE, OPERMAN, INPUTDATE, LASTDATE) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                     batch);
+                    tr.commit();
+                }
+                arrayMs = std::min(arrayMs, double(t.nsecsElapsed()) / 1e6);
+            }
+            set.close();
+            report(qPrintable(QStringLiteral("(g) import of %1 goods rows from .xlsx against array execution (target 2):").arg(goodsRows)),
+                   importMs, arrayMs);
         }
     } catch (const std::exception &e) {
         QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
