@@ -9,12 +9,14 @@
 #include "admin/serverconfigdialog.h"
 #include "common/focusframe.h"
 #include "common/messagebox.h"
+#include "exchange/excelimport.h"
 #include "grid/datagrid.h"
 #include "grid/gridcolset.h"
 #include "grid/setcoldialog.h"
 #include "masterdata/classselect.h"
 #include "masterdata/groupdialog.h"
 #include "masterdata/warehouselist.h"
+#include "printing/barcodelabels.h"
 #include "printing/billreportdialog.h"
 #include "printing/reportstore.h"
 #include "schema/schemabuilder.h"
@@ -255,6 +257,12 @@ private slots:
             {"exit", [] { return std::make_unique<TfrmExit>(TfrmExit::BackupRun()); },
              {"直接退出", "备份退出"}, QString(), nullptr},
             {"start tip", [] { return std::make_unique<StartTipDialog>(); }, {"cbxNever", "关闭(C)"}, QString(), nullptr},
+            {"spreadsheet import", [&] { return std::make_unique<TfrmExcelImport>(dm, ImportKind::Employees); },
+             {"cbbSheet", "DataGrid", "工号", "姓名", "入职日期", "联系地址", "联系电话", "备注", "性别", "在职状态", "edtClass",
+              "btnClass", "btnImport", "btnTemplate", "btnClose", "btnLoadFast", "btnLoadCompatible"},
+             QString(), nullptr},
+            {"barcode labels", [&] { return std::make_unique<TfrmPrintBarCode>(dm); },
+             {"QTableWidget", "btnAdd", "btnClear", "btnPrint", "btnClose"}, QString(), nullptr},
         };
     }
 

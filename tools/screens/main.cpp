@@ -20,6 +20,9 @@
 #include "admin/lockdialog.h"
 #include "admin/ownpassworddialog.h"
 #include "admin/questiondialog.h"
+#include "exchange/excelimport.h"
+#include "exchange/xlsxexport.h"
+#include "printing/barcodelabels.h"
 #include "printing/billreportdialog.h"
 #include "printing/reportdesigner.h"
 #include "printing/reportpainter.h"
@@ -38,6 +41,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDir>
 #include <QLineEdit>
 #include <QInputDialog>
 #include <QFileDialog>
@@ -187,6 +191,34 @@ int main(int argc, char **argv)
         picker.FCKName = QStringLiteral("主仓");
         ok &= save(picker, out + QStringLiteral("/goods-picker.png"));
         picker.hide();
+
+        // the goods import with a loaded sheet
+        SheetTable sheet;
+        sheet.captions = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                          QStringLiteral("预设出库价"), QStringLiteral("商品条码"), QStringLiteral("供应商")};
+        const QStringList newNames = {"双层玻璃杯", "真空焖烧罐", "保鲜盒三件套", "不粘炒锅", "硅胶铲", "砧板", "电热水壶", "密封罐"};
+        for (int i = 0; i < 40; ++i)
+            sheet.rows.append({QStringLiteral("N%1").arg(i + 1, 4, 10, QChar('0')), newNames[i % newNames.size()] + QStringLiteral(" %1号").arg(i / 8 + 1),
+                               QStringLiteral("%1ml").arg(250 + (i % 4) * 250), QStringLiteral("个"), 19.9 + i, qint64(6901234500000LL + i),
+                               i % 3 ? QStringLiteral("义乌青枢日用品厂") : QStringLiteral("永康五金城")});
+        const QString workbook = QDir(folder.path()).filePath(QStringLiteral("新商品.xlsx"));
+        XlsxExport::write(workbook, QStringLiteral("新到商品"), sheet);
+        TfrmExcelImport import(dm, ImportKind::Goods);
+        import.chooseFile = [workbook] { return workbook; };
+        import.loadFast();
+        import.setClassText(QStringLiteral("2)杯壶"));
+        ok &= save(import, out + QStringLiteral("/goods-import.png"));
+        import.hide();
+
+        // the label list
+        TfrmPrintBarCode labels(dm);
+        labels.pickGoods = [&db] {
+            return db.query(QStringLiteral("SELECT FIRST 3 SPCODE, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPDW, '69012345678' || SUBSTRING(SPCODE FROM 5) AS SPSN, "
+                                           "SPOUTPRICE, SPNOTE FROM ZLSPINFO ORDER BY SPCODE"));
+        };
+        labels.addGoods();
+        ok &= save(labels, out + QStringLiteral("/barcode-labels.png"));
+        labels.hide();
     }
     window.close();
 

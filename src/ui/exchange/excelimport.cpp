@@ -89,6 +89,7 @@ TfrmExcelImport::TfrmExcelImport(Tdm &dm, ImportKind kind, QWidget *parent)
         auto *box = new QComboBox(stepTwo);
         box->setEditable(false);
         box->setMinimumWidth(150);
+        box->setObjectName(t.label);
         m_mapping.insert(t.label, box);
         place(t.label, box, t.required);
     }
@@ -96,6 +97,7 @@ TfrmExcelImport::TfrmExcelImport(Tdm &dm, ImportKind kind, QWidget *parent)
         auto *box = new QComboBox(stepTwo);
         box->setEditable(false);
         box->addItems(c.options);
+        box->setObjectName(c.label);
         m_choices.insert(c.label, box);
         place(c.label, box, true);
     }

@@ -48,7 +48,7 @@ TfrmPrintBarCode::TfrmPrintBarCode(Tdm &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("TfrmPrintBarCode"));
     setWindowTitle(QStringLiteral("打印条码标签"));
-    resize(900, 480);
+    resize(1040, 480);
 
     m_dm.fmBarCode = Labels::emptyList();
     m_dm.fmPrintBarCode = Labels::emptyList();
@@ -126,6 +126,9 @@ void TfrmPrintBarCode::fillGrid()
             m_grid->setItem(r, c, new QTableWidgetItem(text));
         }
     m_filling = false;
+    m_grid->resizeColumnsToContents();
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setColumnWidth(c, qMax(m_grid->columnWidth(c) + 12, 70));
     m_empty->setVisible(list.rowCount() == 0);
     m_empty->resize(m_grid->viewport()->size());
 }
