@@ -45,6 +45,11 @@ struct BillKind
     TBillType printKind;
     const char *headerStatement;  // the data module's shared header statement ("fdSXCH1")
     const char *listSql;          // the header rows of the kind
+    // The line column that prices a stock row whose quantity was 0 (receipts and purchase
+    // returns), or null.
+    const char *firstPriceColumn = nullptr;
+    // Whether auditing and un-auditing set ISOVER (settled) from the stored amounts.
+    bool settles = false;
 
     QString codeText() const { return QString::fromLatin1(code); }
     QString header() const { return QString::fromLatin1(headerTable); }

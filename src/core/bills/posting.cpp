@@ -1,0 +1,232 @@
+#include "bills/posting.h"
+
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/retry.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <exception>
+
+namespace Posting {
+
+Rule ruleOf(const BillKind &kind, PostAction action)
+{
+    Rule r;
+    const bool audit = action == PostAction::Audit;
+    switch (kind.effect) {
+    case StockEffect::In:
+        r.direction = audit ? 1 : -1;
+        break;
+    case StockEffect::Out:
+        r.direction = audit ? -1 : 1;
+        break;
+    default:
+        return r;   // transfers and stock-taking post by rules of their own
+    }
+    switch (kind.cost) {
+    case CostRule::Unchanged:
+        break;
+    case CostRule::AverageIn:
+        r.price = audit ? PriceRule::AverageIn : PriceRule::AverageOut;
+        break;
+    case CostRule::AverageOut:
+        r.price = audit ? PriceRule::AverageOut : PriceRule::AverageIn;
+        break;
+    default:
+        r.direction = 0;   // production and other receipts: their own price rule
+        return r;
+    }
+    if (kind.firstPriceColumn)
+        r.firstPriceColumn = QString::fromLatin1(kind.firstPriceColumn);
+    return r;
+}
+
+Decimal newPrice(PriceRule rule, Decimal oldQty, Decimal oldPrice, Decimal newQty, Decimal amount, Decimal firstPrice)
+{
+    if (rule == PriceRule::None)
+        return oldPrice;
+    if (oldQty.isZero())
+        return firstPrice.roundedToEven(4);
+    if (newQty.isZero())
+        return oldPrice;
+    const Decimal value = rule == PriceRule::AverageIn ? oldQty * oldPrice + amount : oldQty * oldPrice - amount;
+    return (value / newQty).roundedToEven(4);
+}
+
+} // namespace Posting
+
+namespace {
+
+using Posting::PriceRule;
+using Status = PostResult::Status;
+
+constexpr int CodesPerLock = 500;
+
+// Ends the transaction with a refusal: thrown inside it so that it rolls back.
+struct Refusal : std::exception
+{
+    explicit Refusal(PostResult r) : result(std::move(r)) {}
+    PostResult result;
+};
+
+PostResult result(Status status, const QString &message, const QString &title, bool isError)
+{
+    PostResult r;
+    r.status = status;
+    r.message = message;
+    r.title = title;
+    r.isError = isError;
+    return r;
+}
+
+struct StockRow
+{
+    Decimal qty;
+    Decimal price;
+    bool stored = false;   // a row in the table (else it is inserted)
+};
+
+// Codes in the order the database compares them (UNICODE_FSS: bytes of UTF-8).
+QStringList inLockOrder(QStringList codes)
+{
+    std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
+} // namespace
+
+PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCode, PostAction action,
+                     const QString &operatorName)
+{
+    const bool audit = action == PostAction::Audit;
+    const Posting::Rule rule = Posting::ruleOf(kind, action);
+    const QString failedText = audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
+    if (rule.direction == 0)
+        return result(Status::Unsupported, failedText + QStringLiteral("这种单据不由本过程过账。"), QStringLiteral("错误提示"), true);
+    const QString header = kind.header();
+    const QString lines = kind.lines();
+    const QString code = billCode.trimmed();
+
+    try {
+        return RunInTransaction(
+            db,
+            [&]() -> PostResult {
+                // 1. the header, claimed (and locked) before anything else
+                QString claim = QStringLiteral("UPDATE %1 SET ISSH = :new, SHMAN = :man").arg(header);
+                if (kind.settles)
+                    claim += QStringLiteral(", ISOVER = (COALESCE(GETEDMONEY, 0) = COALESCE(YSMONEY, 0))");
+                claim += QStringLiteral(" WHERE BILLCODE = :code AND COALESCE(ISSH, FALSE) = :old");
+                if (db.execute(claim, {{"new", audit}, {"man", operatorName}, {"code", code}, {"old", !audit}}) != 1) {
+                    const DataSet state = db.query(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = :code").arg(header), {{"code", code}});
+                    if (state.isEmpty())
+                        throw Refusal(result(Status::Missing, QStringLiteral("单据不存在，原因：没保存或已被删除。"), QStringLiteral("错误提示"), true));
+                    if (audit)
+                        throw Refusal(result(Status::AlreadyAudited, QStringLiteral("单据已经处于审核状态，不需执行此操作。"),
+                                             QStringLiteral("系统警告"), false));
+                    throw Refusal(result(Status::AlreadyUnaudited, QStringLiteral("单据已经处于去审核状态，不需执行此操作。"),
+                                         QStringLiteral("系统警告"), false));
+                }
+
+                // 2. the stored bill
+                const QString warehouse =
+                    db.scalar(QStringLiteral("SELECT CKNAME FROM %1 WHERE BILLCODE = :code").arg(header), {{"code", code}}).toString();
+                const DataSet rows = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = :code ORDER BY SH").arg(lines), {{"code", code}});
+                if (rows.isEmpty())
+                    throw Refusal(result(Status::NoLines,
+                                         QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"),
+                                         QStringLiteral("系统警告"), false));
+
+                // 3. the stock rows of its goods, locked in code order
+                QStringList codes;
+                for (int r = 0; r < rows.rowCount(); ++r)
+                    codes << rows.text(r, QStringLiteral("SPCODE"));
+                codes = inLockOrder(codes);
+                QHash<QString, StockRow> buffer;
+                for (qsizetype from = 0; from < codes.size(); from += CodesPerLock) {
+                    const QStringList slice = codes.mid(from, CodesPerLock);
+                    Params p;
+                    p.add(warehouse);
+                    for (const QString &c : slice)
+                        p.add(c);
+                    const DataSet stock = db.query(QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE IN (%1) "
+                                                                  "ORDER BY SPCODE WITH LOCK")
+                                                       .arg(QStringList(slice.size(), QStringLiteral("?")).join(u',')),
+                                                   p);
+                    for (int r = 0; r < stock.rowCount(); ++r)
+                        buffer.insert(stock.text(r, QStringLiteral("SPCODE")),
+                                      StockRow{stock.decimal(r, QStringLiteral("SPQTY")), stock.decimal(r, QStringLiteral("SPPRICE")), true});
+                }
+
+                // 4. line by line through the buffer
+                QList<Params> inserts;
+                QList<Params> updates;
+                const bool priced = rule.price != PriceRule::None;
+                for (int r = 0; r < rows.rowCount(); ++r) {
+                    const QString goods = rows.text(r, QStringLiteral("SPCODE"));
+                    const Decimal q = rows.decimal(r, QStringLiteral("SPQTY"));
+                    auto found = buffer.find(goods);
+                    const bool stored = found != buffer.end() && found->stored;
+                    const bool known = found != buffer.end();
+                    const Decimal q0 = known ? found->qty : Decimal();
+                    const Decimal p0 = known ? found->price : Decimal();
+                    const Decimal q1 = rule.direction > 0 ? q0 + q : q0 - q;
+                    Decimal p1 = p0;
+                    if (priced)
+                        p1 = Posting::newPrice(rule.price, q0, p0, q1, rows.decimal(r, QStringLiteral("SPMONEY")),
+                                               rows.decimal(r, rule.firstPriceColumn));
+                    Params values;
+                    for (const char *column : {"SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR"})
+                        values.set(QString::fromLatin1(column), rows.value(r, QString::fromLatin1(column)));
+                    values.set(QStringLiteral("SPQTY"), QVariant::fromValue(q1));
+                    if (priced)
+                        values.set(QStringLiteral("SPPRICE"), QVariant::fromValue(p1));
+                    values.set(QStringLiteral("CKNAME"), warehouse);
+                    values.set(QStringLiteral("SPCODE"), goods);
+                    if (stored || known)
+                        updates.append(values);   // a row read, or inserted by an earlier line of this bill
+                    else
+                        inserts.append(values);
+                    StockRow &row = buffer[goods];
+                    row.qty = q1;
+                    row.price = p1;
+                }
+
+                // 5. the inserts before the updates, each as one array execution
+                const QString priceColumn = priced ? QStringLiteral(", SPPRICE") : QString();
+                const QString priceValue = priced ? QStringLiteral(", :SPPRICE") : QString();
+                if (!inserts.isEmpty()) {
+                    const qint64 n = db.executeArray(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
+                                                                    "SPCOLOR, SPQTY%1) VALUES (:CKNAME, :SPCODE, :SPNAME, :SPKG, :SPDW, :SPSN, "
+                                                                    ":SPPINPAI, :SPCOLOR, :SPQTY%2)")
+                                                         .arg(priceColumn, priceValue),
+                                                     inserts);
+                    if (n != inserts.size())
+                        throw Refusal(result(Status::InsertMismatch, audit ? QStringLiteral("插入审核失败") : QStringLiteral("插入去审核失败"),
+                                             QStringLiteral("错误提示"), true));
+                }
+                if (!updates.isEmpty()) {
+                    const QString setPrice = priced ? QStringLiteral(", SPPRICE = :SPPRICE") : QString();
+                    const qint64 n = db.executeArray(QStringLiteral("UPDATE STOCKINFO SET SPNAME = :SPNAME, SPKG = :SPKG, SPDW = :SPDW, SPSN = :SPSN, "
+                                                                    "SPPINPAI = :SPPINPAI, SPCOLOR = :SPCOLOR, SPQTY = :SPQTY%1 "
+                                                                    "WHERE CKNAME = :CKNAME AND SPCODE = :SPCODE")
+                                                         .arg(setPrice),
+                                                     updates);
+                    if (n != updates.size())
+                        throw Refusal(result(Status::UpdateMismatch, audit ? QStringLiteral("更新审核失败") : QStringLiteral("更新去审核失败"),
+                                             QStringLiteral("错误提示"), true));
+                }
+                PostResult done = result(Status::Done, audit ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"),
+                                         QStringLiteral("友情提示"), false);
+                done.lines = rows.rowCount();
+                return done;
+            },
+            RetryOptions{5, true});
+    } catch (const Refusal &r) {
+        return r.result;
+    } catch (const DbError &e) {
+        return result(Status::Failed, failedText + e.message(), QStringLiteral("错误提示"), true);
+    }
+}
