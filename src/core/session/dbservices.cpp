@@ -1,6 +1,7 @@
 #include "session/dbservices.h"
 
 #include "bills/billkinds.h"
+#include "bills/tradebills.h"
 
 #include "session/globals.h"
 #include "text/texthelpers.h"
@@ -54,21 +55,7 @@ QString DbServices::GetBillCode(const QString &table, const QString &column, con
         return QString();
     requireIdentifier(table.trimmed());
     requireIdentifier(column.trimmed());
-    const QString stem = prefix.trimmed() + today.toString(QStringLiteral("yyyyMMdd"));
-    const DataSet &rows = openBase(m_dm, QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE %3")
-                                             .arg(column.trimmed(), table.trimmed(), SqlText::quoted(stem + u'%')));
-    const QString maxNo = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("MAXNO")).trimmed();
-    if (maxNo.isEmpty())
-        return stem + QStringLiteral("-00001");
-    // the serial follows the prefix, the day and "-", whatever the prefix's length
-    bool ok = false;
-    QString serial = maxNo.mid(stem.size());
-    if (serial.startsWith(u'-'))
-        serial.remove(0, 1);
-    const int next = serial.toInt(&ok) + 1;
-    if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(serial));
-    return stem + u'-' + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
+    return BillNumbers::next(m_dm.connection(), table.trimmed(), column.trimmed(), prefix, today);
 }
 
 QString DbServices::GetBillCode(const BillKind &kind, const QDate &today)

@@ -1,0 +1,260 @@
+#include "bills/tradebills.h"
+
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/retry.h"
+#include "database/sqltext.h"
+#include "text/texthelpers.h"
+
+#include <exception>
+
+namespace BillNumbers {
+
+QString next(Connection &db, const QString &table, const QString &column, const QString &prefix, const QDate &day)
+{
+    const QString stem = prefix.trimmed() + day.toString(QStringLiteral("yyyyMMdd"));
+    const QString maxNo = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE %3")
+                                        .arg(column, table, SqlText::quoted(stem + u'%')))
+                              .toString()
+                              .trimmed();
+    if (maxNo.isEmpty())
+        return stem + QStringLiteral("-00001");
+    QString serial = maxNo.mid(stem.size());
+    if (serial.startsWith(u'-'))
+        serial.remove(0, 1);
+    bool ok = false;
+    const int n = serial.toInt(&ok) + 1;
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(serial));
+    return stem + u'-' + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace BillNumbers
+
+namespace TradeBills {
+
+namespace {
+
+struct Refused : std::exception
+{
+    explicit Refused(BillWriteResult r) : result(std::move(r)) {}
+    BillWriteResult result;
+};
+
+BillWriteResult outcome(BillWriteResult::Status status, const QString &message, const QString &title)
+{
+    BillWriteResult r;
+    r.status = status;
+    r.message = message;
+    r.title = title;
+    return r;
+}
+
+QVariant money(Decimal d)
+{
+    return QVariant::fromValue(d);
+}
+
+Params headerValues(const BillKind &kind, const TradeBill &b, const QString &operatorName, const QDateTime &now)
+{
+    return {{"code", b.code},
+            {"type", kind.codeText()},
+            {"ddate", b.date},
+            {"man", b.handler.trimmed()},
+            {"cuscode", b.partnerCode.trimmed()},
+            {"cusname", b.partnerName.trimmed()},
+            {"addr", b.address.trimmed()},
+            {"phone", b.phone.trimmed()},
+            {"contact", b.contact.trimmed()},
+            {"ck", b.warehouse.trimmed()},
+            {"order", b.orderNo.trimmed()},
+            {"invoice", b.invoiceNo.trimmed()},
+            {"moneytype", b.settlement.trimmed()},
+            {"shtype", b.delivery.trimmed()},
+            {"carno", b.vehicle.trimmed()},
+            {"note", b.note.trimmed()},
+            {"my", b.ownCode.trimmed()},
+            {"wl", money(b.freight)},
+            {"total", money(b.total)},
+            {"qty", money(b.totalQty)},
+            {"yh", money(b.billDiscount)},
+            {"ys", money(b.due)},
+            {"geted", money(b.received)},
+            {"oper", operatorName},
+            {"stamp", StampText(now)}};
+}
+
+void insertLines(Connection &db, const BillKind &kind, const QString &code, const QList<TradeLine> &lines)
+{
+    QList<Params> rows;
+    rows.reserve(lines.size());
+    for (const TradeLine &l : lines)
+        rows.append({{"code", code},
+                     {"spcode", l.code.trimmed()},
+                     {"spname", l.name.trimmed()},
+                     {"spkg", l.specification.trimmed()},
+                     {"spdw", l.unit.trimmed()},
+                     {"spsn", l.barcode.trimmed()},
+                     {"pinpai", l.brand.trimmed()},
+                     {"color", l.colour.trimmed()},
+                     {"price", money(l.price)},
+                     {"qty", money(l.qty)},
+                     {"jk", money(l.discount)},
+                     {"jkprice", money(l.discountedPrice)},
+                     {"amount", money(l.amount)},
+                     {"note", l.note.trimmed()},
+                     {"inprice", money(l.costPrice)},
+                     {"inmoney", money(l.qty * l.costPrice)},
+                     {"sh", l.sh}});
+    const qint64 n = db.executeArray(
+        QStringLiteral("INSERT INTO %1 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPPRICE, SPQTY, JK, JKPRICE, "
+                       "SPMONEY, SPNOTE, SPINPRICE, SPINMONEY, SH) VALUES (:code, :spcode, :spname, :spkg, :spdw, :spsn, :pinpai, "
+                       ":color, :price, :qty, :jk, :jkprice, :amount, :note, :inprice, :inmoney, :sh)")
+            .arg(kind.lines()),
+        rows);
+    if (n != lines.size())
+        throw Refused(outcome(BillWriteResult::Status::Failed, QStringLiteral("保存失败"), QStringLiteral("系统警告")));
+}
+
+// Claims the header of an unaudited bill for a change; refuses an audited or missing one.
+void claimUnaudited(Connection &db, const BillKind &kind, const QString &code, const QString &auditedMessage)
+{
+    if (db.execute(QStringLiteral("UPDATE %1 SET ISSH = FALSE WHERE BILLCODE = :code AND COALESCE(ISSH, FALSE) = FALSE").arg(kind.header()),
+                   {{"code", code}}) == 1)
+        return;
+    if (db.query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :code").arg(kind.header()), {{"code", code}}).isEmpty())
+        throw Refused(outcome(BillWriteResult::Status::Missing, QStringLiteral("单据不存在，原因：没保存或已被删除。"), QStringLiteral("错误提示")));
+    throw Refused(outcome(BillWriteResult::Status::Audited, auditedMessage, QStringLiteral("系统警告")));
+}
+
+} // namespace
+
+BillWriteResult saveNew(Connection &db, const BillKind &kind, TradeBill &bill, const QString &operatorName,
+                        const QDateTime &now)
+{
+    if (bill.lines.isEmpty())
+        return outcome(BillWriteResult::Status::NoLines, QStringLiteral("保存失败"), QStringLiteral("系统警告"));
+    try {
+        const QString code = RunInTransaction(
+            db,
+            [&] {
+                const QString number = BillNumbers::next(db, kind.header(), QStringLiteral("BILLCODE"), kind.numberPrefix(), now.date());
+                TradeBill b = bill;
+                b.code = number;
+                db.execute(QStringLiteral("INSERT INTO %1 (BILLCODE, BILLTYPE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, "
+                                          "CKNAME, DBILLCODE, FPCODE, MONEYTYPE, SHTYPE, CARNO, BILLNOTE, MYBILLCODE, WLMONEY, BILLMONEY, "
+                                          "BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, ISOVER, ISPRINT, ISSH, SHMAN, OPERMAN, INPUTDATE, LASTDATE) "
+                                          "VALUES (:code, :type, :ddate, :man, :cuscode, :cusname, :addr, :phone, :contact, :ck, :order, "
+                                          ":invoice, :moneytype, :shtype, :carno, :note, :my, :wl, :total, :qty, :yh, :ys, :geted, FALSE, "
+                                          "FALSE, FALSE, '', :oper, :stamp, :stamp)")
+                               .arg(kind.header()),
+                           headerValues(kind, b, operatorName, now));
+                insertLines(db, kind, number, b.lines);
+                return number;
+            },
+            RetryOptions{5, true});
+        bill.code = code;
+        return outcome(BillWriteResult::Status::Done, QString(), QString());
+    } catch (const Refused &r) {
+        return r.result;
+    } catch (const DbError &e) {
+        return outcome(BillWriteResult::Status::Failed, QStringLiteral("提示：") + e.message(), QStringLiteral("系统警告"));
+    }
+}
+
+BillWriteResult saveEdit(Connection &db, const BillKind &kind, const TradeBill &bill, const QString &operatorName,
+                         const QDateTime &now)
+{
+    if (bill.lines.isEmpty())
+        return outcome(BillWriteResult::Status::NoLines, QStringLiteral("保存失败"), QStringLiteral("系统警告"));
+    try {
+        RunInTransaction(db, [&] {
+            claimUnaudited(db, kind, bill.code, QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
+            db.execute(QStringLiteral("UPDATE %1 SET DDATE = :ddate, BILLMAN = :man, CUSCODE = :cuscode, CUSNAME = :cusname, "
+                                      "CUSADDR = :addr, CUSPHONE = :phone, CUSMAN = :contact, CKNAME = :ck, DBILLCODE = :order, "
+                                      "FPCODE = :invoice, MONEYTYPE = :moneytype, SHTYPE = :shtype, CARNO = :carno, BILLNOTE = :note, "
+                                      "MYBILLCODE = :my, WLMONEY = :wl, BILLMONEY = :total, BILLQTY = :qty, YHMONEY = :yh, YSMONEY = :ys, "
+                                      "GETEDMONEY = :geted, ISOVER = FALSE, ISSH = FALSE, OPERMAN = :oper, LASTDATE = :stamp "
+                                      "WHERE BILLCODE = :code")
+                           .arg(kind.header()),
+                       headerValues(kind, bill, operatorName, now));
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE BILLCODE = :code").arg(kind.lines()), {{"code", bill.code}});
+            insertLines(db, kind, bill.code, bill.lines);
+        });
+        return outcome(BillWriteResult::Status::Done, QString(), QString());
+    } catch (const Refused &r) {
+        return r.result;
+    } catch (const DbError &e) {
+        return outcome(BillWriteResult::Status::Failed, QStringLiteral("提示：") + e.message(), QStringLiteral("系统警告"));
+    }
+}
+
+BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code)
+{
+    try {
+        RunInTransaction(db, [&] {
+            claimUnaudited(db, kind, code, QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE BILLCODE = :code").arg(kind.lines()), {{"code", code}});
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE BILLCODE = :code").arg(kind.header()), {{"code", code}});
+        });
+        return outcome(BillWriteResult::Status::Done, QString(), QString());
+    } catch (const Refused &r) {
+        return r.result;
+    } catch (const DbError &e) {
+        return outcome(BillWriteResult::Status::Failed, QStringLiteral("单据删除失败。错误信息：") + e.message(), QStringLiteral("错误提示"));
+    }
+}
+
+TradeBill load(Connection &db, const BillKind &kind, const QString &code)
+{
+    const DataSet h = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = :code").arg(kind.header()), {{"code", code}});
+    if (h.isEmpty())
+        throw DbError(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
+    TradeBill b;
+    b.code = h.text(0, QStringLiteral("BILLCODE"));
+    b.ownCode = h.text(0, QStringLiteral("MYBILLCODE"));
+    b.date = h.date(0, QStringLiteral("DDATE"));
+    b.handler = h.text(0, QStringLiteral("BILLMAN"));
+    b.partnerCode = h.text(0, QStringLiteral("CUSCODE"));
+    b.partnerName = h.text(0, QStringLiteral("CUSNAME"));
+    b.address = h.text(0, QStringLiteral("CUSADDR"));
+    b.phone = h.text(0, QStringLiteral("CUSPHONE"));
+    b.contact = h.text(0, QStringLiteral("CUSMAN"));
+    b.warehouse = h.text(0, QStringLiteral("CKNAME"));
+    b.orderNo = h.text(0, QStringLiteral("DBILLCODE"));
+    b.invoiceNo = h.text(0, QStringLiteral("FPCODE"));
+    b.settlement = h.text(0, QStringLiteral("MONEYTYPE"));
+    b.delivery = h.text(0, QStringLiteral("SHTYPE"));
+    b.vehicle = h.text(0, QStringLiteral("CARNO"));
+    b.note = h.text(0, QStringLiteral("BILLNOTE"));
+    b.freight = h.decimal(0, QStringLiteral("WLMONEY"));
+    b.total = h.decimal(0, QStringLiteral("BILLMONEY"));
+    b.totalQty = h.decimal(0, QStringLiteral("BILLQTY"));
+    b.billDiscount = h.decimal(0, QStringLiteral("YHMONEY"));
+    b.due = h.decimal(0, QStringLiteral("YSMONEY"));
+    b.received = h.decimal(0, QStringLiteral("GETEDMONEY"));
+    b.audited = h.boolean(0, QStringLiteral("ISSH"));
+    const DataSet l = db.query(kind.linesSql(), {{"sCode", code}});
+    for (int r = 0; r < l.rowCount(); ++r) {
+        TradeLine line;
+        line.sh = int(l.integer(r, QStringLiteral("SH")));
+        line.code = l.text(r, QStringLiteral("SPCODE"));
+        line.name = l.text(r, QStringLiteral("SPNAME"));
+        line.specification = l.text(r, QStringLiteral("SPKG"));
+        line.unit = l.text(r, QStringLiteral("SPDW"));
+        line.barcode = l.text(r, QStringLiteral("SPSN"));
+        line.brand = l.text(r, QStringLiteral("SPPINPAI"));
+        line.colour = l.text(r, QStringLiteral("SPCOLOR"));
+        line.note = l.text(r, QStringLiteral("SPNOTE"));
+        line.qty = l.decimal(r, QStringLiteral("SPQTY"));
+        line.price = l.decimal(r, QStringLiteral("SPPRICE"));
+        line.discount = l.decimal(r, QStringLiteral("JK"));
+        line.discountedPrice = l.decimal(r, QStringLiteral("JKPRICE"));
+        line.amount = l.decimal(r, QStringLiteral("SPMONEY"));
+        line.costPrice = l.decimal(r, QStringLiteral("SPINPRICE"));
+        b.lines.append(line);
+    }
+    return b;
+}
+
+} // namespace TradeBills
