@@ -67,6 +67,17 @@ Statement load(Kind kind, const QString &classIds, const QString &keyword, const
     return s;
 }
 
+Statement byBarcode(const QString &barcode, const QString &warehouse)
+{
+    Statement s;
+    s.sql = QStringLiteral("SELECT COALESCE(b.SPQTY, 0) AS SPQTY, a.*, COALESCE(b.SPPRICE, 0) AS SPPRICE, "
+                           "COALESCE(b.CKNAME, '') AS CKNAME FROM ZLSPINFO a LEFT JOIN STOCKINFO b "
+                           "ON a.SPCODE = b.SPCODE AND b.CKNAME = :ck WHERE a.SPSTATE = TRUE AND a.SPSN = :sn ORDER BY a.SPCODE");
+    s.params.set(QStringLiteral("ck"), warehouse);
+    s.params.set(QStringLiteral("sn"), barcode.trimmed());
+    return s;
+}
+
 QString priceColumnFor(const QString &billType)
 {
     static const QStringList Cost{QStringLiteral("JH"), QStringLiteral("RK"), QStringLiteral("PD"), QStringLiteral("DB"),

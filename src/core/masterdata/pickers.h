@@ -22,6 +22,9 @@ struct Statement
 // with the stock quantity and price it has in `warehouse` (0 without a stock row there).
 Statement load(Kind kind, const QString &classIds, const QString &keyword, const QString &warehouse = QString());
 
+// The goods in use with a barcode, with their stock in `warehouse` (a scan into a bill).
+Statement byBarcode(const QString &barcode, const QString &warehouse);
+
 // The price column a goods picker shows for a bill kind: the cost price for receipts and
 // internal movements, the delivery price for sales, none for others.
 QString priceColumnFor(const QString &billType);

@@ -83,6 +83,7 @@ void TfrmSelectBase::showEvent(QShowEvent *event)
         return;
     m_loaded = true;
     m_classes->open(m_dm.connection(), m_texts.classTable);
+    m_searched = m_keyword->text();   // a caller may open the picker on a keyword
     load();
     m_keyword->setFocus();
 }
@@ -225,11 +226,12 @@ TfrmSelectSp::TfrmSelectSp(Tdm &dm, QWidget *parent)
     openAddDialog = [this] { TfrmEditSp(m_dm, this).AddRecord(); };
 }
 
-DataSet TfrmSelectSp::pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent)
+DataSet TfrmSelectSp::pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent, const QString &keyword)
 {
     TfrmSelectSp picker(dm, parent);
     picker.FBillType = billType;
     picker.FCKName = warehouse;
+    picker.keywordBox()->setText(keyword);
     picker.exec();
     return picker.chosen();
 }

@@ -103,7 +103,9 @@ public:
     explicit TfrmSelectSp(Tdm &dm, QWidget *parent = nullptr);
 
     // The goods the user chose (the picker's rows, with SPQTY and SPPRICE), or none.
-    static DataSet pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent = nullptr);
+    // With a keyword the picker opens on the goods it finds (a typed search in a bill).
+    static DataSet pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent = nullptr,
+                        const QString &keyword = QString());
 
     QString FBillType;
     QString FCKName;

@@ -1,0 +1,86 @@
+#include "bills/linecalc.h"
+
+namespace LineCalc {
+
+namespace {
+
+bool filled(const QStringList &row, int column)
+{
+    return column >= 0 && column < row.size() && !row.at(column).trimmed().isEmpty();
+}
+
+QString cell(const QStringList &row, int column)
+{
+    return column >= 0 && column < row.size() ? row.at(column) : QString();
+}
+
+void setCell(QStringList &row, int column, const QString &text)
+{
+    while (row.size() <= column)
+        row.append(QString());
+    row[column] = text;
+}
+
+} // namespace
+
+Decimal number(const QString &cell)
+{
+    return Decimal::parse(cell.trimmed()).value_or(Decimal());
+}
+
+QString discountText(Decimal discount)
+{
+    return discount.roundedToEven(4).toString();
+}
+
+Totals compute(QList<QStringList> &rows, const Columns &c, int currentRow, int currentColumn, const Formats &f)
+{
+    const bool discounted = c.discount >= 0 && c.discountedPrice >= 0;
+    const bool typingAmount = currentColumn == c.amount && currentRow >= 0 && currentRow < rows.size()
+                              && filled(rows.at(currentRow), c.amount);
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList &row = rows[r];
+        if (!filled(row, c.code) || !filled(row, c.qty) || !filled(row, c.price) || (discounted && !filled(row, c.discount)))
+            continue;
+        if (typingAmount) {
+            if (r != currentRow)
+                continue;   // only the line being typed is derived; the others keep their cells
+            Decimal qty = number(cell(row, c.qty));
+            if (qty.isZero()) {
+                qty = Decimal::fromInt(1);
+                setCell(row, c.qty, qty.format(f.count));
+            }
+            const Decimal amount = number(cell(row, c.amount));
+            const Decimal unit = amount / qty;
+            if (discounted) {
+                Decimal discount = number(cell(row, c.discount));
+                if (discount.isZero()) {
+                    discount = Decimal::fromInt(1);
+                    setCell(row, c.discount, discountText(discount));
+                }
+                setCell(row, c.discountedPrice, unit.format(f.price));
+                setCell(row, c.price, (unit / discount).format(f.price));
+            } else {
+                setCell(row, c.price, unit.format(f.price));
+            }
+            continue;
+        }
+        const Decimal qty = number(cell(row, c.qty));
+        Decimal unit = number(cell(row, c.price));
+        if (discounted) {
+            unit = unit * number(cell(row, c.discount));
+            setCell(row, c.discountedPrice, unit.format(f.price));
+        }
+        setCell(row, c.amount, (qty * unit).format(f.money));
+    }
+    Totals t;
+    for (const QStringList &row : rows) {
+        if (!filled(row, c.code) || !filled(row, c.qty) || !filled(row, c.price) || !filled(row, c.amount))
+            continue;
+        t.qty = t.qty + number(cell(row, c.qty));
+        t.amount = t.amount + number(cell(row, c.amount));
+    }
+    return t;
+}
+
+} // namespace LineCalc

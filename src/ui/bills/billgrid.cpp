@@ -1,0 +1,273 @@
+#include "bills/billgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+// Opens plain line editors, numbers-only in the number columns; Enter in an editor is the
+// grid's Enter, and every keystroke goes into the cell at once.
+class BillGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit BillGridDelegate(BillGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (m_grid->isNumberColumn(index.column())) {
+            static const QRegularExpression numeric(QStringLiteral("[-0-9.]*"));
+            edit->setValidator(new QRegularExpressionValidator(numeric, edit));
+        }
+        edit->setProperty("keepsEnter", true);
+        edit->installEventFilter(m_grid);
+        QObject::connect(edit, &QLineEdit::textEdited, m_grid, [this, edit, index](const QString &text) {
+            m_grid->m_filling = true;
+            m_grid->model()->setData(index, text);
+            m_grid->m_filling = false;
+            emit m_grid->cellsEdited(index.row(), index.column());
+            Q_UNUSED(edit);
+        });
+        return edit;
+    }
+
+private:
+    BillGrid *m_grid;
+};
+
+BillGrid::BillGrid(QWidget *parent) : QTableWidget(parent), m_goods(new QPushButton(QStringLiteral("…"), viewport()))
+{
+    setObjectName(QStringLiteral("strGrid"));
+    setItemDelegate(new BillGridDelegate(this));
+    setRowCount(Lines);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(24);
+    horizontalHeader()->setMinimumHeight(35);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setAlternatingRowColors(true);
+    setProperty("keepsEnter", true);
+    setTabKeyNavigation(true);
+    m_goods->setObjectName(QStringLiteral("btnSelectSP"));
+    m_goods->setFixedSize(22, 20);
+    m_goods->setFocusPolicy(Qt::NoFocus);
+    m_goods->setToolTip(QStringLiteral("选择商品"));
+    m_goods->hide();
+    connect(m_goods, &QPushButton::clicked, this, &BillGrid::goodsRequested);
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_filling)
+            emit cellsEdited(item->row(), item->column());
+    });
+}
+
+void BillGrid::setColumns(const QStringList &titles)
+{
+    setColumnCount(int(titles.size()));
+    setHorizontalHeaderLabels(titles);
+    clearLines();
+}
+
+QString BillGrid::text(int row, int column) const
+{
+    const QTableWidgetItem *i = item(row, column);
+    return i ? i->text() : QString();
+}
+
+void BillGrid::setText(int row, int column, const QString &text)
+{
+    m_filling = true;
+    QTableWidgetItem *i = item(row, column);
+    if (!i) {
+        i = new QTableWidgetItem;
+        setItem(row, column, i);
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_editable.contains(column))
+        flags |= Qt::ItemIsEditable;
+    i->setFlags(flags);
+    if (i->text() != text)
+        i->setText(text);
+    m_filling = false;
+}
+
+QList<QStringList> BillGrid::lines() const
+{
+    QList<QStringList> out;
+    out.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columnCount(); ++c)
+            cells << text(r, c);
+        out.append(cells);
+    }
+    return out;
+}
+
+void BillGrid::setLines(const QList<QStringList> &lines)
+{
+    for (int r = 0; r < rowCount() && r < lines.size(); ++r)
+        for (int c = 0; c < columnCount(); ++c) {
+            const QString t = lines.at(r).value(c);
+            if (text(r, c) != t)
+                setText(r, c, t);
+        }
+}
+
+void BillGrid::clearLines()
+{
+    setRowCount(Lines);
+    for (int r = 0; r < Lines; ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            setText(r, c, c == 0 ? QString::number(r + 1) : QString());
+}
+
+int BillGrid::filledCount() const
+{
+    int n = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        if (!text(r, 1).trimmed().isEmpty())
+            ++n;
+    return n;
+}
+
+int BillGrid::firstEmptyLine() const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (text(r, 1).trimmed().isEmpty())
+            return r;
+    return -1;
+}
+
+void BillGrid::removeLine(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    int last = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        last = qMax(last, text(r, 0).toInt());
+    for (int r = row; r < rowCount() - 1; ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            setText(r, c, text(r + 1, c));
+    for (int c = 0; c < columnCount(); ++c)
+        setText(rowCount() - 1, c, c == 0 ? QString::number(last + 1) : QString());
+}
+
+void BillGrid::goTo(int row, int column)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    setCurrentCell(row, column);
+    scrollToItem(item(row, column));
+    if (m_editable.contains(column) && editTriggers() != QAbstractItemView::NoEditTriggers)
+        editItem(item(row, column));
+}
+
+void BillGrid::enter()
+{
+    const int row = currentRow();
+    const int column = currentColumn();
+    if (column == 1 && !text(row, 1).trimmed().isEmpty() && text(row, 2).trimmed().isEmpty()) {
+        emit searchRequested(row, text(row, 1).trimmed());
+        return;
+    }
+    if (m_enterOrder.isEmpty())
+        return;
+    const int at = int(m_enterOrder.indexOf(column));
+    if (at >= 0 && at + 1 < m_enterOrder.size()) {
+        goTo(row, m_enterOrder.at(at + 1));
+        return;
+    }
+    if (at < 0 && column != 1) {
+        goTo(row, m_enterOrder.first());
+        return;
+    }
+    if (at < 0) {   // the code column: on to the first stop of the line
+        goTo(row, m_enterOrder.first());
+        return;
+    }
+    if (row + 1 >= rowCount()) {
+        emit saveRequested();
+        return;
+    }
+    goTo(row + 1, 1);
+}
+
+bool BillGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            auto *edit = static_cast<QLineEdit *>(watched);
+            const QModelIndex index = currentIndex();
+            // close the editor before moving: the next cell opens its own
+            commitData(edit);
+            closeEditor(edit, QAbstractItemDelegate::NoHint);
+            emit cellsEdited(index.row(), index.column());
+            enter();
+            return true;
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void BillGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        enter();
+        return;
+    }
+    const int column = currentColumn();
+    if (m_numbers.contains(column) && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        static const QString allowed = QStringLiteral("0123456789-.");
+        if (!allowed.contains(event->text().at(0)))
+            return;   // other characters are discarded
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void BillGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && (index.column() == 1 || index.column() == 2) && editTriggers() != QAbstractItemView::NoEditTriggers) {
+        setCurrentCell(index.row(), index.column());
+        emit goodsRequested();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(event);
+}
+
+void BillGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableWidget::currentChanged(current, previous);
+    placeGoodsButton();
+}
+
+void BillGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    placeGoodsButton();
+}
+
+void BillGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    placeGoodsButton();
+}
+
+void BillGrid::placeGoodsButton()
+{
+    const QModelIndex index = currentIndex();
+    const bool show = index.isValid() && (index.column() == 1 || index.column() == 2) && m_goods->isEnabled();
+    if (!show) {
+        m_goods->hide();
+        return;
+    }
+    const QRect cell = visualRect(index);
+    m_goods->move(cell.right() - m_goods->width() + 1, cell.bottom() - m_goods->height() + 1);
+    m_goods->show();
+    m_goods->raise();
+}

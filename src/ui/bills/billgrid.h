@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QTableWidget>
+
+class QPushButton;
+
+// The line grid of the bill entry windows: 200 lines (grid rows 0 to 199 are lines 1 to 200),
+// column 0 the line number. The kind names its columns, which of them can be edited, which take
+// numbers only (digits, "-", "."), and the order Enter walks through; Enter on the last stop of
+// the last line asks to save. Every edit is written into the cell as it is typed and announced
+// with cellsEdited(), so that the window can run its line computation.
+class BillGrid : public QTableWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(BillGrid)
+
+public:
+    static constexpr int Lines = 200;
+
+    explicit BillGrid(QWidget *parent = nullptr);
+
+    void setColumns(const QStringList &titles);
+    void setEditableColumns(const QSet<int> &columns) { m_editable = columns; }
+    void setNumberColumns(const QSet<int> &columns) { m_numbers = columns; }
+    // The columns Enter visits in a line; after the last one, column `firstColumn` of the next line.
+    void setEnterOrder(const QList<int> &columns) { m_enterOrder = columns; }
+    bool isEditableColumn(int column) const { return m_editable.contains(column); }
+    bool isNumberColumn(int column) const { return m_numbers.contains(column); }
+
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString &text);
+    // Every line as its cells (for the line computation), and back.
+    QList<QStringList> lines() const;
+    void setLines(const QList<QStringList> &lines);
+    // Empties every line and numbers them 1 to 200.
+    void clearLines();
+    // Lines whose code (column 1) is not empty.
+    int filledCount() const;
+    // The first line whose code is empty, or -1.
+    int firstEmptyLine() const;
+    // Removes a line: the lines below move up, the last line is empty (numbered after the last).
+    void removeLine(int row);
+    // Moves to a cell and opens its editor when it can be edited.
+    void goTo(int row, int column);
+    // Enter at the current cell (as the key does).
+    void enter();
+
+    // The goods button that floats over the current cell in the code and name columns.
+    QPushButton *goodsButton() const { return m_goods; }
+
+signals:
+    void cellsEdited(int row, int column);
+    void saveRequested();
+    void goodsRequested();
+    // Enter in the code column with text: a typed search.
+    void searchRequested(int row, const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void placeGoodsButton();
+    friend class BillGridDelegate;
+
+    QSet<int> m_editable;
+    QSet<int> m_numbers;
+    QList<int> m_enterOrder;
+    QPushButton *m_goods;
+    bool m_filling = false;
+};

@@ -1,0 +1,308 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "bills/billgrid.h"
+#include "bills/linecalc.h"
+#include "bills/sxchbill.h"
+#include "bills/tradebills.h"
+#include "database/decimal.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+Decimal d(const char *text)
+{
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+}
+
+// The line computation and the sales delivery entry window on a real account set: goods by
+// scan and picker, the keyboard through the cells, the checks, save → audit, edit and copy.
+class TestSalesBill : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSupport::OpenAccountSet m_set;
+
+    Connection &db() { return m_set.db(); }
+
+    std::unique_ptr<TfrmSXCHBill> newBill()
+    {
+        auto w = std::make_unique<TfrmSXCHBill>(*m_set.dm);
+        w->pickCustomer = [this] { return db().query("SELECT * FROM ZLCUSTOM WHERE CUSCODE = 'K1'"); };
+        w->pickEmployee = [] { return QStringLiteral("张三"); };
+        w->AddRecord();
+        return w;
+    }
+
+    // Runs `action` answering every box it opens with `yes`; the texts seen.
+    static QStringList answering(const std::function<void()> &action, QList<bool> answers)
+    {
+        QStringList seen;
+        QList<ModalScript::Step> steps;
+        for (bool yes : answers)
+            steps << [&seen, yes](QWidget *w) {
+                QString text;
+                ModalScript::answerBox(&text, yes)(w);
+                seen << text;
+            };
+        ModalScript script(steps);
+        action();
+        QTest::qWaitFor([&] { return script.finished(); }, 3000);
+        return seen;
+    }
+
+    static void typeInto(QWidget *w, const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(w, c.toLatin1());
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_set.open());
+        GlobalState &s = m_set.state;
+        s.sUserName = QStringLiteral("管理员");
+        s.sUserCode = QStringLiteral("admin");
+        s.DefaultEmp = QStringLiteral("张三");
+        s.DefaultCK = QStringLiteral("主仓");
+        s.SaveAndSh = 0;
+        s.iStockTip = 0;
+        s.CountSet = s.PriceSet = s.MoneySet = QStringLiteral("0.00");
+        db().execute("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('主仓', TRUE)");
+        db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE) VALUES "
+                     "('K1', '华联超市', '文一路 18 号', '0571-85550000', '周经理', TRUE)");
+        db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPOUTPRICE, SPINPRICE, SPSTATE) VALUES ('S1', '保温杯', '6901', 10, 6, TRUE)");
+        db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPOUTPRICE, SPINPRICE, SPSTATE) VALUES ('S2', '水杯', '6902', 5, 3, TRUE)");
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 5, 6.5)");
+    }
+
+    // The Part's cases and the mends of the computation, on the cells alone.
+    void theLineComputation()
+    {
+        using LineCalc::Columns;
+        const LineCalc::Formats f{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00")};
+        auto line = [](const char *qty, const char *price, const char *discount, const char *amount = "") {
+            QStringList row(15);
+            row[1] = "S";
+            row[8] = qty;
+            row[9] = price;
+            row[10] = discount;
+            row[12] = amount;
+            return row;
+        };
+        // one-key discount 0.8: 3 × 10 and 2 × 5 → 8 and 4, 24 and 8, total 32
+        QList<QStringList> rows = {line("3", "10", "0.8"), line("2", "5", "0.8")};
+        LineCalc::Totals t = LineCalc::compute(rows, Columns::discountGrid(), 0, 10, f);
+        QCOMPARE(rows[0][11], QString("8.00"));
+        QCOMPARE(rows[1][12], QString("8.00"));
+        QCOMPARE(t.amount, d("32"));
+        QCOMPARE(t.qty, d("5"));
+        // typing 30 into the amount of 4 at discount 0.5 → 7.5 and 15; the other line keeps
+        // its cells, its zero discount included (no division by it)
+        rows = {line("4", "1", "0.5", "30"), line("2", "9", "0", "77")};
+        t = LineCalc::compute(rows, Columns::discountGrid(), 0, 12, f);
+        QCOMPARE(rows[0][11], QString("7.50"));
+        QCOMPARE(rows[0][9], QString("15.00"));
+        QCOMPARE(rows[0][12], QString("30"));
+        QCOMPARE(rows[1][9], QString("9"));
+        QCOMPARE(rows[1][12], QString("77"));
+        QCOMPARE(t.amount, d("107"));
+        // a zero quantity and a zero discount on the typed line become 1
+        rows = {line("0", "1", "0", "12")};
+        LineCalc::compute(rows, Columns::discountGrid(), 0, 12, f);
+        QCOMPARE(rows[0][8], QString("1.00"));
+        QCOMPARE(rows[0][10], QString("1"));
+        QCOMPARE(rows[0][9], QString("12.00"));
+        // the plain grid
+        QList<QStringList> plain = {{"1", "S", "", "", "", "", "", "", "3", "2.5", ""}};
+        t = LineCalc::compute(plain, Columns::plainGrid(), 0, 8, f);
+        QCOMPARE(plain[0][10], QString("7.50"));
+        QCOMPARE(LineCalc::discountText(d("0.8")), QString("0.8"));
+        QCOMPARE(LineCalc::discountText(d("0.8750")), QString("0.875"));
+    }
+
+    // By the keyboard alone: a barcode scanned twice, Enter through the cells, the customer,
+    // save, audit; the stock is posted.
+    void aDeliveryEnteredByKeyboardIsSavedAndAudited()
+    {
+        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->edtEmp()->text(), QStringLiteral("张三"));
+        QCOMPARE(w->cbbStock()->currentText(), QStringLiteral("主仓"));
+
+        QLineEdit *scan = w->edtSN();
+        scan->setFocus();
+        for (int i = 0; i < 2; ++i) {
+            typeInto(scan, "6901");
+            QTest::keyClick(scan, Qt::Key_Return);
+            QVERIFY(scan->hasFocus());
+        }
+        BillGrid *grid = w->strGrid();
+        QCOMPARE(grid->text(0, 1), QString("S1"));
+        QCOMPARE(grid->text(0, 8), QString("2.00"));   // the second scan added one
+        QCOMPARE(grid->text(0, 12), QString("20.00"));
+        QCOMPARE(grid->text(0, 14), QString("6.5"));   // the cost keeps its places
+        QVERIFY(grid->text(1, 1).isEmpty());
+
+        // through the cells: quantity 3, price 12, discount 0.5, Enter on to the note
+        grid->setFocus();
+        grid->goTo(0, 8);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit *>(editor));
+        static_cast<QLineEdit *>(editor)->selectAll();
+        typeInto(editor, "3");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(grid->currentColumn(), 9);
+        editor = QApplication::focusWidget();
+        static_cast<QLineEdit *>(editor)->selectAll();
+        typeInto(editor, "12x");   // the letter is discarded
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(grid->text(0, 9), QString("12"));
+        QCOMPARE(grid->currentColumn(), 10);
+        editor = QApplication::focusWidget();
+        static_cast<QLineEdit *>(editor)->selectAll();
+        typeInto(editor, "0.5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(grid->currentColumn(), 11);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(grid->currentColumn(), 13);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentColumn(), 1);
+        QCOMPARE(grid->text(0, 12), QString("18.00"));
+        QCOMPARE(w->field("edtSumMoney")->text(), QString("18.00"));
+
+        // the customer by Enter in its field; then save: the question, audit "是"
+        w->field("edtCustom")->setFocus();
+        QTest::keyClick(w->field("edtCustom"), Qt::Key_Return);
+        QCOMPARE(w->field("edtCustom")->text(), QStringLiteral("K1)华联超市"));
+        QCOMPARE(w->field("edtMan")->text(), QStringLiteral("周经理"));
+        const QStringList seen = answering([&] { w->button("btnSave")->click(); }, {true, true, true});
+        QCOMPARE(seen, QStringList({QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"), QStringLiteral("审核成功"),
+                                    QStringLiteral("单据信息已审核入账成功。")}));
+        const QString code = w->edtCode()->text();
+        QVERIFY(code.startsWith("XS."));
+        QVERIFY(!w->button("btnSave")->isEnabled());
+        QVERIFY(!w->button("btnSH")->isEnabled());
+        QVERIFY(w->button("btnAdd")->isEnabled());
+        QCOMPARE(db().scalar("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'S1'").value<Decimal>(), d("2"));
+        const TradeBill stored = TradeBills::load(db(), *BillKinds::byCode("XS"), code);
+        QVERIFY(stored.audited);
+        QCOMPARE(stored.partnerCode, QString("K1"));
+        QCOMPARE(stored.lines.size(), 1);
+        QCOMPARE(stored.lines[0].discount, d("0.5"));
+        QCOMPARE(stored.lines[0].costPrice, d("6.5"));
+        QCOMPARE(db().scalar("SELECT SPINMONEY FROM BUSBILL_2").value<Decimal>(), d("19.5"));
+
+        // "新建" clears the window; the audit button is available again
+        w->button("btnAdd")->click();
+        QVERIFY(w->edtCode()->text().isEmpty());
+        QVERIFY(w->button("btnSH")->isEnabled());
+        QCOMPARE(w->strGrid()->filledCount(), 0);
+    }
+
+    // The checks before saving, in order; the stock question; nothing written on a refusal.
+    void theChecksComeInOrder()
+    {
+        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        w->edtEmp()->clear();
+        w->pickEmployee = [] { return QString(); };
+        w->pickCustomer = [] { return DataSet(); };
+        QCOMPARE(answering([&] { w->save(); }, {true}), QStringList{QStringLiteral("请选择经手人。")});
+        w->edtEmp()->setText(QStringLiteral("张三"));
+        QCOMPARE(answering([&] { w->save(); }, {true}), QStringList{QStringLiteral("请选择客户。")});
+        w->setCustomer("K1", QStringLiteral("华联超市"));
+        QCOMPARE(answering([&] { w->save(); }, {true}), QStringList{QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息")});
+        QCOMPARE(w->field("edtWLMoney")->text(), QString("0.00"));
+
+        // stock 5: a line of 6 asks, "否" stops; two lines of 3 do not ask
+        m_set.state.iStockTip = 1;
+        w->FillSpToGrid(db().query("SELECT a.*, 5 AS SPQTY, 6.5 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        w->strGrid()->setText(0, 8, "6");
+        w->computeLines();
+        QCOMPARE(answering([&] { w->save(); }, {false}),
+                 QStringList{QStringLiteral("商品【S1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 0);
+        w->strGrid()->setText(0, 8, "3");
+        w->strGrid()->setCurrentCell(1, 1);
+        w->FillSpToGrid(db().query("SELECT a.*, 5 AS SPQTY, 6.5 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        w->strGrid()->setText(1, 8, "3");
+        w->computeLines();
+        // freight does not change the amount due
+        w->field("edtWLMoney")->setText("7");
+        w->field("edtYhMoney")->setText("2");
+        w->computeLines();
+        QCOMPARE(w->field("edtYsMoney")->text(), QString("58.00"));
+        const QStringList seen = answering([&] { w->save(); }, {false});
+        QCOMPARE(seen, QStringList{QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？")});
+        QCOMPARE(db().scalar("SELECT YSMONEY FROM BUSBILL").value<Decimal>(), d("58"));
+        QCOMPARE(db().scalar("SELECT WLMONEY FROM BUSBILL").value<Decimal>(), d("7"));
+    }
+
+    // Editing keeps the discount's own precision under a whole-number count format; copying
+    // keeps customer, warehouse and lines with a new number and today's date.
+    void editAndCopyKeepTheBill()
+    {
+        m_set.state.CountSet = QStringLiteral("0.");
+        TradeBill b;
+        b.date = QDate(2026, 1, 5);
+        b.handler = QStringLiteral("张三");
+        b.partnerCode = QStringLiteral("K)1");   // a code with ")" stays whole
+        b.partnerName = QStringLiteral("华联超市");
+        b.warehouse = QStringLiteral("主仓");
+        TradeLine l;
+        l.sh = 1;
+        l.code = "S1";
+        l.name = QStringLiteral("保温杯");
+        l.qty = d("3");
+        l.price = d("10");
+        l.discount = d("0.8");
+        l.discountedPrice = d("8");
+        l.amount = d("24");
+        b.lines = {l};
+        b.total = d("24");
+        b.due = d("24");
+        QVERIFY(TradeBills::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+
+        auto w = std::make_unique<TfrmSXCHBill>(*m_set.dm);
+        w->EditRecord(b.code);
+        QCOMPARE(w->strGrid()->text(0, 10), QString("0.8"));
+        QCOMPARE(w->field("edtCustom")->text(), QStringLiteral("K)1)华联超市"));
+        answering([&] { w->save(); }, {false});
+        TradeBill again = TradeBills::load(db(), *BillKinds::byCode("XS"), b.code);
+        QCOMPARE(again.lines[0].discount, d("0.8"));
+        QCOMPARE(again.lines[0].amount, d("24"));
+        QCOMPARE(again.partnerCode, QStringLiteral("K)1"));
+
+        auto copy = std::make_unique<TfrmSXCHBill>(*m_set.dm);
+        copy->CopyRecord(b.code);
+        QVERIFY(copy->edtCode()->text().isEmpty());
+        QCOMPARE(copy->dDate()->date(), QDate::currentDate());
+        QCOMPARE(copy->cbbStock()->currentText(), QStringLiteral("主仓"));
+        QCOMPARE(copy->customerCode(), QStringLiteral("K)1"));
+        answering([&] { copy->save(); }, {false});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 2);
+        QVERIFY(copy->edtCode()->text() != b.code);
+    }
+
+    // A scan into a full grid changes nothing and says so.
+    void aScanIntoAFullGridChangesNothing()
+    {
+        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        for (int r = 0; r < BillGrid::Lines; ++r)
+            w->strGrid()->setText(r, 1, QStringLiteral("X%1").arg(r));
+        const QStringList seen = answering([&] { w->FillSpToGrid_SN("6902"); }, {true});
+        QCOMPARE(seen, QStringList{QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。")});
+        QCOMPARE(w->strGrid()->text(0, 1), QString("X0"));
+    }
+};
+
+QS_TEST_GUI_MAIN(TestSalesBill)
+#include "tst_salesbill.moc"
