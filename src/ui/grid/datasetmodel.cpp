@@ -153,7 +153,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         if (!m_inUseField.isEmpty() && m_data.hasField(m_inUseField) && !m_data.isNull(index.row(), m_inUseField)
             && !m_data.boolean(index.row(), m_inUseField))
-            return QColor(0x80, 0x80, 0x80);
+            return m_notInUseColour;
         return QVariant();
     case SortRole: {
         const QVariant &v = m_data.value(index.row(), index.column());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include "database/dataset.h"
 
 #include <QAbstractTableModel>
@@ -30,8 +32,13 @@ public:
     // Column titles (captions); a column without one shows its field name.
     void setTitle(int column, const QString &title);
     QString title(int column) const;
-    // Rows whose boolean field is false (a record no longer in use) are drawn in grey.
-    void setInUseField(const QString &field) { m_inUseField = field; }
+    // Rows whose boolean field is false (a record no longer in use, an unaudited bill) are
+    // drawn in the colour given (grey unless told).
+    void setInUseField(const QString &field, const QColor &colour = QColor(0x80, 0x80, 0x80))
+    {
+        m_inUseField = field;
+        m_notInUseColour = colour;
+    }
     // Rows with a check box in the first column, for choosing several at once.
     void setCheckable(bool on);
     bool isChecked(int row) const { return m_checked.contains(row); }
@@ -56,6 +63,7 @@ private:
     QHash<QString, QString> m_titles;     // upper-cased field -> caption
     QString m_defaultPattern = QStringLiteral("0.00");
     QString m_inUseField;
+    QColor m_notInUseColour;
     bool m_checkable = false;
     QSet<int> m_checked;
 };

@@ -2,6 +2,7 @@
 
 #include "masterdata/customerlist.h"
 #include "masterdata/employeelist.h"
+#include "bills/sxchlist.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/warehouselist.h"
 
@@ -19,6 +20,7 @@ QHash<QString, PageRegistry::Factory> &table()
         {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
         {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
         {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
+        {QStringLiteral("mmsxch"), [](Tdm &dm) -> FunctionPage * { return new TfrmSXCH(dm); }},
     };
     return pages;
 }

@@ -1,0 +1,665 @@
+#include "bills/billlist.h"
+
+#include "bills/tradebills.h"
+#include "common/messagebox.h"
+#include "common/waitwindow.h"
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/query.h"
+#include "grid/datagrid.h"
+#include "grid/datasetmodel.h"
+#include "grid/gridlayout.h"
+#include "grid/setcoldialog.h"
+#include "printing/billreportdialog.h"
+#include "session/dbservices.h"
+#include "session/globals.h"
+#include "session/tdm.h"
+#include "settings/inifile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+const QString Warn = QStringLiteral("系统警告");
+const QStringList MoneyColumns = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
+                                  QStringLiteral("GETEDMONEY"), QStringLiteral("WLMONEY"), QStringLiteral("NOGET")};
+}
+
+TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, QWidget *parent)
+    : TfrmBaseManager(kind.module(), QString::fromUtf8(kind.listTitle), parent), m_dm(dm), m_kind(kind),
+      m_query(dm.q(QString::fromLatin1(kind.headerStatement))), m_context(new QMenu(this)), m_main(new DataGrid(this)),
+      m_detail(new DataGrid(this)), m_total(new QLabel(this)), m_page(new QLabel(this)), m_count(new QLabel(this)),
+      m_years(new QListWidget(this)), m_months(new QListWidget(this)), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
+      m_field(new QComboBox(this)), m_key(new QLineEdit(this)), m_exact(new QCheckBox(QStringLiteral("确精查询"), this))
+{
+    setObjectName(QStringLiteral("frm%1").arg(QString::fromLatin1(kind.letters)));
+
+    // toolbar
+    auto *toolbar = new QHBoxLayout;
+    auto makeButton = [&](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFlat(true);
+        b->setMinimumHeight(30);
+        m_buttons << b;
+        toolbar->addWidget(b);
+        return b;
+    };
+    QPushButton *add = makeButton(QStringLiteral("    新建    "), "btnAdd");
+    QPushButton *mod = makeButton(QStringLiteral("修改"), "btnMod");
+    QPushButton *del = makeButton(QStringLiteral("删除"), "btnDel");
+    QPushButton *view = makeButton(QStringLiteral("查看"), "btnView");
+    QPushButton *refresh = makeButton(QStringLiteral("刷新"), "btnRefresh");
+    QPushButton *excel = makeButton(QStringLiteral("导出"), "btnExcel");
+    QPushButton *print = makeButton(QStringLiteral("打印"), "btnPrint");
+    QPushButton *confirm = makeButton(QStringLiteral("审核"), "btnSh");
+    QPushButton *cancel = makeButton(QStringLiteral("去审"), "btnNoSh");
+    QPushButton *more = makeButton(QStringLiteral("更多"), "btnSet");
+    toolbar->addStretch(1);
+    QPushButton *close = makeButton(QStringLiteral("退出"), "btnClose");
+    auto *moreMenu = new QMenu(more);
+    QAction *columns = moreMenu->addAction(QStringLiteral("表格列设置"));
+    columns->setObjectName(QStringLiteral("N9"));
+    QAction *widths = moreMenu->addAction(QStringLiteral("恢复默认表格列宽度"));
+    widths->setObjectName(QStringLiteral("mmDefault"));
+    more->setMenu(moreMenu);
+
+    // the context menu acts through usable buttons only
+    auto item = [this](const QString &text, const QKeySequence &keys, QPushButton *b) {
+        QAction *a = m_context->addAction(text);
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+    };
+    item(QStringLiteral("新增单据"), QKeySequence(QStringLiteral("Ctrl+A")), add);
+    item(QStringLiteral("修改单据"), QKeySequence(QStringLiteral("Ctrl+M")), mod);
+    item(QStringLiteral("删除单据"), QKeySequence(QStringLiteral("Ctrl+D")), del);
+    item(QStringLiteral("查看单据"), QKeySequence(), view);
+    item(QStringLiteral("刷新单据"), QKeySequence(), refresh);
+    m_context->addSeparator();
+    item(QStringLiteral("导出EXCEL文件"), QKeySequence(), excel);
+    item(QStringLiteral("打印报表"), QKeySequence(), print);
+    m_context->addSeparator();
+    item(QStringLiteral("审核当前单据"), QKeySequence(QStringLiteral("Ctrl+S")), confirm);
+    item(QStringLiteral("去审当前单据"), QKeySequence(QStringLiteral("Ctrl+O")), cancel);
+    m_context->addSeparator();
+    item(QStringLiteral("关闭当前窗口"), QKeySequence(), close);
+    if (kind.settles) {
+        m_context->addAction(QStringLiteral("复制新增"), this, &TfrmBaseDataLeftManager::CopyRecord);
+        m_context->addSeparator();
+    }
+    m_main->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_main, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { m_context->popup(m_main->mapToGlobal(at)); });
+
+    // the left panel
+    auto *left = new QGroupBox(QStringLiteral("查询信息"), this);
+    left->setMaximumWidth(230);
+    auto *leftLayout = new QVBoxLayout(left);
+    m_years->setObjectName(QStringLiteral("lsbYear"));
+    m_years->addItems(BillSearch::yearItems());
+    m_months->setObjectName(QStringLiteral("lsbMonth"));
+    m_months->addItems(BillSearch::monthItems());
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(m_years);
+    lists->addWidget(m_months);
+    leftLayout->addLayout(lists, 1);
+    m_begin->setObjectName(QStringLiteral("dt1"));
+    m_end->setObjectName(QStringLiteral("dt2"));
+    for (QDateEdit *e : {m_begin, m_end}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    auto row = [&](const QString &caption, QWidget *w) {
+        auto *l = new QHBoxLayout;
+        l->addWidget(new QLabel(caption, left));
+        l->addWidget(w, 1);
+        leftLayout->addLayout(l);
+    };
+    row(QStringLiteral("开始日期 "), m_begin);
+    row(QStringLiteral("结束日期"), m_end);
+    m_field->setObjectName(QStringLiteral("cbbField"));
+    m_field->setEditable(false);
+    row(QStringLiteral("查询字段 "), m_field);
+    m_key->setObjectName(QStringLiteral("edtKey"));
+    m_key->setProperty("keepsEnter", true);
+    row(QStringLiteral("查询内容"), m_key);
+    m_exact->setObjectName(QStringLiteral("cbxLike"));
+    leftLayout->addWidget(m_exact);
+    auto *find = new QPushButton(QStringLiteral("查询(&S)"), left);
+    find->setObjectName(QStringLiteral("btnSearch"));
+    leftLayout->addWidget(find);
+    auto state = [&](const QString &text, const char *name) {
+        auto *r = new QRadioButton(text, left);
+        r->setObjectName(QString::fromLatin1(name));
+        m_states << r;
+        leftLayout->addWidget(r);
+        return r;
+    };
+    QRadioButton *shed = state(QStringLiteral("已审核单据"), "btnShed");
+    QRadioButton *notSh = state(QStringLiteral("未审核单据"), "btnNotSh");
+    QRadioButton *all = state(QStringLiteral("全部单据"), "btnAll");
+    all->setChecked(true);
+    QRadioButton *overed = nullptr;
+    QRadioButton *notOver = nullptr;
+    if (kind.settles) {
+        overed = state(QStringLiteral("已结算单据"), "btnOvered");
+        notOver = state(QStringLiteral("未结算单据"), "btnNoOver");
+    }
+
+    // the grids and the page bar
+    m_main->setObjectName(QStringLiteral("DBGridMain"));
+    m_detail->setObjectName(QStringLiteral("DBGridDetail"));
+    for (DataGrid *g : {m_main, m_detail}) {
+        g->useSettings(dm.state());
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    m_main->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
+    for (const QString &c : MoneyColumns)
+        m_main->dataModel()->setColumnPattern(c, dm.state().MoneySet);
+    m_main->dataModel()->setColumnPattern(QStringLiteral("BILLQTY"), dm.state().CountSet);
+    for (const char *c : {"SPQTY", "JK"})
+        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().CountSet);
+    for (const char *c : {"SPPRICE", "JKPRICE"})
+        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().PriceSet);
+    for (const char *c : {"SPMONEY", "SPINMONEY"})
+        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().MoneySet);
+    m_detail->dataModel()->setColumnPattern(QStringLiteral("SPINPRICE"), QStringLiteral("0.0000"));
+    m_total->setObjectName(QStringLiteral("lbTotal"));
+    m_page->setObjectName(QStringLiteral("lbPage"));
+    m_count->setObjectName(QStringLiteral("lbCount"));
+    auto *pageBar = new QHBoxLayout;
+    pageBar->addWidget(m_total);
+    pageBar->addWidget(m_page);
+    pageBar->addWidget(m_count);
+    pageBar->addStretch(1);
+    auto pageButton = [&](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        pageBar->addWidget(b);
+        return b;
+    };
+    QPushButton *up = pageButton(QStringLiteral("<<上一页"), "btnUpPage");
+    QPushButton *down = pageButton(QStringLiteral("下一页>>"), "btnNextPage");
+    QPushButton *size = pageButton(QStringLiteral("修改每页行数"), "btnModPage");
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *top = new QWidget(split);
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(m_main, 1);
+    topLayout->addLayout(pageBar);
+    split->addWidget(top);
+    split->addWidget(m_detail);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    auto *body = new QHBoxLayout;
+    body->addWidget(left);
+    body->addWidget(split, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addLayout(body, 1);
+
+    askPageSize = [this](const QString &current, bool *ok) {
+        return QInputDialog::getText(this, QStringLiteral("修改页记录"),
+                                     QStringLiteral("请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"),
+                                     QLineEdit::Normal, current, ok);
+    };
+
+    connect(add, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::AddRecord);
+    connect(mod, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::EditRecord);
+    connect(del, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::DelRecord);
+    connect(view, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ViewRecord);
+    connect(refresh, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::RefreshRecord);
+    connect(excel, &QPushButton::clicked, this, [this] { ToExcel(m_main, m_query.data(), caption()); });
+    connect(print, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::PrintRecord);
+    connect(confirm, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ConfirRecord);
+    connect(cancel, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::CancelRecord);
+    connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
+    connect(columns, &QAction::triggered, this, [this] {
+        TfrmSetCol dialog(m_dm, this);
+        dialog.prepare(m_main, m_kind.header(), true, objectName());
+        dialog.exec();
+    });
+    connect(widths, &QAction::triggered, this, [this] {
+        for (int c = 0; c < m_main->model()->columnCount(); ++c)
+            if (!m_main->isColumnHidden(c))
+                m_main->setColumnWidth(c, 120);
+        SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_main);
+    });
+    connect(up, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::previousPage);
+    connect(down, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::nextPage);
+    connect(size, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::changePageSize);
+    connect(find, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::searchClicked);
+    connect(m_key, &QLineEdit::returnPressed, this, &TfrmBaseDataLeftManager::searchClicked);
+    connect(m_years, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { chooseYear(i->text()); });
+    connect(m_months, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { chooseMonth(i->text()); });
+    auto stateSearch = [this](TBillState s) {
+        return [this, s](bool on) {
+            if (!on)
+                return;
+            search.FBs = s;
+            SearchRecord();
+        };
+    };
+    connect(shed, &QRadioButton::toggled, this, stateSearch(TBillState::bsComfir));
+    connect(notSh, &QRadioButton::toggled, this, stateSearch(TBillState::bsCancel));
+    connect(all, &QRadioButton::toggled, this, stateSearch(TBillState::bsAll));
+    if (overed) {
+        connect(overed, &QRadioButton::toggled, this, stateSearch(TBillState::bsComfir));
+        connect(notOver, &QRadioButton::toggled, this, stateSearch(TBillState::bsComfir));
+    }
+    connect(m_main, &QAbstractItemView::doubleClicked, this, [view] {
+        if (view->isEnabled())
+            view->click();
+    });
+    connect(m_main->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(); });
+
+    // the current month, the state "all"
+    const BillSearch::Period month = BillSearch::currentMonth(today);
+    search.FBeginDate = month.first;
+    search.FEndDate = month.second;
+    m_begin->setDate(month.first);
+    m_end->setDate(month.second);
+    if (auto found = m_years->findItems(QStringLiteral("今年"), Qt::MatchExactly); !found.isEmpty())
+        m_years->setCurrentItem(found.first());
+    if (auto found = m_months->findItems(QStringLiteral("%1月份").arg(today.month()), Qt::MatchExactly); !found.isEmpty())
+        m_months->setCurrentItem(found.first());
+    updateLabels();
+}
+
+TfrmBaseDataLeftManager::~TfrmBaseDataLeftManager()
+{
+    SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_main);
+    m_query.close();
+}
+
+QPushButton *TfrmBaseDataLeftManager::button(const QString &objectName) const
+{
+    for (QPushButton *b : m_buttons)
+        if (b->objectName() == objectName)
+            return b;
+    return findChild<QPushButton *>(objectName);
+}
+
+QRadioButton *TfrmBaseDataLeftManager::stateButton(const QString &objectName) const
+{
+    for (QRadioButton *r : m_states)
+        if (r->objectName() == objectName)
+            return r;
+    return nullptr;
+}
+
+QString TfrmBaseDataLeftManager::pageText() const
+{
+    return m_page->text();
+}
+
+QString TfrmBaseDataLeftManager::countText() const
+{
+    return m_count->text();
+}
+
+void TfrmBaseDataLeftManager::updateLabels()
+{
+    m_total->setText(QStringLiteral("每页%1条").arg(m_dm.state().iPageSize));
+    m_page->setText(QStringLiteral("第%1页").arg(iPageIndex + 1));
+    m_count->setText(QStringLiteral("当前%1条").arg(m_query.isActive() ? m_query.data().rowCount() : 0));
+}
+
+BillSearch::Settlement TfrmBaseDataLeftManager::settlement() const
+{
+    const QRadioButton *settled = stateButton(QStringLiteral("btnOvered"));
+    const QRadioButton *unsettled = stateButton(QStringLiteral("btnNoOver"));
+    if (settled && settled->isChecked())
+        return BillSearch::Settlement::Settled;
+    if (unsettled && unsettled->isChecked())
+        return BillSearch::Settlement::Unsettled;
+    return BillSearch::Settlement::Any;
+}
+
+void TfrmBaseDataLeftManager::SearchRecord()
+{
+    QStringList fields;
+    for (const auto &[column, caption] : FillComboBoxField())
+        fields << column;
+    const BillSearch::Condition c = BillSearch::where(m_kind, search, settlement(), fields);
+    QString base = QString::fromLatin1(m_kind.listSql);
+    const int at = int(base.indexOf(QStringLiteral(" WHERE "), 0, Qt::CaseInsensitive));
+    if (at >= 0)
+        base.truncate(at);
+    m_query.setSql(base + c.where + QStringLiteral(" ORDER BY BILLCODE DESC"));
+    m_query.params() = c.params;
+    iPageIndex = 0;
+    fetchPage();
+}
+
+void TfrmBaseDataLeftManager::fetchPage()
+{
+    m_dm.PageQuery(m_query, iPageIndex);
+    if (m_query.isActive()) {
+        const bool first = !m_main->isOpen();
+        m_main->setRows(m_query.data());
+        DbServices services(m_dm);
+        services.GetFieldInfo(m_main, CaptionFilter{m_kind.header(), std::nullopt, QString::fromLatin1(m_kind.letters)});
+        m_main->setFooterSums(QStringList(MoneyColumns) << QStringLiteral("BILLQTY"));
+        if (first)
+            GetDBGridCol(m_dm.state().sAppPath, objectName(), m_main);
+        if (m_main->model()->rowCount() > 0)
+            m_main->setCurrentIndex(m_main->model()->index(0, 0));
+    }
+    updateLabels();
+    loadLines();
+}
+
+void TfrmBaseDataLeftManager::nextPage()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty())
+        return;
+    ++iPageIndex;
+    fetchPage();
+}
+
+void TfrmBaseDataLeftManager::previousPage()
+{
+    if (iPageIndex <= 0)
+        return;
+    --iPageIndex;
+    fetchPage();
+}
+
+void TfrmBaseDataLeftManager::changePageSize()
+{
+    bool ok = false;
+    const QString text = askPageSize(QString::number(m_dm.state().iPageSize), &ok).trimmed();
+    if (!ok || text.isEmpty())
+        return;
+    bool number = false;
+    const int size = text.toInt(&number);
+    if (!number) {
+        ShowError(QStringLiteral("设置错误：'") + text + QStringLiteral("' is not a valid integer value"), QStringLiteral("错误提示"));
+        return;
+    }
+    if (size < 1) {
+        ShowInfo(QStringLiteral("请输入一个大于1的整数"), QStringLiteral("友情提示"));
+        return;
+    }
+    IniWrite(m_dm.state().settingsPath(), QStringLiteral("SysSet"), QStringLiteral("iPageSize"), QString::number(size));
+    m_dm.state().iPageSize = size;
+    iPageIndex = 0;
+    fetchPage();
+}
+
+void TfrmBaseDataLeftManager::searchClicked()
+{
+    search.FBeginDate = m_begin->date();
+    search.FEndDate = m_end->date();
+    if (m_field->currentIndex() >= 0)
+        search.FFieldName = m_field->currentData().toString();
+    search.FFieldValue = m_key->text().trimmed();
+    search.FLike = !m_exact->isChecked();
+    WaitWindow::begin();
+    SearchRecord();
+    WaitWindow::end();
+}
+
+void TfrmBaseDataLeftManager::chooseYear(const QString &item)
+{
+    const BillSearch::Period p = BillSearch::yearItem(item, today, search.FBeginDate);
+    search.FBeginDate = p.first;
+    search.FEndDate = p.second;
+    m_begin->setDate(p.first);
+    m_end->setDate(p.second);
+    SearchRecord();
+}
+
+void TfrmBaseDataLeftManager::chooseMonth(const QString &item)
+{
+    const BillSearch::Period p = BillSearch::monthItem(item, search.FBeginDate);
+    search.FBeginDate = p.first;
+    search.FEndDate = p.second;
+    m_begin->setDate(p.first);
+    m_end->setDate(p.second);
+    SearchRecord();
+}
+
+QString TfrmBaseDataLeftManager::currentCode() const
+{
+    const QModelIndex i = m_main->currentIndex();
+    if (!i.isValid() || !m_query.isActive())
+        return QString();
+    const int row = m_main->sourceRow(i.row());
+    return row < 0 || row >= m_query.data().rowCount() ? QString() : m_query.data().text(row, QStringLiteral("BILLCODE")).trimmed();
+}
+
+bool TfrmBaseDataLeftManager::currentAudited() const
+{
+    const QModelIndex i = m_main->currentIndex();
+    const int row = i.isValid() ? m_main->sourceRow(i.row()) : -1;
+    return row >= 0 && row < m_query.data().rowCount() && m_query.data().boolean(row, QStringLiteral("ISSH"));
+}
+
+void TfrmBaseDataLeftManager::selectBill(const QString &code)
+{
+    for (int r = 0; r < m_main->model()->rowCount(); ++r) {
+        const int row = m_main->sourceRow(r);
+        if (m_query.data().text(row, QStringLiteral("BILLCODE")).trimmed() == code) {
+            m_main->setCurrentIndex(m_main->model()->index(r, 0));
+            return;
+        }
+    }
+}
+
+void TfrmBaseDataLeftManager::loadLines()
+{
+    const QString code = currentCode();
+    if (!m_query.isActive()) {
+        m_detail->closeRows();
+        return;
+    }
+    try {
+        const DataSet lines = m_dm.connection().query(m_kind.linesSql(), {{"sCode", code}});
+        m_detail->setRows(lines);
+        DbServices(m_dm).GetFieldInfo(m_detail, CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});
+        m_detail->setFooterSums({QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")});
+        m_detail->resizeColumnsToContents();
+        for (int c = 0; c < m_detail->model()->columnCount(); ++c)
+            m_detail->setColumnWidth(c, m_detail->columnWidth(c) + 20);
+    } catch (const DbError &e) {
+        ShowError(e.message(), QStringLiteral("错误提示"));
+    }
+}
+
+void TfrmBaseDataLeftManager::AddRecord()
+{
+    openEntry(Open::Add, QString());
+    SearchRecord();
+}
+
+void TfrmBaseDataLeftManager::EditRecord()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty()) {
+        ShowInfo(QStringLiteral("当前没有记录。"), Warn);
+        return;
+    }
+    if (currentAudited()) {
+        ShowInfo(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"), Warn);
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择一张单据后点修改。"), Warn);
+        return;
+    }
+    openEntry(Open::Edit, code);
+    fetchPage();
+    selectBill(code);
+}
+
+void TfrmBaseDataLeftManager::ViewRecord()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty()) {
+        ShowInfo(QStringLiteral("当前没有记录。"), Warn);
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowInfo(chooseFirstText(), Warn);
+        return;
+    }
+    openEntry(Open::View, code);
+}
+
+void TfrmBaseDataLeftManager::CopyRecord()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty()) {
+        ShowInfo(QStringLiteral("当前没有记录。"), Warn);
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择一张单据再操作。"), Warn);
+        return;
+    }
+    openEntry(Open::Copy, code);
+    SearchRecord();
+}
+
+void TfrmBaseDataLeftManager::DelRecord()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty()) {
+        ShowInfo(QStringLiteral("当前没有记录。"), Warn);
+        return;
+    }
+    if (currentAudited()) {
+        ShowInfo(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"), Warn);
+        return;
+    }
+    const QString code = currentCode();
+    if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
+        return;
+    const BillWriteResult r = TradeBills::remove(m_dm.connection(), m_kind, code);
+    if (!r.done()) {
+        if (r.title == QStringLiteral("错误提示"))
+            ShowError(r.message, r.title);
+        else
+            ShowInfo(r.message, r.title);
+    }
+    fetchPage();
+}
+
+void TfrmBaseDataLeftManager::RefreshRecord()
+{
+    const BillSearch::Period month = BillSearch::currentMonth(today);
+    search = TSearchObj();
+    search.FBeginDate = month.first;
+    search.FEndDate = month.second;
+    SearchRecord();
+}
+
+void TfrmBaseDataLeftManager::PrintRecord()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty()) {
+        ShowInfo(QStringLiteral("没有数据可打印。"), Warn);
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    TfrmBillReport report(m_dm, this);
+    report.ShowReport(m_kind.printKind, code);
+}
+
+void TfrmBaseDataLeftManager::showPost(const PostResult &r)
+{
+    if (r.isError)
+        ShowError(r.message, r.title);
+    else
+        ShowInfo(r.message, r.title);
+}
+
+bool TfrmBaseDataLeftManager::linesShown(const QString &code)
+{
+    const DataSet &lines = m_detail->dataModel()->dataSet();
+    if (m_detail->isOpen() && !lines.isEmpty() && lines.text(0, QStringLiteral("BILLCODE")).trimmed() == code)
+        return true;
+    ShowInfo(QStringLiteral("请点击需要操作的数据行。"), QStringLiteral("友情提示"));
+    return false;
+}
+
+void TfrmBaseDataLeftManager::ConfirRecord()
+{
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowInfo(QStringLiteral("当前没有单据。"), QStringLiteral("友情提示"));
+        return;
+    }
+    if (currentAudited()) {
+        ShowInfo(QStringLiteral("单据已经处于审核状态，不需执行此操作。"), Warn);
+        return;
+    }
+    if (!linesShown(code))
+        return;
+    showPost(PostStock(m_dm.connection(), m_kind, code, PostAction::Audit, m_dm.state().sUserName));
+    fetchPage();   // the row shows the stored state, whatever happened
+    selectBill(code);
+}
+
+void TfrmBaseDataLeftManager::CancelRecord()
+{
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowInfo(QStringLiteral("当前没有单据。"), QStringLiteral("友情提示"));
+        return;
+    }
+    if (!currentAudited()) {
+        ShowInfo(QStringLiteral("单据已经处于去审核状态，不需执行此操作。"), Warn);
+        return;
+    }
+    if (!linesShown(code))
+        return;
+    showPost(PostStock(m_dm.connection(), m_kind, code, PostAction::Unaudit, m_dm.state().sUserName));
+    fetchPage();
+    selectBill(code);
+}
+
+void TfrmBaseDataLeftManager::applyRights()
+{
+    QList<RightsItem> items;
+    for (QPushButton *b : std::as_const(m_buttons))
+        if (b->objectName() != QLatin1String("btnClose") && b->objectName() != QLatin1String("btnRefresh")
+            && b->objectName() != QLatin1String("btnSet"))
+            items.append(RightsItem{b->objectName(), [b](bool on) { b->setEnabled(on); }});
+    DbServices(m_dm).ModuleIfTrue(m_kind.module(), items);
+}
+
+void TfrmBaseDataLeftManager::showEvent(QShowEvent *event)
+{
+    TfrmBaseManager::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_field->clear();
+    for (const auto &[column, caption] : FillComboBoxField())
+        m_field->addItem(caption, column);
+    m_field->setCurrentIndex(-1);
+    applyRights();
+    WaitWindow::begin();
+    SearchRecord();
+    WaitWindow::end();
+}

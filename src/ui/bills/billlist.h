@@ -1,0 +1,125 @@
+#pragma once
+
+#include "bills/billkinds.h"
+#include "bills/billsearch.h"
+#include "bills/posting.h"
+#include "database/dataset.h"
+#include "masterdata/basemanager.h"
+
+#include <functional>
+#include <memory>
+
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QRadioButton;
+class Query;
+class Tdm;
+
+// The list window of a bill kind: the kind's bills of a period page by page, red while
+// unaudited, the lines of the current bill underneath; new, edit, view, delete, print, audit,
+// un-audit and export. The left panel searches by year, month, dates, a field and the state.
+// A kind's list supplies its entry window and its search fields; the rules (posting, writes,
+// the search condition) are the core's.
+class TfrmBaseDataLeftManager : public TfrmBaseManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseDataLeftManager)
+
+public:
+    TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, QWidget *parent = nullptr);
+    ~TfrmBaseDataLeftManager() override;
+
+    const BillKind &kind() const { return m_kind; }
+    TSearchObj search;
+    int iPageIndex = 0;
+
+    QPushButton *button(const QString &objectName) const;
+    DataGrid *mainGrid() const { return m_main; }
+    DataGrid *detailGrid() const { return m_detail; }
+    QListWidget *yearList() const { return m_years; }
+    QListWidget *monthList() const { return m_months; }
+    QDateEdit *beginBox() const { return m_begin; }
+    QDateEdit *endBox() const { return m_end; }
+    QComboBox *fieldBox() const { return m_field; }
+    QLineEdit *keyBox() const { return m_key; }
+    QCheckBox *exactBox() const { return m_exact; }
+    QRadioButton *stateButton(const QString &objectName) const;
+    QMenu *contextMenu() const { return m_context; }
+    QString pageText() const;
+    QString countText() const;
+
+    // The toolbar's operations.
+    virtual void AddRecord();
+    virtual void EditRecord();
+    virtual void ViewRecord();
+    virtual void CopyRecord();
+    virtual void DelRecord();
+    virtual void RefreshRecord();
+    virtual void PrintRecord();
+    virtual void ConfirRecord();
+    virtual void CancelRecord();
+    void SearchRecord();
+    // "查询(&S)", the year and month lists, the state buttons.
+    void searchClicked();
+    void chooseYear(const QString &item);
+    void chooseMonth(const QString &item);
+    void nextPage();
+    void previousPage();
+    void changePageSize();
+    // The lines of the current bill into the line grid.
+    void loadLines();
+    // The current bill's number, or empty.
+    QString currentCode() const;
+    bool currentAudited() const;
+    void selectBill(const QString &code);
+
+    // Replaceable for tests: the page-size question, "today".
+    std::function<QString(const QString &current, bool *ok)> askPageSize;
+    QDate today = QDate::currentDate();
+
+protected:
+    // The kind's entry window (modal); run with one of the operations.
+    enum class Open { Add, Edit, View, Copy };
+    virtual void openEntry(Open how, const QString &code) = 0;
+    // The kind's search fields: (column, caption).
+    virtual QList<QPair<QString, QString>> FillComboBoxField() const = 0;
+    // The text asked when viewing or copying a row without a number.
+    virtual QString chooseFirstText() const = 0;
+    void showEvent(QShowEvent *event) override;
+
+    Tdm &m_dm;
+    const BillKind &m_kind;
+    Query &m_query;
+
+private:
+    void fetchPage();
+    void updateLabels();
+    void showPost(const PostResult &r);
+    // The line grid shows the lines of this bill (else the user is asked to click it).
+    bool linesShown(const QString &code);
+    BillSearch::Settlement settlement() const;
+    void applyRights();
+
+    QList<QPushButton *> m_buttons;
+    QMenu *m_context;
+    DataGrid *m_main;
+    DataGrid *m_detail;
+    QLabel *m_total;
+    QLabel *m_page;
+    QLabel *m_count;
+    QListWidget *m_years;
+    QListWidget *m_months;
+    QDateEdit *m_begin;
+    QDateEdit *m_end;
+    QComboBox *m_field;
+    QLineEdit *m_key;
+    QCheckBox *m_exact;
+    QList<QRadioButton *> m_states;
+    bool m_shown = false;
+};
