@@ -20,6 +20,10 @@
 #include "admin/lockdialog.h"
 #include "admin/ownpassworddialog.h"
 #include "admin/questiondialog.h"
+#include "bills/posting.h"
+#include "bills/sxchbill.h"
+#include "bills/sxchlist.h"
+#include "bills/tradebills.h"
 #include "exchange/excelimport.h"
 #include "exchange/xlsxexport.h"
 #include "printing/barcodelabels.h"
@@ -282,6 +286,64 @@ int main(int argc, char **argv)
         print.prepare(TBillType::btBarCodeBySn, QString());
         print.engine().previewOpened = [&](ReportPreviewDialog &preview) {
             ok &= ReportPainter::writePdf(preview.report(), out + QStringLiteral("/barcode-label.pdf"), nullptr);
+            QTimer::singleShot(0, &preview, &QDialog::accept);
+        };
+        print.previewClicked();
+    }
+    // sales deliveries: two bills through the core (one audited), the list with its line
+    // grid, the entry window of the other, the printed slip of the audited one
+    {
+        db.execute(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('主仓', TRUE)"));
+        dm.state().sUserName = QStringLiteral("管理员");
+        dm.state().sUserCode = QStringLiteral("admin");
+        QStringList codes;
+        for (int bill = 0; bill < 2; ++bill) {
+            TradeBill b;
+            b.date = QDate::currentDate();
+            b.handler = QStringLiteral("张三");
+            b.partnerCode = QStringLiteral("K0001");
+            b.partnerName = bill == 0 ? QStringLiteral("华联超市（文一店）") : QStringLiteral("物美超市（古墩路店）");
+            b.address = QStringLiteral("杭州市文一路 18 号");
+            b.phone = QStringLiteral("0571-85550000");
+            b.warehouse = QStringLiteral("主仓");
+            b.settlement = QStringLiteral("月结");
+            for (int i = 0; i < 4 + bill; ++i) {
+                TradeLine l;
+                l.sh = i + 1;
+                l.code = QStringLiteral("S%1").arg(i + 1 + bill, 5, 10, QChar('0'));
+                l.name = db.scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE = :c"), {{"c", l.code}}).toString();
+                l.specification = QStringLiteral("%1ml").arg(300 + i * 100);
+                l.unit = QStringLiteral("个");
+                l.qty = Decimal::fromInt(12 * (i + 1));
+                l.price = *Decimal::parse(QString::number(18.5 + i * 3));
+                l.discount = bill == 1 && i == 1 ? *Decimal::parse("0.9") : Decimal::fromInt(1);
+                l.discountedPrice = (l.price * l.discount).roundedToEven(2);
+                l.amount = (l.qty * l.discountedPrice).roundedToEven(2);
+                l.costPrice = *Decimal::parse("15.5");
+                b.total = b.total + l.amount;
+                b.totalQty = b.totalQty + l.qty;
+                b.lines.append(l);
+            }
+            b.due = b.total;
+            b.received = bill == 0 ? b.total : Decimal();
+            TradeBills::saveNew(db, *BillKinds::byCode(QStringLiteral("XS")), b, QStringLiteral("管理员"), QDateTime::currentDateTime());
+            codes << b.code;
+        }
+        PostStock(db, *BillKinds::byCode(QStringLiteral("XS")), codes[0], PostAction::Audit, QStringLiteral("管理员"));
+        TfrmSXCH list(dm);
+        list.resize(1300, 720);
+        ok &= save(list, out + QStringLiteral("/sales-list.png"));
+        list.hide();
+        TfrmSXCHBill entry(dm);
+        entry.EditRecord(codes[1]);
+        entry.resize(1200, 700);
+        ok &= save(entry, out + QStringLiteral("/sales-entry.png"));
+        entry.hide();
+        TfrmBillReport print(dm);
+        print.printfclosefrm = 1;
+        print.prepare(TBillType::btSXCH, codes[0]);
+        print.engine().previewOpened = [&](ReportPreviewDialog &preview) {
+            ok &= ReportPainter::writePdf(preview.report(), out + QStringLiteral("/sales-delivery-audited.pdf"), nullptr);
             QTimer::singleShot(0, &preview, &QDialog::accept);
         };
         print.previewClicked();

@@ -91,6 +91,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     m_stampNo->setStyleSheet(QStringLiteral("color: #808080; border: 2px solid #808080; border-radius: 6px; padding: 2px 6px;"));
     m_code->setObjectName(QStringLiteral("edtCode"));
     m_code->setReadOnly(true);
+    m_code->setMinimumWidth(190);
     m_date->setObjectName(QStringLiteral("dDate"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -33,6 +33,27 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Shows the listed columns in their order with their default captions, hides the others.
+void arrange(DataGrid *grid, const QList<QPair<QString, QString>> &columns)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    int visual = 0;
+    for (const auto &[field, caption] : columns) {
+        const int c = grid->columnOf(field);
+        if (c < 0)
+            continue;
+        grid->setColumnTitle(c, caption);
+        header->moveSection(header->visualIndex(c), visual++);
+    }
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        bool listed = false;
+        for (const auto &[field, caption] : columns)
+            listed = listed || grid->columnField(c).compare(field, Qt::CaseInsensitive) == 0;
+        grid->setColumnHidden(c, !listed);
+    }
+}
+
 const QString Warn = QStringLiteral("系统警告");
 const QStringList MoneyColumns = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
                                   QStringLiteral("GETEDMONEY"), QStringLiteral("WLMONEY"), QStringLiteral("NOGET")};
@@ -355,6 +376,8 @@ void TfrmBaseDataLeftManager::fetchPage()
     if (m_query.isActive()) {
         const bool first = !m_main->isOpen();
         m_main->setRows(m_query.data());
+        if (first)
+            arrange(m_main, mainColumns());
         DbServices services(m_dm);
         services.GetFieldInfo(m_main, CaptionFilter{m_kind.header(), std::nullopt, QString::fromLatin1(m_kind.letters)});
         m_main->setFooterSums(QStringList(MoneyColumns) << QStringLiteral("BILLQTY"));
@@ -474,12 +497,16 @@ void TfrmBaseDataLeftManager::loadLines()
     }
     try {
         const DataSet lines = m_dm.connection().query(m_kind.linesSql(), {{"sCode", code}});
+        const bool first = !m_detail->isOpen();
         m_detail->setRows(lines);
+        if (first)
+            arrange(m_detail, detailColumns());
         DbServices(m_dm).GetFieldInfo(m_detail, CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});
         m_detail->setFooterSums({QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")});
         m_detail->resizeColumnsToContents();
         for (int c = 0; c < m_detail->model()->columnCount(); ++c)
-            m_detail->setColumnWidth(c, m_detail->columnWidth(c) + 20);
+            if (!m_detail->isColumnHidden(c))
+                m_detail->setColumnWidth(c, m_detail->columnWidth(c) + 20);
     } catch (const DbError &e) {
         ShowError(e.message(), QStringLiteral("错误提示"));
     }

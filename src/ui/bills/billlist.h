@@ -91,6 +91,10 @@ protected:
     virtual QList<QPair<QString, QString>> FillComboBoxField() const = 0;
     // The text asked when viewing or copying a row without a number.
     virtual QString chooseFirstText() const = 0;
+    // The columns the main and the line grid show, in order, with their default captions
+    // (the field-caption table overrides them); the others are hidden.
+    virtual QList<QPair<QString, QString>> mainColumns() const = 0;
+    virtual QList<QPair<QString, QString>> detailColumns() const = 0;
     void showEvent(QShowEvent *event) override;
 
     Tdm &m_dm;

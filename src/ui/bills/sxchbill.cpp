@@ -138,6 +138,10 @@ void TfrmSXCHBill::InitGrid()
     strGrid()->setColumnHidden(ColCost, true);
     strGrid()->setColumnWidth(0, 44);
     strGrid()->setColumnWidth(2, 150);
+    for (int c = 3; c <= 7; ++c)
+        strGrid()->setColumnWidth(c, 80);
+    for (int c = ColQty; c <= ColAmount; ++c)
+        strGrid()->setColumnWidth(c, 72);
 }
 
 void TfrmSXCHBill::setCustomer(const QString &code, const QString &name, const QString &address, const QString &phone,

@@ -22,4 +22,6 @@ protected:
     void openEntry(Open how, const QString &code) override;
     QList<QPair<QString, QString>> FillComboBoxField() const override;
     QString chooseFirstText() const override { return QStringLiteral("请选择一张销售送货单后点查看。"); }
+    QList<QPair<QString, QString>> mainColumns() const override;
+    QList<QPair<QString, QString>> detailColumns() const override;
 };
