@@ -10,6 +10,9 @@
 //   (e) backing up an account set of about 200 MB into a ".fbz", against "gzip -9" of the same
 //       file, and the peak memory of the process that makes the backup.
 //   (f) the password work of a login (absolute time);
+//   (h) auditing a 1,000-line sales delivery through PostStock, embedded and on a server (through
+//       a relay that counts round trips), against the same claim, reads, locks and packed
+//       writes issued by hand on the client interface;
 //   (g) importing 100,000 goods rows from an ".xlsx" workbook into an account set (read, map,
 //       insert, commit), against inserting the same rows with array execution alone.
 // Prints each as "ratio" = layer time / raw time on its own line, with the absolute times.
@@ -19,11 +22,16 @@
 //   qsbench --compress SOURCE TARGET    (used by (e): one backup, then its peak memory)
 
 #include "admin/passwordhash.h"
+#include "bills/posting.h"
+#include "bills/tradebills.h"
+#include "roundtrips.h"
 #include "app/appinfo.h"
 #include "backup/backupstream.h"
 #include "database/connection.h"
 #include "database/firebirdenv.h"
 #include "database/sqltext.h"
+#include "database/decimal.h"
+#include <QHash>
 #include "database/transaction.h"
 #include "exchange/gridexport.h"
 #include "exchange/masterimport.h"
@@ -187,6 +195,159 @@ struct Raw
     }
 };
 
+
+// The raw counterpart of (h): the same claim, reads, locks and packed writes, written by hand
+// on the client's object interface with the values in the statement text.
+struct RawPosting
+{
+    IMaster *master = fb_get_master_interface();
+    IAttachment *att = nullptr;
+
+    static void check(CheckStatusWrapper &st) { Raw::check(st); }
+
+    explicit RawPosting(const ConnectionParams &p)
+    {
+        CheckStatusWrapper st(master->getStatus());
+        IUtil *util = master->getUtilInterface();
+        IXpbBuilder *dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+        if (!p.password.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UNICODE_FSS");
+        if (p.isEmbedded())
+            dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+        const QByteArray target = p.attachString().toUtf8();
+        att = master->getDispatcher()->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        check(st);
+        st.dispose();
+    }
+    ~RawPosting()
+    {
+        CheckStatusWrapper st(master->getStatus());
+        att->detach(&st);
+        st.dispose();
+    }
+
+    // Every row of a statement as texts (numbers in their exact decimal form).
+    QList<QStringList> rows(ITransaction *tr, const QString &sql, bool cursor)
+    {
+        CheckStatusWrapper st(master->getStatus());
+        const QByteArray text = sql.toUtf8();
+        IStatement *stmt = att->prepare(&st, tr, unsigned(text.size()), text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        check(st);
+        IMessageMetadata *meta = stmt->getOutputMetadata(&st);
+        std::vector<unsigned char> buf(meta->getMessageLength(&st));
+        const unsigned count = meta->getCount(&st);
+        QList<QStringList> out;
+        auto read = [&] {
+            QStringList row;
+            for (unsigned i = 0; i < count; ++i) {
+                const unsigned off = meta->getOffset(&st, i);
+                if (*reinterpret_cast<short *>(&buf[meta->getNullOffset(&st, i)])) {
+                    row << QString();
+                    continue;
+                }
+                const int scale = meta->getScale(&st, i);
+                switch (meta->getType(&st, i)) {
+                case SQL_VARYING:
+                    row << QString::fromUtf8(reinterpret_cast<const char *>(&buf[off + 2]), *reinterpret_cast<unsigned short *>(&buf[off]));
+                    break;
+                case SQL_INT64:
+                    row << Decimal::fromScaled(*reinterpret_cast<ISC_INT64 *>(&buf[off]), scale).toString();
+                    break;
+                case SQL_LONG:
+                    row << Decimal::fromScaled(*reinterpret_cast<ISC_LONG *>(&buf[off]), scale).toString();
+                    break;
+                default:
+                    row << QString();
+                }
+            }
+            out.append(row);
+        };
+        if (cursor) {
+            IResultSet *rs = stmt->openCursor(&st, tr, nullptr, nullptr, meta, 0);
+            check(st);
+            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK)
+                read();
+            check(st);
+            rs->close(&st);
+        } else {
+            stmt->execute(&st, tr, nullptr, nullptr, meta, buf.data());
+            check(st);
+            read();
+        }
+        meta->release();
+        stmt->free(&st);
+        st.dispose();
+        return out;
+    }
+
+    static QString lit(const QString &v) { return SqlText::quoted(v); }
+
+    void audit(const QString &code)
+    {
+        CheckStatusWrapper st(master->getStatus());
+        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait,
+                                            isc_tpb_lock_timeout, 4, 10, 0, 0, 0};
+        ITransaction *tr = att->startTransaction(&st, sizeof tpb, tpb);
+        check(st);
+        const QList<QStringList> claimed = rows(tr, QStringLiteral("UPDATE BUSBILL SET ISSH = TRUE, SHMAN = 'raw', ISOVER = (COALESCE(GETEDMONEY, 0) = "
+                                                                   "COALESCE(YSMONEY, 0)) WHERE BILLCODE = %1 AND COALESCE(ISSH, FALSE) = FALSE "
+                                                                   "RETURNING BILLCODE, CKNAME").arg(lit(code)), false);
+        const QString warehouse = claimed.value(0).value(1);
+        const QStringList names = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR"};
+        QStringList longest;
+        for (const QString &n : names)
+            longest << QStringLiteral("MAX(CHAR_LENGTH(%1))").arg(n);
+        const QStringList widths = rows(tr, QStringLiteral("SELECT COUNT(*), %1 FROM BUSBILL_2 WHERE BILLCODE = %2").arg(longest.join(u','), lit(code)), true).value(0);
+        QStringList columns;
+        for (int i = 0; i < names.size(); ++i)
+            columns << QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(names[i]).arg(qMax(1, widths.value(i + 1).toInt()));
+        const QList<QStringList> lines = rows(tr, QStringLiteral("SELECT %1, SPQTY, SPMONEY FROM BUSBILL_2 WHERE BILLCODE = %2 ORDER BY SH")
+                                                      .arg(columns.join(u','), lit(code)), true);
+        QStringList codes;
+        for (const QStringList &l : lines)
+            codes << l[0];
+        std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        QHash<QString, Decimal> stock;
+        for (qsizetype from = 0; from < codes.size(); from += 500) {
+            QStringList in;
+            for (const QString &c : codes.mid(from, 500))
+                in << lit(c);
+            for (const QStringList &r : rows(tr, QStringLiteral("SELECT CAST(TRIM(TRAILING FROM SPCODE) AS VARCHAR(%1)), SPQTY FROM STOCKINFO WHERE CKNAME = %2 "
+                                                                "AND SPCODE IN (%3) ORDER BY SPCODE WITH LOCK")
+                                                     .arg(qMax(1, widths.value(1).toInt())).arg(lit(warehouse), in.join(u',')),
+                                             true))
+                stock.insert(r[0], *Decimal::parse(r[1]));
+        }
+        QStringList inserts, updates;
+        for (const QStringList &l : lines) {
+            const bool known = stock.contains(l[0]);
+            const Decimal q1 = stock.value(l[0]) - *Decimal::parse(l[7]);
+            if (known)
+                updates << QStringLiteral("UPDATE STOCKINFO SET SPNAME = %1, SPKG = %2, SPDW = %3, SPSN = %4, SPPINPAI = %5, SPCOLOR = %6, SPQTY = %7 "
+                                          "WHERE CKNAME = %8 AND SPCODE = %9")
+                               .arg(lit(l[1]), lit(l[2]), lit(l[3]), lit(l[4]), lit(l[5]), lit(l[6]), q1.toString(), lit(warehouse), lit(l[0]));
+            else
+                inserts << QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY) VALUES "
+                                          "(%1, %2, %3, %4, %5, %6, %7, %8, %9)")
+                               .arg(lit(warehouse), lit(l[0]), lit(l[1]), lit(l[2]), lit(l[3]), lit(l[4]), lit(l[5]), lit(l[6]), q1.toString());
+            stock.insert(l[0], q1);
+        }
+        for (const QStringList *batch : {&inserts, &updates})
+            for (qsizetype from = 0; from < batch->size(); from += 120) {
+                QString block = QStringLiteral("EXECUTE BLOCK RETURNS (N BIGINT) AS BEGIN N = 0; ");
+                for (const QString &statement : batch->mid(from, 120))
+                    block += statement + QStringLiteral("; N = N + ROW_COUNT; ");
+                rows(tr, block + QStringLiteral("SUSPEND; END"), true);
+            }
+        tr->commit(&st);
+        check(st);
+        st.dispose();
+    }
+};
+
 double bestOf(int rounds, const std::function<void()> &prepare, const std::function<void()> &work)
 {
     double best = 1e300;
@@ -208,6 +369,77 @@ void report(const char *what, double layer, double raw)
 }
 
 } // namespace
+
+// (h) Auditing a bill of `lines` lines (half of its goods with a stock row already) through
+// PostStock, against the same claim, reads, locks and writes issued by hand; the round trips
+// of both counted by a relay when `relay` is given (a server).
+static void auditCase(const QString &label, const ConnectionParams &params, RoundTripRelay *relay, int lines, int rounds)
+{
+    Connection db;
+    db.open(params);
+    const BillKind &kind = *BillKinds::byCode(QStringLiteral("XS"));
+    TradeBill bill;
+    bill.date = QDate::currentDate();
+    bill.handler = QStringLiteral("张三");
+    bill.partnerCode = QStringLiteral("K1");
+    bill.partnerName = QStringLiteral("华联超市");
+    bill.warehouse = QStringLiteral("主仓");
+    QList<Params> stock;
+    for (int i = 0; i < lines; ++i) {
+        TradeLine l;
+        l.sh = i + 1;
+        l.code = QStringLiteral("G%1").arg(i, 6, 10, QChar('0'));
+        l.name = QStringLiteral("青枢牌 保温杯 %1 号").arg(i);
+        l.specification = QStringLiteral("500ml");
+        l.unit = QStringLiteral("个");
+        l.qty = Decimal::fromInt(1 + i % 7);
+        l.price = *Decimal::parse("12.5");
+        l.discountedPrice = l.price;
+        l.amount = l.qty * l.price;
+        bill.lines.append(l);
+        if (i % 2 == 0)
+            stock.append(Params{{"c", l.code}, {"q", QVariant::fromValue(Decimal::fromInt(100))}});
+    }
+    db.executeArray(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', :c, :q, 10)"), stock);
+    const BillWriteResult saved = TradeBills::saveNew(db, kind, bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
+    if (!saved.done())
+        throw std::runtime_error(("the bill was not saved: " + saved.message).toStdString());
+    double best = 1e300, rawBest = 1e300;
+    long trips = 0, rawTrips = 0;
+    RawPosting raw(params);
+    for (int i = 0; i < rounds; ++i) {
+        if (relay)
+            relay->reset();
+        {
+            QElapsedTimer t;
+            t.start();
+            raw.audit(bill.code);
+            rawBest = std::min(rawBest, double(t.nsecsElapsed()) / 1e6);
+            if (relay)
+                rawTrips = relay->count();
+            if (!PostStock(db, kind, bill.code, PostAction::Unaudit, QStringLiteral("管理员")).done())
+                throw std::runtime_error("un-audit failed");
+        }
+        if (relay)
+            relay->reset();
+        QElapsedTimer t;
+        t.start();
+        const PostResult r = PostStock(db, kind, bill.code, PostAction::Audit, QStringLiteral("管理员"));
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (!r.done())
+            throw std::runtime_error(r.message.toStdString());
+        if (relay)
+            trips = relay->count();
+        best = std::min(best, ms);
+        if (!PostStock(db, kind, bill.code, PostAction::Unaudit, QStringLiteral("管理员")).done())
+            throw std::runtime_error("un-audit failed");
+    }
+    report(qPrintable(QStringLiteral("(h) audit of a %1-line bill, %2, against the same work by hand (target 1.5):").arg(lines).arg(label)), best,
+           rawBest);
+    if (relay)
+        out << "(h) round trips, " << label << ": " << trips << " (target below 40), by hand " << rawTrips << "\n";
+    out.flush();
+}
 
 // The peak resident memory of this process, in MB (VmHWM).
 static double peakMemoryMb()
@@ -274,8 +506,39 @@ int main(int argc, char **argv)
     QCommandLineOption roundsOpt("rounds", "Rounds per measurement.", "n", "9");
     QCommandLineOption goodsOpt("goods", "Goods rows for (c) and (d).", "n", "100000");
     QCommandLineOption backupOpt("backup-mb", "Size of the account set for (e), in MB.", "n", "200");
-    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt});
+    QCommandLineOption auditOpt("audit-only", "Run only (h), the audit of a large bill.");
+    QCommandLineOption linesOpt("lines", "Lines of the bill for (h).", "n", "1000");
+    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt});
     parser.process(app);
+    // (h) on its own account sets: embedded, and on the test server when one is described
+    auto runAudit = [&]() -> int {
+        QTemporaryDir scratch;
+        try {
+            const QString local = QDir(scratch.path()).filePath("audit.FDB");
+            SchemaBuilder::createAccountSet(local);
+            auditCase(QStringLiteral("embedded"), ConnectionParams::local(local), nullptr, parser.value(linesOpt).toInt(), 3);
+            const QString host = qEnvironmentVariable("QS_TEST_FB_HOST");
+            if (host.isEmpty()) {
+                out << "(h) no server described (QS_TEST_FB_HOST, _PORT, _PASSWORD, _DIR): the server case is left out\n";
+                return 0;
+            }
+            const QString file = QDir(qEnvironmentVariable("QS_TEST_FB_DIR")).filePath("data/bench-audit.FDB");
+            QFile::remove(file);
+            SchemaBuilder::createAccountSet(file);
+            RoundTripRelay relay(host.toLatin1().constData(), qEnvironmentVariableIntValue("QS_TEST_FB_PORT"));
+            auditCase(QStringLiteral("server"),
+                      ConnectionParams::remote(QStringLiteral("127.0.0.1"), QString::number(relay.port()), file, QStringLiteral("SYSDBA"),
+                                               qEnvironmentVariable("QS_TEST_FB_PASSWORD")),
+                      &relay, parser.value(linesOpt).toInt(), 3);
+            QFile::remove(file);
+        } catch (const std::exception &e) {
+            QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    };
+    if (parser.isSet(auditOpt))
+        return runAudit();
     const int rows = parser.value(rowsOpt).toInt();
     const int big = parser.value(bigOpt).toInt();
     const int rounds = parser.value(roundsOpt).toInt();
@@ -511,5 +774,5 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    return runAudit();
 }

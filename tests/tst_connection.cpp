@@ -149,6 +149,66 @@ private slots:
         QCOMPARE(m_db.executeArray("UPDATE BUSBILL_2 SET SPNOTE = 'x'", {}), 0);
     }
 
+    // To a server the rows of an array travel packed in blocks: every value arrives as it was
+    // given (texts with quotes and Chinese, NULLs, decimals, dates, a long text), the counts
+    // add up over the blocks, and a failing row loses the whole array.
+    void packedArraysOnTheServerKeepEveryValue()
+    {
+        QS_REQUIRE_TEST_SERVER(server);
+        QFile::remove(QDir(server.dataDir).filePath("packed.FDB"));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(server.dataDir).filePath("packed.FDB")));
+        Connection db;
+        db.open(server.params("packed.FDB"));
+        QList<Params> rows;
+        for (int i = 1; i <= 700; ++i)
+            rows.append(Params{{"code", QStringLiteral("O'X-%1").arg(i % 3)},
+                               {"sp", QStringLiteral("S%1").arg(i, 5, 10, QChar('0'))},
+                               {"name", i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("青枢“保温杯” %1 号").arg(i))},
+                               {"note", i == 350 ? QString(1000, QChar(0x4E2D)) : QStringLiteral("?:not a parameter")},
+                               {"sh", i},
+                               {"qty", QVariant::fromValue(*Decimal::parse(QStringLiteral("%1.0125").arg(i)))},
+                               {"jk", i % 2 ? QVariant::fromValue(*Decimal::parse("0.8")) : QVariant()}});
+        try {
+            QCOMPARE(db.executeArray("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPNOTE, SH, SPQTY, JK) "
+                                     "VALUES (:code, :sp, :name, :note, :sh, :qty, :jk)",
+                                     rows),
+                     700);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        const DataSet back = db.query("SELECT * FROM BUSBILL_2 ORDER BY SH");
+        QCOMPARE(back.rowCount(), 700);
+        for (int r = 0; r < 700; ++r) {
+            const Params &p = rows[r];
+            QCOMPARE(back.text(r, "BILLCODE"), p.find("code")->toString());
+            QCOMPARE(back.isNull(r, "SPNAME"), !p.find("name")->isValid());
+            QCOMPARE(back.text(r, "SPNAME"), p.find("name")->toString());
+            QCOMPARE(back.text(r, "SPNOTE"), p.find("note")->toString());
+            QCOMPARE(back.decimal(r, "SPQTY"), p.find("qty")->value<Decimal>());
+            QCOMPARE(back.isNull(r, "JK"), !p.find("jk")->isValid());
+        }
+        QList<Params> updates;
+        for (int i = 0; i < 300; ++i)
+            updates.append(Params{{"code", QStringLiteral("O'X-%1").arg(i % 4)}, {"sh", i % 3 == 0 ? 9999 : i + 1}});
+        qint64 expected = 0;
+        for (int i = 0; i < 300; ++i)
+            expected += (i % 3 == 0 || i % 4 == 3 || (i + 1) % 3 != i % 4) ? 0 : 1;
+        try {
+            QCOMPARE(db.executeArray("UPDATE BUSBILL_2 SET SPKG = 'x' WHERE BILLCODE = :code AND SH = :sh", updates), expected);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM BUSBILL_2 WHERE SPKG = 'x'").toLongLong(), expected);
+
+        QStringList names;
+        for (int i = 0; i < 400; ++i)
+            names << QStringLiteral("仓%1").arg(i == 380 ? 7 : i);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.executeArray("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:name, :state)", warehouseRows(names)));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM ZLCKINFO").toInt(), 0);
+    }
+
     void aFailingRowRollsBackTheWholeArray()
     {
         try {

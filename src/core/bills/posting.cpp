@@ -114,12 +114,13 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
         return RunInTransaction(
             db,
             [&]() -> PostResult {
-                // 1. the header, claimed (and locked) before anything else
+                // 1. the header, claimed (and locked) before anything else; it names the warehouse
                 QString claim = QStringLiteral("UPDATE %1 SET ISSH = :new, SHMAN = :man").arg(header);
                 if (kind.settles)
                     claim += QStringLiteral(", ISOVER = (COALESCE(GETEDMONEY, 0) = COALESCE(YSMONEY, 0))");
-                claim += QStringLiteral(" WHERE BILLCODE = :code AND COALESCE(ISSH, FALSE) = :old");
-                if (db.execute(claim, {{"new", audit}, {"man", operatorName}, {"code", code}, {"old", !audit}}) != 1) {
+                claim += QStringLiteral(" WHERE BILLCODE = :code AND COALESCE(ISSH, FALSE) = :old RETURNING BILLCODE, CKNAME");
+                const DataSet claimed = db.query(claim, {{"new", audit}, {"man", operatorName}, {"code", code}, {"old", !audit}});
+                if (claimed.isEmpty() || claimed.isNull(0, QStringLiteral("BILLCODE"))) {
                     const DataSet state = db.query(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = :code").arg(header), {{"code", code}});
                     if (state.isEmpty())
                         throw Refusal(result(Status::Missing, QStringLiteral("单据不存在，原因：没保存或已被删除。"), QStringLiteral("错误提示"), true));
@@ -129,15 +130,30 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                     throw Refusal(result(Status::AlreadyUnaudited, QStringLiteral("单据已经处于去审核状态，不需执行此操作。"),
                                          QStringLiteral("系统警告"), false));
                 }
+                const QString warehouse = claimed.text(0, QStringLiteral("CKNAME"));
 
-                // 2. the stored bill
-                const QString warehouse =
-                    db.scalar(QStringLiteral("SELECT CKNAME FROM %1 WHERE BILLCODE = :code").arg(header), {{"code", code}}).toString();
-                const DataSet rows = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = :code ORDER BY SH").arg(lines), {{"code", code}});
-                if (rows.isEmpty())
+                // 2. the stored lines, by SH; only the columns posting needs, each read as wide
+                // as its longest value (narrow rows travel from a server in few fetches)
+                QStringList texts = {QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+                                     QStringLiteral("SPSN"),   QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR")};
+                QStringList longest;
+                for (const QString &t : texts)
+                    longest << QStringLiteral("MAX(CHAR_LENGTH(%1))").arg(t);
+                const DataSet widths = db.query(QStringLiteral("SELECT COUNT(*), %1 FROM %2 WHERE BILLCODE = :code").arg(longest.join(u','), lines),
+                                                {{"code", code}});
+                if (widths.isEmpty() || widths.value(0, 0).toLongLong() == 0)
                     throw Refusal(result(Status::NoLines,
                                          QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"),
                                          QStringLiteral("系统警告"), false));
+                QStringList columns;
+                for (int i = 0; i < texts.size(); ++i)
+                    columns << QStringLiteral("CAST(%1 AS VARCHAR(%2)) AS %1").arg(texts[i]).arg(qMax<qint64>(1, widths.value(0, i + 1).toLongLong()));
+                columns << QStringLiteral("SPQTY") << QStringLiteral("SPMONEY");
+                if (!rule.firstPriceColumn.isEmpty())
+                    columns << rule.firstPriceColumn;
+                const DataSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = :code ORDER BY SH").arg(columns.join(u','), lines),
+                                              {{"code", code}});
+                const int codeWidth = int(qMax<qint64>(1, widths.value(0, 1).toLongLong()));
 
                 // 3. the stock rows of its goods, locked in code order
                 QStringList codes;
@@ -151,10 +167,12 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                     p.add(warehouse);
                     for (const QString &c : slice)
                         p.add(c);
-                    const DataSet stock = db.query(QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE IN (%1) "
-                                                                  "ORDER BY SPCODE WITH LOCK")
-                                                       .arg(QStringList(slice.size(), QStringLiteral("?")).join(u',')),
-                                                   p);
+                    const DataSet stock =
+                        db.query(QStringLiteral("SELECT CAST(TRIM(TRAILING FROM SPCODE) AS VARCHAR(%1)) AS SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? "
+                                                "AND SPCODE IN (%2) ORDER BY SPCODE WITH LOCK")
+                                     .arg(codeWidth)
+                                     .arg(QStringList(slice.size(), QStringLiteral("?")).join(u',')),
+                                 p);
                     for (int r = 0; r < stock.rowCount(); ++r)
                         buffer.insert(stock.text(r, QStringLiteral("SPCODE")),
                                       StockRow{stock.decimal(r, QStringLiteral("SPQTY")), stock.decimal(r, QStringLiteral("SPPRICE")), true});

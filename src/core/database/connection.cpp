@@ -1,4 +1,5 @@
 #include "database/connection.h"
+#include "database/arraypacking.h"
 
 #include "database/fbapi.h"
 #include "database/fbstatement.h"
@@ -305,6 +306,27 @@ qint64 Connection::executeArray(const QString &sql, const QList<Params> &rows)
     if (rows.isEmpty())
         return 0;
     const SqlText::Translated t = SqlText::translate(sql);
+    // to a server, every execution is a round trip: the rows go in packed blocks
+    const std::optional<ArrayPacking::Plan> plan =
+        m_params.isEmbedded() ? std::nullopt : ArrayPacking::plan(QString::fromUtf8(t.sql), t.names, rows);
+    if (plan) {
+        return run(true, [&](ITransaction *tr) {
+            qint64 total = 0;
+            std::unique_ptr<Fb::Statement> block;
+            int blockRows = 0;
+            for (int from = 0; from < rows.size(); from += plan->rowsPerBlock) {
+                const int n = std::min(plan->rowsPerBlock, int(rows.size()) - from);
+                if (n != blockRows) {
+                    block = std::make_unique<Fb::Statement>(m_attachment, tr, SqlText::verbatim(plan->blockSql(n)));
+                    blockRows = n;
+                }
+                block->bind(tr, plan->values(rows, from, n));
+                const DataSet affected = block->fetchAll(tr);
+                total += affected.isEmpty() ? 0 : affected.value(0, 0).toLongLong();
+            }
+            return total;
+        });
+    }
     return run(true, [&](ITransaction *tr) {
         Fb::Statement statement(m_attachment, tr, t);
         qint64 total = 0;

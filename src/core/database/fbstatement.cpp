@@ -88,8 +88,9 @@ Statement::Statement(IAttachment *attachment, ITransaction *transaction, const S
     st.check();
     // Asking the engine for the row count costs a request (a round trip to a server); an
     // INSERT ... VALUES that succeeded has added exactly one row.
-    m_insertsOneRow = m_statement->getType(&st) == isc_info_sql_stmt_insert
-                      && SqlText::isSingleRowInsert(QString::fromUtf8(sql.sql));
+    const unsigned type = m_statement->getType(&st);
+    m_insertsOneRow = type == isc_info_sql_stmt_insert && SqlText::isSingleRowInsert(QString::fromUtf8(sql.sql));
+    m_isProcedure = type == isc_info_sql_stmt_exec_procedure;
     st.check();
     m_inDescribed = m_statement->getInputMetadata(&st);
     st.check();
@@ -447,6 +448,11 @@ void Statement::bind(ITransaction *transaction, const Params &params)
 
 qint64 Statement::execute(ITransaction *transaction)
 {
+    return run(transaction, true);
+}
+
+qint64 Statement::run(ITransaction *transaction, bool countRows)
+{
     Status st;
     IMessageMetadata *in = m_in ? m_in : m_inDescribed;
     void *inBuffer = m_inBuffer.empty() ? nullptr : m_inBuffer.data();
@@ -468,6 +474,8 @@ qint64 Statement::execute(ITransaction *transaction)
     m_hasSingletonRow = returnsRow;
     if (m_insertsOneRow)
         return 1;
+    if (m_isProcedure || !countRows)
+        return 0;   // a procedure or block reports its own counts in its row
     qint64 affected = qint64(m_statement->getAffectedRecords(&st));
     st.check();
     return affected;
@@ -549,7 +557,7 @@ DataSet Statement::fetchAll(ITransaction *transaction)
     IMessageMetadata *in = m_in ? m_in : m_inDescribed;
     void *inBuffer = m_inBuffer.empty() ? nullptr : m_inBuffer.data();
     if (!m_hasCursor) {
-        execute(transaction);
+        run(transaction, false);   // the row is the answer: no count asked of the server
         if (m_hasSingletonRow)
             readRow(transaction, data);
         return data;

@@ -48,6 +48,7 @@ private:
         int scale, subType;
     };
 
+    qint64 run(Firebird::ITransaction *transaction, bool countRows);
     void describeOutput();
     QList<Field> outputFields() const;
     QVariant readColumn(Firebird::ITransaction *transaction, const Column &c) const;
@@ -76,6 +77,7 @@ private:
     bool m_hasCursor = false;
     bool m_hasSingletonRow = false;
     bool m_insertsOneRow = false;
+    bool m_isProcedure = false;
 };
 
 } // namespace Fb

@@ -82,6 +82,24 @@ Translated translate(QStringView sql)
     return out;
 }
 
+QString numberedParameters(QStringView sql, QStringView prefix, int first)
+{
+    QString text;
+    text.reserve(sql.size() + 16);
+    int next = first;
+    scan(sql, [&](Piece kind, qsizetype begin, qsizetype end) {
+        if (kind == Piece::Code && sql[begin] == u'?') {
+            text += u':';
+            text += prefix;
+            text += QString::number(next++);
+            return begin + 1;
+        }
+        text += sql.mid(begin, end - begin);
+        return end;
+    });
+    return text;
+}
+
 Translated verbatim(QStringView sql)
 {
     Translated out;

@@ -19,6 +19,10 @@ struct Translated
 // Text inside '...' (with '' for a quote), "...", -- comments and /* */ comments is untouched.
 Translated translate(QStringView sql);
 
+// A translated statement with every "?" outside literals and comments replaced by ":" +
+// prefix + a number counting from `first` (the statements of an EXECUTE BLOCK).
+QString numberedParameters(QStringView sql, QStringView prefix, int first);
+
 // The statement unchanged, only encoded (for statements run without parameters, whose
 // procedural bodies may use ":variable" themselves).
 Translated verbatim(QStringView sql);
