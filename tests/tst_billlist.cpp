@@ -129,6 +129,13 @@ private slots:
         QCOMPARE(lines.rowCount(), 3);
         QCOMPARE(lines.integer(0, "SH"), 1);
         QCOMPARE(lines.integer(2, "SH"), 3);
+        // a discount is shown as it is, never in the quantity pattern
+        m_set.state.CountSet = QStringLiteral("0.");
+        db().execute("UPDATE BUSBILL_2 SET JK = 0.875 WHERE SH = 1");
+        auto again = openList();
+        again->selectBill(m_codes[0]);
+        const DataSetModel *detail = again->detailGrid()->dataModel();
+        QCOMPARE(detail->displayText(0, detail->dataSet().indexOf("JK")), QString("0.875"));
 
         // the states, a field search, the year and month lists
         list->stateButton("btnShed")->click();

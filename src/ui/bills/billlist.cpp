@@ -194,8 +194,8 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     for (const QString &c : MoneyColumns)
         m_main->dataModel()->setColumnPattern(c, dm.state().MoneySet);
     m_main->dataModel()->setColumnPattern(QStringLiteral("BILLQTY"), dm.state().CountSet);
-    for (const char *c : {"SPQTY", "JK"})
-        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().CountSet);
+    m_detail->dataModel()->setColumnPattern(QStringLiteral("SPQTY"), dm.state().CountSet);
+    m_detail->dataModel()->setColumnPattern(QStringLiteral("JK"), DataSetModel::OwnPrecision);   // a discount keeps its places
     for (const char *c : {"SPPRICE", "JKPRICE"})
         m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().PriceSet);
     for (const char *c : {"SPMONEY", "SPINMONEY"})

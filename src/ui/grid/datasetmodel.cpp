@@ -122,8 +122,12 @@ QString DataSetModel::displayText(int row, int column) const
     if (!v.isValid())
         return QString();
     switch (m_data.field(column).type) {
-    case FieldType::Decimal:
-        return v.value<Decimal>().format(patternOf(column));
+    case FieldType::Decimal: {
+        const QString pattern = patternOf(column);
+        if (pattern == OwnPrecision)
+            return v.value<Decimal>().toString();
+        return v.value<Decimal>().format(pattern);
+    }
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case FieldType::Date:

@@ -27,6 +27,8 @@ public:
     void clear();
 
     // The display pattern of a column ("0.00"); by default a Decimal column uses defaultPattern.
+    // OwnPrecision shows a value as it is (up to four places, no trailing zeros): discounts.
+    static inline const QString OwnPrecision = QStringLiteral("#");
     void setColumnPattern(const QString &field, const QString &pattern);
     void setDefaultPattern(const QString &pattern) { m_defaultPattern = pattern; }
     // Column titles (captions); a column without one shows its field name.
