@@ -3,9 +3,13 @@
 
 #include "bills/billgrid.h"
 #include "bills/linecalc.h"
+#include "bills/selectbill.h"
 #include "bills/sxchbill.h"
 #include "bills/tradebills.h"
 #include "database/decimal.h"
+#include "grid/datagrid.h"
+#include "grid/datasetmodel.h"
+#include "bills/posting.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -301,6 +305,101 @@ private slots:
         const QStringList seen = answering([&] { w->FillSpToGrid_SN("6902"); }, {true});
         QCOMPARE(seen, QStringList{QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。")});
         QCOMPARE(w->strGrid()->text(0, 1), QString("X0"));
+    }
+
+    // Lines from an earlier purchase receipt: the ticked lines replace the grid, in tick
+    // order; confirming nothing ticked keeps the picker open.
+    void linesComeFromAnEarlierBill()
+    {
+        TradeBill receipt;
+        receipt.date = QDate::currentDate();
+        receipt.handler = QStringLiteral("张三");
+        receipt.partnerCode = QStringLiteral("G1");
+        receipt.partnerName = QStringLiteral("供应商");
+        receipt.warehouse = QStringLiteral("主仓");
+        for (int i = 1; i <= 4; ++i) {
+            TradeLine l;
+            l.sh = i;
+            l.code = QStringLiteral("R%1").arg(i);
+            l.name = QStringLiteral("进货%1").arg(i);
+            l.qty = Decimal::fromInt(i);
+            l.price = Decimal::fromInt(10);
+            l.discount = d("0.875");
+            l.discountedPrice = d("8.75");
+            l.amount = l.qty * l.discountedPrice;
+            l.costPrice = d("6.1234");
+            receipt.lines.append(l);
+        }
+        QVERIFY(TradeBills::saveNew(db(), *BillKinds::byCode("JH"), receipt, "x", QDateTime::currentDateTime()).done());
+
+        TfrmSelectDBill picker(*m_set.dm, QStringLiteral("JH"));
+        QCOMPARE(picker.billGrid()->model()->rowCount(), 1);
+        QCOMPARE(picker.lineGrid()->model()->rowCount(), 4);
+        QCOMPARE(answering([&] { picker.confirm(); }, {true}), QStringList{QStringLiteral("请选择商品明细。")});
+        QVERIFY(!picker.FIsSelect);
+        picker.lineGrid()->dataModel()->setChecked(3, true);
+        picker.lineGrid()->dataModel()->setChecked(0, true);
+        picker.lineGrid()->dataModel()->setChecked(2, true);
+        picker.confirm();
+        QVERIFY(picker.FIsSelect);
+        const DataSet chosen = picker.chosen();
+
+        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        for (int r = 0; r < 5; ++r)
+            w->strGrid()->setText(r, 1, QStringLiteral("OLD%1").arg(r));
+        w->pickEarlierLines = [&chosen](const QString &type) { return type == "JH" ? chosen : DataSet(); };
+        w->fillFromEarlierBill(QStringLiteral("JH"));
+        QCOMPARE(w->strGrid()->filledCount(), 3);
+        QCOMPARE(w->strGrid()->text(0, 1), QString("R4"));   // the order of the ticks
+        QCOMPARE(w->strGrid()->text(1, 1), QString("R1"));
+        QCOMPARE(w->strGrid()->text(0, 10), QString("0.875"));
+        QCOMPARE(w->strGrid()->text(0, 11), QString("8.75"));
+        QCOMPARE(w->strGrid()->text(0, 12), QString("35.00"));
+        QCOMPARE(w->strGrid()->text(0, 14), QString("6.1234"));
+        QCOMPARE(w->field("edtSumMoney")->text(), QString("70.00"));
+    }
+
+    // The recent prices of the goods with the customer: the checks, the choice into the
+    // current line only.
+    void thePriceLookup()
+    {
+        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        w->pickPrice = [](const QString &) { return QStringLiteral("9.5"); };
+        QCOMPARE(answering([&] { w->lookupPrice(); }, {true}), QStringList{QStringLiteral("请选择客户。")});
+        w->setCustomer("K1", QStringLiteral("华联超市"));
+        w->strGrid()->setCurrentCell(0, 9);
+        QCOMPARE(answering([&] { w->lookupPrice(); }, {true}), QStringList{QStringLiteral("请选择该行的商品信息。")});
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        w->strGrid()->setCurrentCell(1, 1);
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S2'"));
+        w->strGrid()->setCurrentCell(0, 9);
+        w->lookupPrice();
+        QCOMPARE(w->strGrid()->text(0, 9), QString("9.5"));
+        QCOMPARE(w->strGrid()->text(0, 12), QString("9.50"));
+        QCOMPARE(w->strGrid()->text(1, 9), QString("5.00"));
+
+        // the dialog itself lists the prices of earlier deliveries to this customer
+        TradeBill b;
+        b.date = QDate::currentDate();
+        b.handler = QStringLiteral("张三");
+        b.partnerCode = QStringLiteral("K1");
+        b.partnerName = QStringLiteral("华联超市");
+        b.warehouse = QStringLiteral("主仓");
+        TradeLine l;
+        l.sh = 1;
+        l.code = "S1";
+        l.qty = Decimal::fromInt(1);
+        l.price = d("11.25");
+        l.discountedPrice = d("11.25");
+        l.amount = d("11.25");
+        b.lines = {l};
+        QVERIFY(TradeBills::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+        TfrmQueryPrice lookup(*m_set.dm, "XS", "S1", "K1");
+        QCOMPARE(lookup.grid()->model()->rowCount(), 1);
+        lookup.choose();
+        QCOMPARE(lookup.FstrPrice, QString("11.25"));
+        TfrmQueryPrice none(*m_set.dm, "XS", "S1", "K2");
+        QCOMPARE(answering([&] { none.choose(); }, {true}), QStringList{QStringLiteral("没有数据可选择。")});
     }
 };
 

@@ -193,6 +193,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
         m_grid->goTo(m_grid->currentRow(), 8);
     });
     connect(m_grid, &BillGrid::searchRequested, this, &TfrmBaseBillForm::searchGoods);
+    connect(m_grid, &BillGrid::priceRequested, this, [this] { lookupPrice(); });
     connect(m_grid, &BillGrid::cellsEdited, this, [this] { computeLines(); });
     connect(m_grid, &BillGrid::saveRequested, this, &TfrmBaseBillForm::save);
 
@@ -410,6 +411,8 @@ void TfrmBaseBillForm::ViewRecord(const QString &)
     FOpt = TOpType::otView;
     m_grid->goodsButton()->setEnabled(false);
     m_grid->goodsButton()->hide();
+    m_grid->priceButton()->setEnabled(false);
+    m_grid->priceButton()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const char *name : {"btnSave", "btnSH", "btnAdd"})
         button(QString::fromLatin1(name))->setEnabled(false);

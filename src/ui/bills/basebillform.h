@@ -86,6 +86,8 @@ protected:
     // The grid's columns for the line computation, and where its totals go.
     virtual LineCalc::Columns lineColumns() const { return LineCalc::Columns::plainGrid(); }
     virtual void showTotals(const LineCalc::Totals &totals) { Q_UNUSED(totals); }
+    // The "..." of the price column: recent prices of the goods with the partner.
+    virtual void lookupPrice() {}
 
 public:
     // The list window's operations: an empty bill, a stored one to edit or view.

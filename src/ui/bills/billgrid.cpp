@@ -39,7 +39,8 @@ private:
     BillGrid *m_grid;
 };
 
-BillGrid::BillGrid(QWidget *parent) : QTableWidget(parent), m_goods(new QPushButton(QStringLiteral("…"), viewport()))
+BillGrid::BillGrid(QWidget *parent)
+    : QTableWidget(parent), m_goods(new QPushButton(QStringLiteral("…"), viewport())), m_price(new QPushButton(QStringLiteral("..."), viewport()))
 {
     setObjectName(QStringLiteral("strGrid"));
     setItemDelegate(new BillGridDelegate(this));
@@ -58,6 +59,12 @@ BillGrid::BillGrid(QWidget *parent) : QTableWidget(parent), m_goods(new QPushBut
     m_goods->setToolTip(QStringLiteral("选择商品"));
     m_goods->hide();
     connect(m_goods, &QPushButton::clicked, this, &BillGrid::goodsRequested);
+    m_price->setObjectName(QStringLiteral("btnSelectPrice"));
+    m_price->setFixedSize(22, 20);
+    m_price->setFocusPolicy(Qt::NoFocus);
+    m_price->setToolTip(QStringLiteral("近期价格"));
+    m_price->hide();
+    connect(m_price, &QPushButton::clicked, this, &BillGrid::priceRequested);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_filling)
             emit cellsEdited(item->row(), item->column());
@@ -261,6 +268,14 @@ void BillGrid::scrollContentsBy(int dx, int dy)
 void BillGrid::placeGoodsButton()
 {
     const QModelIndex index = currentIndex();
+    if (index.isValid() && index.column() == m_priceColumn && m_price->isEnabled()) {
+        const QRect cell = visualRect(index);
+        m_price->move(cell.right() - m_price->width() + 1, cell.bottom() - m_price->height() + 1);
+        m_price->show();
+        m_price->raise();
+    } else {
+        m_price->hide();
+    }
     const bool show = index.isValid() && (index.column() == 1 || index.column() == 2) && m_goods->isEnabled();
     if (!show) {
         m_goods->hide();

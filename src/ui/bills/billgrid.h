@@ -50,11 +50,15 @@ public:
 
     // The goods button that floats over the current cell in the code and name columns.
     QPushButton *goodsButton() const { return m_goods; }
+    // The price lookup button over the current cell of a price column (-1: none).
+    void setPriceColumn(int column) { m_priceColumn = column; }
+    QPushButton *priceButton() const { return m_price; }
 
 signals:
     void cellsEdited(int row, int column);
     void saveRequested();
     void goodsRequested();
+    void priceRequested();
     // Enter in the code column with text: a typed search.
     void searchRequested(int row, const QString &text);
 
@@ -74,5 +78,7 @@ private:
     QSet<int> m_numbers;
     QList<int> m_enterOrder;
     QPushButton *m_goods;
+    QPushButton *m_price;
+    int m_priceColumn = -1;
     bool m_filling = false;
 };

@@ -8,6 +8,7 @@
 #include "masterdata/groupdialog.h"
 #include "masterdata/pickerdialogs.h"
 #include "printing/billreportdialog.h"
+#include "bills/selectbill.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
 #include "session/tdm.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -104,6 +106,10 @@ TfrmSXCHBill::TfrmSXCHBill(Tdm &dm, QWidget *parent) : TfrmBaseBillForm(dm, *Bil
     connect(oneKey, &QLineEdit::textEdited, this, &TfrmSXCHBill::applyOneKeyDiscount);
 
     pickCustomer = [this] { return TfrmSelectCustom::pick(m_dm, this); };
+    pickEarlierLines = [this](const QString &billType) { return TfrmSelectDBill::pick(m_dm, billType, this); };
+    pickPrice = [this](const QString &goodsCode) { return TfrmQueryPrice::pick(m_dm, kind().codeText(), goodsCode, m_customerCode, this); };
+    moreMenu()->addAction(QStringLiteral("从采购进货单中选择"), this, [this] { fillFromEarlierBill(QStringLiteral("JH")); });
+    moreMenu()->addAction(QStringLiteral("从其它入库单中选择"), this, [this] { fillFromEarlierBill(QStringLiteral("RK")); });
     InitGrid();
     ClearBill();
 }
@@ -136,6 +142,7 @@ void TfrmSXCHBill::InitGrid()
                            caption("SPCOLOR", QStringLiteral("颜色")), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("折扣"),
                            QStringLiteral("折后价"), QStringLiteral("金额"), QStringLiteral("备注"), QString()});
     strGrid()->setColumnHidden(ColCost, true);
+    strGrid()->setPriceColumn(ColPrice);
     strGrid()->setColumnWidth(0, 44);
     strGrid()->setColumnWidth(2, 150);
     for (int c = 3; c <= 7; ++c)
@@ -485,4 +492,47 @@ bool TfrmSXCHBill::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TfrmBaseBillForm::eventFilter(watched, event);
+}
+
+void TfrmSXCHBill::fillFromEarlierBill(const QString &billType)
+{
+    const DataSet lines = pickEarlierLines(billType);
+    if (lines.isEmpty())
+        return;
+    const GlobalState &s = m_dm.state();
+    strGrid()->clearLines();
+    const bool fromReceipt = billType == QLatin1String("JH");
+    for (int r = 0; r < lines.rowCount() && r < BillGrid::Lines; ++r) {
+        int column = 1;
+        for (const char *caption : {"商品编码", "商品名称", "规格型号", "计量单位", "条形码", "品牌", "颜色"})
+            strGrid()->setText(r, column++, lines.text(r, QString::fromUtf8(caption)).trimmed());
+        const Decimal price = lines.decimal(r, QStringLiteral("单价"));
+        strGrid()->setText(r, ColQty, lines.decimal(r, QStringLiteral("数量")).format(s.CountSet));
+        strGrid()->setText(r, ColPrice, price.format(s.PriceSet));
+        strGrid()->setText(r, ColDiscount, fromReceipt ? LineCalc::discountText(lines.decimal(r, QStringLiteral("折扣"))) : QStringLiteral("1"));
+        strGrid()->setText(r, ColDiscounted, (fromReceipt ? lines.decimal(r, QStringLiteral("折后价")) : price).format(s.PriceSet));
+        strGrid()->setText(r, ColAmount, lines.decimal(r, QStringLiteral("金额")).format(s.MoneySet));
+        strGrid()->setText(r, ColNote, lines.text(r, QStringLiteral("备注")));
+        strGrid()->setText(r, ColCost, (fromReceipt ? lines.decimal(r, QStringLiteral("SPINPRICE")) : price).toString());
+    }
+    computeLines();
+}
+
+void TfrmSXCHBill::lookupPrice()
+{
+    if (m_customerCode.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择客户。"), QStringLiteral("友情提示"));
+        return;
+    }
+    const int row = strGrid()->currentRow();
+    const QString goods = row < 0 ? QString() : strGrid()->text(row, 1).trimmed();
+    if (goods.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择该行的商品信息。"), QStringLiteral("友情提示"));
+        return;
+    }
+    const QString price = pickPrice(goods);
+    if (price.isEmpty())
+        return;
+    strGrid()->setText(row, ColPrice, price);
+    computeLines();
 }

@@ -29,8 +29,14 @@ public:
     // "一键打折": the text into the discount of every line with goods.
     void applyOneKeyDiscount(const QString &text);
 
-    // Replaceable for tests: the customer picker.
+    // "从采购进货单中选择" ("JH"), "从其它入库单中选择" ("RK"): the grid becomes the ticked lines.
+    void fillFromEarlierBill(const QString &billType);
+    void lookupPrice() override;
+
+    // Replaceable for tests: the customer picker, the earlier-bill picker, the price lookup.
     std::function<DataSet()> pickCustomer;
+    std::function<DataSet(const QString &billType)> pickEarlierLines;
+    std::function<QString(const QString &goodsCode)> pickPrice;
 
 protected:
     void InitGrid() override;

@@ -38,10 +38,10 @@ void DataSetModel::setChecked(int row, bool on)
 {
     if (!m_checkable || row < 0 || row >= m_data.rowCount())
         return;
-    if (on)
-        m_checked.insert(row);
-    else
-        m_checked.remove(row);
+    if (on && !m_checked.contains(row))
+        m_checked.append(row);   // kept in the order of the ticks
+    else if (!on)
+        m_checked.removeAll(row);
     emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
 }
 
@@ -52,7 +52,7 @@ void DataSetModel::setAllChecked(bool on)
     m_checked.clear();
     if (on)
         for (int r = 0; r < m_data.rowCount(); ++r)
-            m_checked.insert(r);
+            m_checked.append(r);
     emit dataChanged(index(0, 0), index(m_data.rowCount() - 1, 0), {Qt::CheckStateRole});
 }
 

@@ -47,6 +47,8 @@ public:
     void setChecked(int row, bool on);
     void setAllChecked(bool on);
     QList<int> checkedRows() const;
+    // The ticked rows in the order they were ticked.
+    const QList<int> &checkedInTickOrder() const { return m_checked; }
     // The text of one cell as the grid shows it.
     QString displayText(int row, int column) const;
 
@@ -67,5 +69,5 @@ private:
     QString m_inUseField;
     QColor m_notInUseColour;
     bool m_checkable = false;
-    QSet<int> m_checked;
+    QList<int> m_checked;
 };
