@@ -11,6 +11,7 @@
 #include "grid/datasetmodel.h"
 #include "bills/posting.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -183,6 +184,25 @@ private slots:
         QCOMPARE(grid->text(0, 12), QString("18.00"));
         QCOMPARE(w->field("edtSumMoney")->text(), QString("18.00"));
 
+        // the keypad types into the grid too: 4 in the quantity of the second line
+        w->keypadBox()->setChecked(true);
+        QVERIFY(w->keypad()->isVisible());
+        grid->setCurrentCell(0, 8);
+        grid->goTo(0, 8);
+        static_cast<QLineEdit *>(QApplication::focusWidget())->selectAll();
+        for (QPushButton *key : w->keypad()->findChildren<QPushButton *>())
+            if (key->text() == "4")
+                key->click();
+        QCOMPARE(grid->text(0, 8), QString("4"));
+        for (QPushButton *key : w->keypad()->findChildren<QPushButton *>())
+            if (key->text() == QStringLiteral("回车"))
+                key->click();
+        QCOMPARE(grid->currentColumn(), 9);
+        w->keypad()->findChild<QPushButton *>("btnKeypadClose")->click();
+        QVERIFY(!w->keypad()->isVisible());
+        QVERIFY(!w->keypadBox()->isChecked());
+        QCOMPARE(grid->text(0, 12), QString("24.00"));
+
         // the customer by Enter in its field; then save: the question, audit "是"
         w->field("edtCustom")->setFocus();
         QTest::keyClick(w->field("edtCustom"), Qt::Key_Return);
@@ -196,14 +216,14 @@ private slots:
         QVERIFY(!w->button("btnSave")->isEnabled());
         QVERIFY(!w->button("btnSH")->isEnabled());
         QVERIFY(w->button("btnAdd")->isEnabled());
-        QCOMPARE(db().scalar("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'S1'").value<Decimal>(), d("2"));
+        QCOMPARE(db().scalar("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'S1'").value<Decimal>(), d("1"));
         const TradeBill stored = TradeBills::load(db(), *BillKinds::byCode("XS"), code);
         QVERIFY(stored.audited);
         QCOMPARE(stored.partnerCode, QString("K1"));
         QCOMPARE(stored.lines.size(), 1);
         QCOMPARE(stored.lines[0].discount, d("0.5"));
         QCOMPARE(stored.lines[0].costPrice, d("6.5"));
-        QCOMPARE(db().scalar("SELECT SPINMONEY FROM BUSBILL_2").value<Decimal>(), d("19.5"));
+        QCOMPARE(db().scalar("SELECT SPINMONEY FROM BUSBILL_2").value<Decimal>(), d("26"));   // 4 × the cost 6.5
 
         // "新建" clears the window; the audit button is available again
         w->button("btnAdd")->click();

@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QFrame>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,7 +45,8 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
       m_stampYes(new QLabel(QStringLiteral("已审核"), this)), m_stampNo(new QLabel(QStringLiteral("未审核"), this)),
       m_code(new QLineEdit(this)), m_date(new QDateEdit(QDate::currentDate(), this)), m_myCode(new QLineEdit(this)),
       m_emp(new QLineEdit(this)), m_note(new QLineEdit(this)), m_stock(new QComboBox(this)), m_scan(new QLineEdit(this)),
-      m_grid(new BillGrid(this)), m_header(new QGridLayout)
+      m_keypadBox(new QCheckBox(QStringLiteral("启用数字键盘"), this)), m_keypad(new QFrame(this)), m_grid(new BillGrid(this)),
+      m_header(new QGridLayout)
 {
     setObjectName(QStringLiteral("frm%1Bill").arg(QString::fromLatin1(kind.letters)));
     setWindowTitle(QString::fromUtf8(kind.title));
@@ -137,7 +140,54 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     });
     scanRow->addWidget(new QLabel(QStringLiteral("扫描条码"), this));
     scanRow->addWidget(m_scan, 1);
+    scanRow->addWidget(m_keypadBox);
     scanRow->addStretch(2);
+
+    // the keypad: keys sent to the grid's cell, a close button "X"
+    m_keypadBox->setObjectName(QStringLiteral("btnKeyBorad"));
+    m_keypad->setObjectName(QStringLiteral("pnlKeyboard"));
+    static_cast<QFrame *>(m_keypad)->setFrameShape(QFrame::Box);
+    m_keypad->setAutoFillBackground(true);
+    auto *keys = new QGridLayout(m_keypad);
+    const QStringList texts = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "-"};
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *key = new QPushButton(texts[i], m_keypad);
+        key->setFocusPolicy(Qt::NoFocus);
+        key->setFixedSize(44, 36);
+        keys->addWidget(key, i / 3 + 1, i % 3);
+        connect(key, &QPushButton::clicked, this, [this, t = texts[i]] {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_grid;
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t);
+            QApplication::sendEvent(target, &press);
+        });
+    }
+    auto *back = new QPushButton(QStringLiteral("←"), m_keypad);
+    auto *enter = new QPushButton(QStringLiteral("回车"), m_keypad);
+    auto *hide = new QPushButton(QStringLiteral("X"), m_keypad);
+    for (QPushButton *b : {back, enter, hide})
+        b->setFocusPolicy(Qt::NoFocus);
+    hide->setObjectName(QStringLiteral("btnKeypadClose"));
+    keys->addWidget(hide, 0, 2);
+    keys->addWidget(back, 5, 0);
+    keys->addWidget(enter, 5, 1, 1, 2);
+    auto sendKey = [this](int key) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_grid;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    connect(back, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Backspace); });
+    connect(enter, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Return); });
+    connect(hide, &QPushButton::clicked, this, [this] { m_keypadBox->setChecked(false); });
+    m_keypad->adjustSize();
+    m_keypad->hide();
+    connect(m_keypadBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_keypad->setVisible(on);
+        if (on) {
+            m_keypad->move(width() - m_keypad->width() - 20, height() - m_keypad->height() - 20);
+            m_keypad->raise();
+            m_grid->setFocus();
+        }
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);

@@ -10,6 +10,7 @@
 #include <functional>
 
 class BillGrid;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -51,6 +52,9 @@ public:
     QLabel *auditedStamp() const { return m_stampYes; }
     QLabel *unauditedStamp() const { return m_stampNo; }
     QMenu *moreMenu() const { return m_more; }
+    // "启用数字键盘" and its panel of keys for touch screens.
+    QCheckBox *keypadBox() const { return m_keypadBox; }
+    QWidget *keypad() const { return m_keypad; }
 
     // "保存", "审核", "新建" (also Enter after the last cell of the grid).
     void save();
@@ -133,6 +137,8 @@ private:
     QLineEdit *m_note;
     QComboBox *m_stock;
     QLineEdit *m_scan;
+    QCheckBox *m_keypadBox;
+    QWidget *m_keypad;
     BillGrid *m_grid;
     QGridLayout *m_header;
     QAction *m_deleteLine;
