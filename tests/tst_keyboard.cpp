@@ -9,6 +9,7 @@
 #include "admin/serverconfigdialog.h"
 #include "common/focusframe.h"
 #include "common/messagebox.h"
+#include "bills/selectbill.h"
 #include "exchange/excelimport.h"
 #include "grid/datagrid.h"
 #include "grid/gridcolset.h"
@@ -261,6 +262,10 @@ private slots:
              {"cbbSheet", "DataGrid", "工号", "姓名", "入职日期", "联系地址", "联系电话", "备注", "性别", "在职状态", "edtClass",
               "btnClass", "btnImport", "btnTemplate", "btnClose", "btnLoadFast", "btnLoadCompatible"},
              QString(), nullptr},
+            {"earlier bills", [&] { return std::make_unique<TfrmSelectDBill>(dm, QStringLiteral("JH")); },
+             {"dt1", "dt1", "dt1", "dt2", "dt2", "dt2", "btnQuery", "btnAll", "btnNone", "btnOk"}, QString(), nullptr},
+            {"recent prices", [&] { return std::make_unique<TfrmQueryPrice>(dm, QStringLiteral("XS"), QStringLiteral("S1"), QStringLiteral("K1")); },
+             {"dt1", "dt1", "dt1", "dt2", "dt2", "dt2", "查询", "选择价格"}, QString(), nullptr},
             {"barcode labels", [&] { return std::make_unique<TfrmPrintBarCode>(dm); },
              {"QTableWidget", "btnAdd", "btnClear", "btnPrint", "btnClose"}, QString(), nullptr},
         };
