@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -420,6 +421,21 @@ private slots:
         QCOMPARE(lookup.FstrPrice, QString("11.25"));
         TfrmQueryPrice none(*m_set.dm, "XS", "S1", "K2");
         QCOMPARE(answering([&] { none.choose(); }, {true}), QStringList{QStringLiteral("没有数据可选择。")});
+    }
+
+    // The labels take the captions the list uses for the kind's columns.
+    void theLabelsTakeTheListsCaptions()
+    {
+        db().execute("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'BILLMAN', '业务员', 'SXCH')");
+        m_set.state.fieldCaptions = db().query("SELECT * FROM SYSFIELDINFO");
+        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        w->show();
+        QStringList texts;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("业务员")), qPrintable(texts.join(u' ')));
+        QVERIFY(!texts.contains(QStringLiteral("经  手  人")));
+        QVERIFY(texts.contains(QStringLiteral("客户名称")));   // no caption row: the default stays
     }
 };
 

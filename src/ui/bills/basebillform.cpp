@@ -103,11 +103,16 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     titleRow->addWidget(m_stampYes);
     titleRow->addWidget(m_stampNo);
     titleRow->addStretch(1);
-    titleRow->addWidget(new QLabel(QStringLiteral("单据编号"), this));
+    auto titleLabel = [this](const QString &text, const char *column) {
+        auto *label = new QLabel(text, this);
+        m_captioned.append({QString::fromLatin1(column), label});
+        return label;
+    };
+    titleRow->addWidget(titleLabel(QStringLiteral("单据编号"), "BILLCODE"));
     titleRow->addWidget(m_code);
-    titleRow->addWidget(new QLabel(QStringLiteral("业务日期"), this));
+    titleRow->addWidget(titleLabel(QStringLiteral("业务日期"), "DDATE"));
     titleRow->addWidget(m_date);
-    titleRow->addWidget(new QLabel(QStringLiteral("自定义单号"), this));
+    titleRow->addWidget(titleLabel(QStringLiteral("自定义单号"), "MYBILLCODE"));
     titleRow->addWidget(m_myCode);
 
     // header: the handler and the note here; the kinds add theirs
@@ -270,17 +275,19 @@ QWidget *TfrmBaseBillForm::withButton(QLineEdit *field, const char *buttonName, 
     return box;
 }
 
-void TfrmBaseBillForm::addField(const QString &caption, QWidget *field, bool required, int span)
+void TfrmBaseBillForm::addField(const QString &caption, QWidget *field, bool required, int span, const QString &column)
 {
     auto *label = new QLabel(caption, this);
+    if (!column.isEmpty())
+        m_captioned.append({column, label});
     if (required)
         label->setStyleSheet(QStringLiteral("color: red;"));
     label->setBuddy(field);
     const int row = m_fieldCount / 4;
-    const int column = (m_fieldCount % 4) * 2;
-    m_header->addWidget(label, row, column, Qt::AlignRight);
-    m_header->addWidget(field, row, column + 1, 1, span * 2 - 1);
-    m_header->setColumnStretch(column + 1, 1);
+    const int at = (m_fieldCount % 4) * 2;
+    m_header->addWidget(label, row, at, Qt::AlignRight);
+    m_header->addWidget(field, row, at + 1, 1, span * 2 - 1);
+    m_header->setColumnStretch(at + 1, 1);
     m_fieldCount += span;
 }
 
@@ -641,6 +648,10 @@ void TfrmBaseBillForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     GetFormInfo();
+    // the captions the list shows for these columns (the field-caption table of the kind)
+    DbServices services(m_dm);
+    for (const auto &[column, label] : std::as_const(m_captioned))
+        label->setText(services.GetFieldInfoOnlyOne(label->text(), CaptionFilter{m_kind.header(), column, QString::fromLatin1(m_kind.letters)}));
     m_clearLines->setEnabled(FOpt == TOpType::otAdd);
     m_deleteLine->setEnabled(FOpt != TOpType::otView);
     if (m_grid->currentRow() < 0)

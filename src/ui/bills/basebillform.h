@@ -101,7 +101,9 @@ public:
 
 protected:
     // Where a kind adds its header fields: a grid of caption and field pairs, four per row.
-    void addField(const QString &caption, QWidget *field, bool required = false, int span = 1);
+    // `column`: the header column whose caption in the field-caption table replaces the
+    // default when the window is shown.
+    void addField(const QString &caption, QWidget *field, bool required = false, int span = 1, const QString &column = QString());
     LineCalc::Formats formats() const;
     bool requireWarehouse();
     void setAudited(bool audited);
@@ -144,5 +146,6 @@ private:
     QAction *m_deleteLine;
     QAction *m_clearLines;
     int m_fieldCount = 0;
+    QList<QPair<QString, QLabel *>> m_captioned;
     bool m_computing = false;
 };

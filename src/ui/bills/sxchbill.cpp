@@ -77,29 +77,29 @@ TfrmSXCHBill::TfrmSXCHBill(Tdm &dm, QWidget *parent) : TfrmBaseBillForm(dm, *Bil
                 box->setText(picker.FClassName);
         };
     };
-    addField(QStringLiteral("客户名称"), withButton(customer, "btnCustom", [this] { chooseCustomer(); }), true, 2);
-    addField(QStringLiteral("联系地址"), address, false, 2);
-    addField(QStringLiteral("联系电话"), phone);
-    addField(QStringLiteral("联  系  人"), contact);
+    addField(QStringLiteral("客户名称"), withButton(customer, "btnCustom", [this] { chooseCustomer(); }), true, 2, QStringLiteral("CUSNAME"));
+    addField(QStringLiteral("联系地址"), address, false, 2, QStringLiteral("CUSADDR"));
+    addField(QStringLiteral("联系电话"), phone, false, 1, QStringLiteral("CUSPHONE"));
+    addField(QStringLiteral("联  系  人"), contact, false, 1, QStringLiteral("CUSMAN"));
     addField(QStringLiteral("经  手  人"), withButton(edtEmp(), "btnEmp", [this] {
                  const QString name = pickEmployee();
                  if (!name.isEmpty())
                      edtEmp()->setText(name);
              }),
-             true);
-    addField(QStringLiteral("发货仓库"), cbbStock(), true);
-    addField(QStringLiteral("送货方式"), withButton(delivery, "btnShType", dictionary(delivery, 8)));
-    addField(QStringLiteral("结算方式"), withButton(settlement, "btnMoneyType", dictionary(settlement, 7)));
-    addField(QStringLiteral("送货车号"), withButton(vehicle, "btnCarNo", dictionary(vehicle, 9)));
-    addField(QStringLiteral("订单号码"), order);
-    addField(QStringLiteral("发票号码"), invoice);
-    addField(QStringLiteral("运输费用"), freight);
-    addField(QStringLiteral("摘要说明"), edtNote(), false, 2);
+             true, 1, QStringLiteral("BILLMAN"));
+    addField(QStringLiteral("发货仓库"), cbbStock(), true, 1, QStringLiteral("CKNAME"));
+    addField(QStringLiteral("送货方式"), withButton(delivery, "btnShType", dictionary(delivery, 8)), false, 1, QStringLiteral("SHTYPE"));
+    addField(QStringLiteral("结算方式"), withButton(settlement, "btnMoneyType", dictionary(settlement, 7)), false, 1, QStringLiteral("MONEYTYPE"));
+    addField(QStringLiteral("送货车号"), withButton(vehicle, "btnCarNo", dictionary(vehicle, 9)), false, 1, QStringLiteral("CARNO"));
+    addField(QStringLiteral("订单号码"), order, false, 1, QStringLiteral("DBILLCODE"));
+    addField(QStringLiteral("发票号码"), invoice, false, 1, QStringLiteral("FPCODE"));
+    addField(QStringLiteral("运输费用"), freight, false, 1, QStringLiteral("WLMONEY"));
+    addField(QStringLiteral("摘要说明"), edtNote(), false, 2, QStringLiteral("BILLNOTE"));
     addField(QStringLiteral("一键打折"), oneKey);
-    addField(QStringLiteral("合计数量"), totalQty);
-    addField(QStringLiteral("合计金额"), total);
-    addField(QStringLiteral("优惠金额"), discount);
-    addField(QStringLiteral("应收金额"), due);
+    addField(QStringLiteral("合计数量"), totalQty, false, 1, QStringLiteral("BILLQTY"));
+    addField(QStringLiteral("合计金额"), total, false, 1, QStringLiteral("BILLMONEY"));
+    addField(QStringLiteral("优惠金额"), discount, false, 1, QStringLiteral("YHMONEY"));
+    addField(QStringLiteral("应收金额"), due, false, 1, QStringLiteral("YSMONEY"));
     addField(QStringLiteral("收款金额"), received);
 
     connect(discount, &QLineEdit::textEdited, this, [this] { updateDue(); });
