@@ -30,6 +30,23 @@ private slots:
     }
     void cleanup() { m_catalogue.reset(); }
 
+    // A data folder copied from another system spells the catalogue "Mutildb.FDB": it is found,
+    // and no second catalogue is made beside it.
+    void theCatalogueIsFoundInAnyCase()
+    {
+        QVERIFY(m_catalogue->create("A1", "", "").ok());
+        m_catalogue.reset();
+        QVERIFY(QFile::rename(data("MUTILDB.FDB"), data("Mutildb.FDB")));
+        QCOMPARE(SchemaBuilder::catalogueIn(m_dir.filePath("data")), data("Mutildb.FDB"));
+        QCOMPARE(SchemaBuilder::ensureDataFolder(m_dir.filePath("data")), QStringList());
+        QVERIFY(!QFile::exists(data("MUTILDB.FDB")));
+        m_catalogue = AccountSetCatalogue::openLocal(m_dir.filePath("data"));
+        QCOMPARE(m_catalogue->list().size(), 1);
+        m_catalogue.reset();
+        QVERIFY(QFile::rename(data("Mutildb.FDB"), data("MUTILDB.FDB")));
+        m_catalogue = AccountSetCatalogue::openLocal(m_dir.filePath("data"));
+    }
+
     void createCopiesTheTemplateAndListsIt()
     {
         const auto outcome = m_catalogue->create(" 二〇二六 ", " 今年的账 ", "123");

@@ -178,6 +178,18 @@ private slots:
         QCOMPARE(FolderClient::dataFolder("127.0.0.1", m_port), QDir(m_dir.filePath("data")).absolutePath() + "/");
     }
 
+    // The catalogue's name as the data folder spells it; none: the service says so.
+    void catAnswersTheCataloguesFileName()
+    {
+        QVERIFY(FolderClient::request("127.0.0.1", "cat", m_port).startsWith("ERR"));
+        QVERIFY_THROWS_EXCEPTION(DbError, FolderClient::catalogueFile("127.0.0.1", m_port));
+        QFile copied(m_dir.filePath("data/Mutildb.FDB"));   // a folder copied from another system
+        QVERIFY(copied.open(QIODevice::WriteOnly));
+        copied.close();
+        QCOMPARE(FolderClient::catalogueFile("127.0.0.1", m_port), QString("Mutildb.FDB"));
+        QFile::remove(copied.fileName());
+    }
+
     void unknownRequestsGetAClearRefusal()
     {
         QCOMPARE(FolderClient::request("127.0.0.1", "list", m_port), FolderService::unknownRequestReply());
@@ -339,7 +351,14 @@ private slots:
 
     void anUnreachableServiceIsAnErrorForTheUser()
     {
-        QVERIFY_THROWS_EXCEPTION(DbError, FolderClient::dataFolder("127.0.0.1", freePort()));
+        const quint16 closed = freePort();
+        try {
+            FolderClient::dataFolder("127.0.0.1", closed);
+            QFAIL("a closed port answered");
+        } catch (const DbError &e) {
+            // the message names the service tried
+            QVERIFY2(e.message().contains(QStringLiteral("127.0.0.1:%1").arg(closed)), qPrintable(e.message()));
+        }
     }
 };
 

@@ -42,6 +42,7 @@ private slots:
                                  "[Servercfg]\nServerIP=127.0.0.1\nLoginNetName=SYSDBA\nPWD=MTIz\n";
         QCOMPARE(QString::fromUtf8(f.readAll()), expected);
         QCOMPARE(Settings::decodePassword("MTIz"), QString("123"));
+        QCOMPARE(Settings::decodePassword("cHcK\n"), QString("pw"));   // echo pw | base64: the newline is not part of it
 
         // read back: the quantity pattern of a first run has no decimals
         IniFile file(ini);

@@ -132,12 +132,24 @@ void createCatalogue(const QString &path)
     build(path, catalogueStatements());
 }
 
+QString catalogueIn(const QString &dataDir)
+{
+    const QString wanted = QString::fromLatin1(CatalogueFileName);
+    const QStringList files = QDir(dataDir).entryList(QDir::Files);
+    if (files.contains(wanted))
+        return QDir(dataDir).filePath(wanted);
+    for (const QString &f : files)
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return QDir(dataDir).filePath(f);
+    return QDir(dataDir).filePath(wanted);
+}
+
 QStringList ensureDataFolder(const QString &dataDir)
 {
     QStringList created;
     QDir().mkpath(dataDir);
     const QString templatePath = QDir(dataDir).filePath(QString::fromLatin1(TemplateFileName));
-    const QString cataloguePath = QDir(dataDir).filePath(QString::fromLatin1(CatalogueFileName));
+    const QString cataloguePath = catalogueIn(dataDir);
     if (!QFileInfo::exists(templatePath)) {
         createAccountSet(templatePath);
         created << templatePath;

@@ -19,6 +19,9 @@ inline constexpr const char *CatalogueFileName = "MUTILDB.FDB";
 void createAccountSet(const QString &path);
 // Creates the catalogue at `path`, empty; same rules.
 void createCatalogue(const QString &path);
+// The catalogue of a data folder: the file named MUTILDB.FDB in any letter case (a folder
+// copied from another system may spell it "Mutildb.FDB"), else the path it gets.
+QString catalogueIn(const QString &dataDir);
 // Creates whichever of the template and the catalogue is missing in `dataDir`.
 // Returns the files it created.
 QStringList ensureDataFolder(const QString &dataDir);

@@ -40,20 +40,39 @@ QString ask(QTcpSocket &socket, const QString &line, const QString &key, int tim
     return readLine(socket, timeoutMs);
 }
 
+QString where(const QString &host, quint16 port)
+{
+    return QStringLiteral("（服务器文件夹服务 %1:%2）").arg(host.trimmed()).arg(port);
+}
+
 QString request(const QString &host, const QString &line, quint16 port, int timeoutMs, const QString &key)
 {
-    QTcpSocket socket;
-    socket.connectToHost(host.trimmed(), port);
-    if (!socket.waitForConnected(timeoutMs))
-        throw DbError(QStringLiteral("连接服务器文件夹服务失败：") + socket.errorString());
-    return ask(socket, line, key, timeoutMs);
+    try {
+        QTcpSocket socket;
+        socket.connectToHost(host.trimmed(), port);
+        if (!socket.waitForConnected(timeoutMs))
+            throw DbError(QStringLiteral("连接服务器文件夹服务失败：") + socket.errorString());
+        return ask(socket, line, key, timeoutMs);
+    } catch (const DbError &e) {
+        throw DbError(e.message() + where(host, port));   // say which service was tried
+    }
 }
 
 QString dataFolder(const QString &host, quint16 port)
 {
     const QString reply = request(host, QStringLiteral("dir"), port);
     if (reply.isEmpty() || reply.startsWith(QLatin1String("ERR")))
-        throw DbError(QStringLiteral("服务器文件夹服务回答：") + reply);
+        throw DbError(QStringLiteral("服务器文件夹服务回答：") + reply + where(host, port));
+    return reply;
+}
+
+QString catalogueFile(const QString &host, quint16 port)
+{
+    const QString reply = request(host, QStringLiteral("cat"), port);
+    if (reply == FolderService::unknownRequestReply())
+        return QStringLiteral("MUTILDB.FDB");   // a service that does not know the request
+    if (reply.isEmpty() || reply.startsWith(QLatin1String("ERR")))
+        throw DbError(QStringLiteral("服务器文件夹服务回答：") + reply + where(host, port));
     return reply;
 }
 

@@ -19,7 +19,12 @@ QString request(const QString &host, const QString &line, quint16 port = Default
 // The same exchange on a connected socket; the socket stays open for what follows the reply.
 QString ask(QTcpSocket &socket, const QString &line, const QString &key, int timeoutMs);
 
-// The data folder of the server ("dir"). An "ERR" reply is an error too.
+// The data folder of the server ("dir"). An "ERR" reply is an error too. Errors name the host
+// and port tried.
 QString dataFolder(const QString &host, quint16 port = DefaultPort);
+// The file name of the catalogue in that folder, as the server's file system spells it ("cat").
+QString catalogueFile(const QString &host, quint16 port = DefaultPort);
+// "（服务器文件夹服务 host:port）", added to the messages.
+QString where(const QString &host, quint16 port);
 
 } // namespace FolderClient

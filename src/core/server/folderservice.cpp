@@ -1,5 +1,7 @@
 #include "server/folderservice.h"
 
+#include "schema/schemabuilder.h"
+
 #include "text/texthelpers.h"
 #include "database/dberror.h"
 
@@ -107,6 +109,12 @@ private:
     {
         if (line.compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0)
             return reply(m_service.m_dataDir);
+        if (line.compare(QLatin1String("cat"), Qt::CaseInsensitive) == 0) {
+            // the catalogue's file name as it is written in the data folder
+            const QString catalogue = SchemaBuilder::catalogueIn(m_service.m_dataDir);
+            return reply(QFile::exists(catalogue) ? QFileInfo(catalogue).fileName()
+                                                  : QStringLiteral("ERR 服务器的数据目录中没有账套目录文件"));
+        }
         const bool backup = line.startsWith(QLatin1String("bak"));
         const bool download = line.startsWith(QLatin1String("DBK"));
         if (!backup && !download)

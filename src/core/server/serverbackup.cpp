@@ -3,6 +3,7 @@
 #include "backup/backupstream.h"
 #include "database/connection.h"
 #include "database/dberror.h"
+#include "schema/schemabuilder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,17 +16,24 @@ ServerBackup::ServerBackup(const QString &dataDir, Settings settings) : m_dataDi
         m_settings.backupDir = QDir(m_dataDir).filePath(QStringLiteral("Backup"));
 }
 
+void ServerBackup::open(Connection &db, const QString &path) const
+{
+    try {
+        db.open(ConnectionParams::remote(m_settings.host, m_settings.port, path, m_settings.user, m_settings.password));
+    } catch (const DbError &e) {
+        // the Firebird server this service was told to use
+        throw DbError(e.message() + QStringLiteral("（数据库服务器 %1:%2）").arg(m_settings.host, m_settings.port), e.codes(), e.sqlCode());
+    }
+}
+
 void ServerBackup::checkCatalogue(const QString &name) const
 {
     // the catalogue's file name is written in more than one case
-    QString catalogue;
-    for (const QString &f : QDir(m_dataDir).entryList(QDir::Files))
-        if (f.compare(QLatin1String("MUTILDB.FDB"), Qt::CaseInsensitive) == 0)
-            catalogue = QDir(m_dataDir).filePath(f);
-    if (catalogue.isEmpty())
+    const QString catalogue = SchemaBuilder::catalogueIn(m_dataDir);
+    if (!QFile::exists(catalogue))
         throw DbError(QStringLiteral("服务器的数据目录中没有账套目录文件"));
     Connection db;
-    db.open(ConnectionParams::remote(m_settings.host, m_settings.port, catalogue, m_settings.user, m_settings.password));
+    open(db, catalogue);
     const qint64 found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM MUTILDBTABLE WHERE UPPER(DBNAME) = UPPER(:n)"),
                                    {{"n", name.trimmed()}}).toLongLong();
     db.close();
@@ -50,7 +58,7 @@ void ServerBackup::makeBackup(const QString &databasePath, const QString &target
     struct Cleanup { QString path; ~Cleanup() { QFile::remove(path); } } cleanup{copy};
 
     Connection db;
-    db.open(ConnectionParams::remote(m_settings.host, m_settings.port, databasePath, m_settings.user, m_settings.password));
+    open(db, databasePath);
     endLeftBackup(db);
     db.execute(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
     const bool copied = QFile::copy(databasePath, copy);

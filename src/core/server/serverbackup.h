@@ -38,6 +38,7 @@ public:
     QString backupPath(const QString &name) const;
 
 private:
+    void open(Connection &db, const QString &path) const;
     // Ends the backup lock of one database if it is still set.
     static void endLeftBackup(Connection &db);
 

@@ -29,7 +29,7 @@ std::unique_ptr<AccountSetCatalogue> AccountSetCatalogue::openLocal(const QStrin
     std::unique_ptr<AccountSetCatalogue> c(new AccountSetCatalogue);
     c->m_dataDir = dataDir;
     c->m_db = std::make_unique<Connection>();
-    c->m_db->open(ConnectionParams::local(QDir(dataDir).filePath(QString::fromLatin1(SchemaBuilder::CatalogueFileName))));
+    c->m_db->open(ConnectionParams::local(SchemaBuilder::catalogueIn(dataDir)));
     return c;
 }
 

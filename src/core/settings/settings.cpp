@@ -36,8 +36,9 @@ QString encodePassword(const QString &password)
 
 QString decodePassword(const QString &stored)
 {
-    // lenient, as the readers always were: text that is not Base64 gives a wrong password
-    return QString::fromUtf8(QByteArray::fromBase64(stored.trimmed().toLatin1()));
+    // lenient, as the readers always were: text that is not Base64 gives a wrong password; the
+    // value is trimmed ("echo pw | base64" encodes the newline too), for every reader alike
+    return QString::fromUtf8(QByteArray::fromBase64(stored.trimmed().toLatin1())).trimmed();
 }
 
 QString folderKey(const QString &settingsPath, const QString &databasePassword)
@@ -56,8 +57,7 @@ ServerAccess serverAccess(const QString &settingsPath, const QString &appPath)
     a.host = f.readString(Servercfg, QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")).trimmed();
     a.port = f.readString(Servercfg, QStringLiteral("ServerPort"), QStringLiteral("9291")).trimmed();
     a.user = f.readString(Servercfg, QStringLiteral("LoginName"), QStringLiteral("SYSDBA")).trimmed();
-    a.password = decodePassword(f.readString(Servercfg, QStringLiteral("PWD"), encodePassword(defaultServerPassword(appPath))))
-                     .trimmed();
+    a.password = decodePassword(f.readString(Servercfg, QStringLiteral("PWD"), encodePassword(defaultServerPassword(appPath))));
     return a;
 }
 

@@ -112,8 +112,13 @@ bool AccountSetDialog::openCatalogue()
             if (!access)
                 throw DbError(QStringLiteral("云端密钥不正确。"));
             m_state.sServerDir = FolderClient::dataFolder(access->host, folderPort).trimmed();
-            m_catalogue = AccountSetCatalogue::openRemote(ConnectionParams::remote(
-                access->host, access->port, m_state.sServerDir + QStringLiteral("Mutildb.FDB"), access->user, access->password));
+            const QString catalogue = FolderClient::catalogueFile(access->host, folderPort);
+            try {
+                m_catalogue = AccountSetCatalogue::openRemote(ConnectionParams::remote(
+                    access->host, access->port, m_state.sServerDir + catalogue, access->user, access->password));
+            } catch (const DbError &e) {
+                throw DbError(e.message() + QStringLiteral("（数据库服务器 %1:%2）").arg(access->host, access->port));
+            }
         } catch (const DbError &e) {
             ShowInfo(QStringLiteral("连接到远程服务器失败。") + e.message(), QStringLiteral("系统警告"));
             if (cloud)
