@@ -25,6 +25,50 @@ private:
     }
 
 private slots:
+    // "qsck --use-server" points a workstation at a server in one command: the file says so,
+    // the password is stored as the format requires, the workstation reads it back; a wrong
+    // address changes nothing.
+    void aWorkstationIsPointedAtAServerInOneCommand()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("SysSet.ini");
+        QProcess qsck;
+        qsck.start(QCoreApplication::applicationDirPath() + "/qsck",
+                   {"--use-server", "192.0.2.7:3050", "--user", "sysdba", "--folder-port", "9390", "--settings", ini});
+        qsck.write("s3cret pw\n");
+        qsck.closeWriteChannel();
+        QVERIFY(qsck.waitForFinished(20000));
+        const QString said = QString::fromUtf8(qsck.readAllStandardOutput());
+        QCOMPARE(qsck.exitCode(), 0);
+        QVERIFY2(said.contains(ini), qPrintable(said));
+        QCOMPARE(Settings::startMode(ini), 929);
+        const Settings::ServerAccess access = Settings::serverAccess(ini, dir.path() + "/");
+        QCOMPARE(access.host, QString("192.0.2.7"));
+        QCOMPARE(access.port, QString("3050"));
+        QCOMPARE(access.user, QString("sysdba"));
+        QCOMPARE(access.password, QString("s3cret pw"));
+        QCOMPARE(IniRead(ini, "Servercfg", "FolderPort"), QString("9390"));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(!f.readAll().contains("s3cret"));   // Base64, as the format has it
+        }
+        QCOMPARE(IniRead(ini, "FloatSet", "CountSet"), QString("0."));   // a first-run file under it
+
+        for (const QString &bad : {QStringLiteral("a/b"), QStringLiteral("host:0"), QStringLiteral("host:99999"), QStringLiteral("")}) {
+            const QByteArray before = [&] { QFile f(ini); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+            QProcess wrong;
+            wrong.start(QCoreApplication::applicationDirPath() + "/qsck", {"--use-server", bad, "--settings", ini});
+            wrong.closeWriteChannel();
+            QVERIFY(wrong.waitForFinished(20000));
+            QCOMPARE(wrong.exitCode(), 2);
+            QVERIFY(QString::fromUtf8(wrong.readAllStandardError()).contains(QStringLiteral("服务器地址不正确")));
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+    }
+
     void firstRunFileHoldsTheFirstRunValuesInOrder()
     {
         const QString appPath = m_dir.path() + "/";

@@ -1,5 +1,8 @@
 #include "settings/settings.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "session/globals.h"
 #include "settings/inifile.h"
 
@@ -27,6 +30,40 @@ QString defaultServerPassword(const QString &appPath)
 QString defaultAccountSetPassword(const QString &appPath)
 {
     return defaultsValue(appPath, QStringLiteral("AccountSetPassword"));
+}
+
+bool useServer(const QString &settingsPath, const QString &appPath, const ServerAccess &access, int folderPort, QString *error)
+{
+    if (!QFile::exists(settingsPath) && !writeFirstRunFile(settingsPath, appPath)) {
+        *error = QStringLiteral("不能写入 ") + settingsPath;
+        return false;
+    }
+    IniFile f(settingsPath);
+    f.load();
+    f.writeInteger(SysSet, QStringLiteral("DBType"), DbModeServer);
+    f.writeString(Servercfg, QStringLiteral("ServerIP"), access.host.trimmed());
+    f.writeString(Servercfg, QStringLiteral("ServerPort"), access.port.trimmed());
+    f.writeString(Servercfg, QStringLiteral("LoginName"), access.user.trimmed());
+    f.writeString(Servercfg, QStringLiteral("LoginNetName"), access.user.trimmed());
+    f.writeString(Servercfg, QStringLiteral("PWD"), encodePassword(access.password));
+    f.writeInteger(Servercfg, QStringLiteral("FolderPort"), folderPort);
+    if (!f.save()) {
+        *error = QStringLiteral("不能写入 ") + settingsPath;
+        return false;
+    }
+    return true;
+}
+
+bool parseHostPort(const QString &text, const QString &defaultPort, QString *host, QString *port)
+{
+    const QString t = text.trimmed();
+    const int colon = int(t.lastIndexOf(u':'));
+    *host = colon < 0 ? t : t.left(colon);
+    *port = colon < 0 ? defaultPort : t.mid(colon + 1);
+    bool ok = false;
+    const int n = port->toInt(&ok);
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+    return ok && n >= 1 && n <= 65535 && hostName.match(*host).hasMatch();
 }
 
 QString encodePassword(const QString &password)

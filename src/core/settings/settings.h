@@ -42,6 +42,14 @@ std::optional<ServerAccess> cloudAccess(const QString &cloudKey);
 // server's host set a key of its own, else the database password the workstation holds.
 QString folderKey(const QString &settingsPath, const QString &databasePassword);
 
+// Points the workstation at a database server before its first start: DBType 929 and
+// [Servercfg] ServerIP, ServerPort, LoginName (and LoginNetName), PWD, FolderPort. A missing
+// file is first written with the first-run values. False with the reason on failure.
+bool useServer(const QString &settingsPath, const QString &appPath, const ServerAccess &access, int folderPort, QString *error);
+// "HOST[:PORT]" → host and port (the default port when none is given); false when it is not
+// a host with an optional port from 1 to 65535.
+bool parseHostPort(const QString &text, const QString &defaultPort, QString *host, QString *port);
+
 // [Servercfg] PWD holds the password as Base64 text.
 QString encodePassword(const QString &password);
 QString decodePassword(const QString &stored);

@@ -1,11 +1,96 @@
+#include "app/appinfo.h"
 #include "app/startup.h"
 #include "app/stopsignals.h"
 #include "database/firebirdenv.h"
+#include "server/folderclient.h"
+#include "settings/settings.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The password from the terminal, not echoed; from a pipe, its first line.
+QString askPassword()
+{
+    std::fputs("服务器数据库密码：", stderr);
+    std::fflush(stderr);
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        line += char(c);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    return QString::fromLocal8Bit(line.c_str()).trimmed();
+}
+
+// qsck --use-server HOST[:PORT] [--user NAME] [--folder-port N] [--settings FILE]
+int useServer(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Points this workstation at a database server."));
+    parser.addHelpOption();
+    QCommandLineOption server(QStringLiteral("use-server"), QStringLiteral("The server, HOST or HOST:PORT (port 9291 if none)."),
+                              QStringLiteral("host[:port]"));
+    QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The database user (SYSDBA if none)."), QStringLiteral("name"),
+                            QStringLiteral("SYSDBA"));
+    QCommandLineOption folderPort(QStringLiteral("folder-port"), QStringLiteral("The folder service's port."), QStringLiteral("n"),
+                                  QString::number(FolderClient::DefaultPort));
+    QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("The settings file (SysSet.ini of the program folder if none)."),
+                                QStringLiteral("file"));
+    parser.addOptions({server, user, folderPort, settings});
+    parser.process(app);
+    QTextStream err(stderr);
+    Settings::ServerAccess access;
+    if (!Settings::parseHostPort(parser.value(server), QStringLiteral("9291"), &access.host, &access.port)) {
+        err << "服务器地址不正确：" << parser.value(server) << "（应为 主机 或 主机:端口）\n";
+        return 2;
+    }
+    bool ok = false;
+    const int folder = parser.value(folderPort).toInt(&ok);
+    if (!ok || folder < 1 || folder > 65535) {
+        err << "文件夹服务端口不正确：" << parser.value(folderPort) << "\n";
+        return 2;
+    }
+    access.user = parser.value(user).trimmed();
+    access.password = askPassword();
+    const QString path = parser.isSet(settings) ? QFileInfo(parser.value(settings)).absoluteFilePath()
+                                                : QDir(AppInfo::programDir()).filePath(QStringLiteral("SysSet.ini"));
+    QString error;
+    if (!Settings::useServer(path, AppInfo::programDir() + u'/', access, folder, &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "已写入 " << path << "：服务器 " << access.host << ":" << access.port << "，用户 " << access.user
+                        << "，文件夹服务端口 " << folder << "。下次启动时连接这台服务器。\n";
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--use-server") == 0 || qstrncmp(argv[i], "--use-server=", 13) == 0)
+            return useServer(argc, argv);
     StopSignals::blockInAllThreads();   // before any thread exists
     QApplication app(argc, argv);
     const int status = runProgram(app);
