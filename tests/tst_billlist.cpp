@@ -55,18 +55,7 @@ private:
 
     static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
     {
-        QStringList seen;
-        QList<ModalScript::Step> steps;
-        for (bool yes : answers)
-            steps << [&seen, yes](QWidget *w) {
-                QString text;
-                ModalScript::answerBox(&text, yes)(w);
-                seen << text;
-            };
-        ModalScript script(steps);
-        action();
-        QTest::qWaitFor([&] { return script.finished(); }, 3000);
-        return seen;
+        return ModalScript::answering(action, answers);
     }
 
     std::unique_ptr<TfrmSXCH> openList(int *entries = nullptr)

@@ -26,18 +26,7 @@ private:
     // Saves the dialog answering its boxes ("是" or, where listed, "否"); returns their texts.
     static QStringList saveAnswering(TfrmBaseBaseInfoInput &dialog, QList<bool> answers = {true})
     {
-        QStringList seen;
-        QList<ModalScript::Step> steps;
-        for (bool yes : answers)
-            steps << [&seen, yes](QWidget *w) {
-                QString text;
-                ModalScript::answerBox(&text, yes)(w);
-                seen << text;
-            };
-        ModalScript script(steps);
-        dialog.save();
-        QTest::qWaitFor([&] { return script.finished(); }, 5000);
-        return seen;
+        return ModalScript::answering([&dialog] { dialog.save(); }, answers);
     }
 
     void addPartner(const QString &code, const QString &name)

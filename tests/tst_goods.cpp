@@ -27,18 +27,7 @@ private:
     // Runs `action` answering the boxes it opens ("是", or "否" where listed); their texts.
     static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
     {
-        QStringList seen;
-        QList<ModalScript::Step> steps;
-        for (bool yes : answers)
-            steps << [&seen, yes](QWidget *w) {
-                QString text;
-                ModalScript::answerBox(&text, yes)(w);
-                seen << text;
-            };
-        ModalScript script(steps);
-        action();
-        QTest::qWaitFor([&] { return script.finished(); }, 5000);
-        return seen;
+        return ModalScript::answering(action, answers);
     }
 
     void addGoods(const QString &code, const QString &name, const QString &specification = QString())

@@ -46,20 +46,9 @@ private:
     }
 
     // Runs `action` answering every box it opens with `yes`; the texts seen.
-    static QStringList answering(const std::function<void()> &action, QList<bool> answers)
+    static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
     {
-        QStringList seen;
-        QList<ModalScript::Step> steps;
-        for (bool yes : answers)
-            steps << [&seen, yes](QWidget *w) {
-                QString text;
-                ModalScript::answerBox(&text, yes)(w);
-                seen << text;
-            };
-        ModalScript script(steps);
-        action();
-        QTest::qWaitFor([&] { return script.finished(); }, 3000);
-        return seen;
+        return ModalScript::answering(action, answers);
     }
 
     static void typeInto(QWidget *w, const QString &text)

@@ -45,6 +45,24 @@ public:
         };
     }
 
+    // Runs `action`, answering each box it opens in turn ("是" or "否" as listed), and returns
+    // the boxes' texts.
+    static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true}, int waitMs = 5000)
+    {
+        QStringList seen;
+        QList<Step> steps;
+        for (bool yes : answers)
+            steps << [&seen, yes](QWidget *w) {
+                QString text;
+                answerBox(&text, yes)(w);
+                seen << text;
+            };
+        ModalScript script(steps);
+        action();
+        QTest::qWaitFor([&] { return script.finished(); }, waitMs);
+        return seen;
+    }
+
 private:
     void poll()
     {

@@ -408,22 +408,8 @@ void TfrmBaseDataLeftManager::previousPage()
 
 void TfrmBaseDataLeftManager::changePageSize()
 {
-    bool ok = false;
-    const QString text = askPageSize(QString::number(m_dm.state().iPageSize), &ok).trimmed();
-    if (!ok || text.isEmpty())
+    if (!changePageSizeSetting(m_dm, askPageSize))
         return;
-    bool number = false;
-    const int size = text.toInt(&number);
-    if (!number) {
-        ShowError(QStringLiteral("设置错误：'") + text + QStringLiteral("' is not a valid integer value"), QStringLiteral("错误提示"));
-        return;
-    }
-    if (size < 1) {
-        ShowInfo(QStringLiteral("请输入一个大于1的整数"), QStringLiteral("友情提示"));
-        return;
-    }
-    IniWrite(m_dm.state().settingsPath(), QStringLiteral("SysSet"), QStringLiteral("iPageSize"), QString::number(size));
-    m_dm.state().iPageSize = size;
     iPageIndex = 0;
     fetchPage();
 }

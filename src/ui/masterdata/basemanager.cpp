@@ -479,24 +479,31 @@ void TfrmBaseBaseInfoManager::previousPage()
     fetchPage();
 }
 
-void TfrmBaseBaseInfoManager::changePageSize()
+bool changePageSizeSetting(Tdm &dm, const std::function<QString(const QString &current, bool *ok)> &ask)
 {
     bool ok = false;
-    const QString text = askPageSize(QString::number(m_dm.state().iPageSize), &ok).trimmed();
+    const QString text = ask(QString::number(dm.state().iPageSize), &ok).trimmed();
     if (!ok || text.isEmpty())
-        return;
+        return false;
     bool number = false;
     const int size = text.toInt(&number);
     if (!number) {
         ShowError(QStringLiteral("设置错误：'") + text + QStringLiteral("' is not a valid integer value"), QStringLiteral("错误提示"));
-        return;
+        return false;
     }
     if (size < 1) {
         ShowInfo(QStringLiteral("请输入一个大于1的整数"), QStringLiteral("友情提示"));
-        return;
+        return false;
     }
-    IniWrite(m_dm.state().settingsPath(), QStringLiteral("SysSet"), QStringLiteral("iPageSize"), QString::number(size));
-    m_dm.state().iPageSize = size;
+    IniWrite(dm.state().settingsPath(), QStringLiteral("SysSet"), QStringLiteral("iPageSize"), QString::number(size));
+    dm.state().iPageSize = size;
+    return true;
+}
+
+void TfrmBaseBaseInfoManager::changePageSize()
+{
+    if (!changePageSizeSetting(m_dm, askPageSize))
+        return;
     m_pageIndex = 0;
     fetchPage();
 }

@@ -25,6 +25,10 @@ class QMenu;
 class QPushButton;
 class Tdm;
 
+// "修改每页行数" of every list: asks the page size; a whole number above 0 goes into SysSet.ini
+// and becomes the running size (true); anything else is refused with its message (false).
+bool changePageSizeSetting(Tdm &dm, const std::function<QString(const QString &current, bool *ok)> &ask);
+
 // The tab-page frame with an export to a spreadsheet.
 class TfrmBaseManager : public FunctionPage
 {
