@@ -3,6 +3,7 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
+#include "database/sqltext.h"
 
 #include <QHash>
 
@@ -161,22 +162,20 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                     codes << rows.text(r, QStringLiteral("SPCODE"));
                 codes = inLockOrder(codes);
                 QHash<QString, StockRow> buffer;
-                for (qsizetype from = 0; from < codes.size(); from += CodesPerLock) {
-                    const QStringList slice = codes.mid(from, CodesPerLock);
-                    Params p;
-                    p.add(warehouse);
-                    for (const QString &c : slice)
-                        p.add(c);
-                    const DataSet stock =
-                        db.query(QStringLiteral("SELECT CAST(TRIM(TRAILING FROM SPCODE) AS VARCHAR(%1)) AS SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? "
-                                                "AND SPCODE IN (%2) ORDER BY SPCODE WITH LOCK")
-                                     .arg(codeWidth)
-                                     .arg(QStringList(slice.size(), QStringLiteral("?")).join(u',')),
-                                 p);
-                    for (int r = 0; r < stock.rowCount(); ++r)
-                        buffer.insert(stock.text(r, QStringLiteral("SPCODE")),
-                                      StockRow{stock.decimal(r, QStringLiteral("SPQTY")), stock.decimal(r, QStringLiteral("SPPRICE")), true});
-                }
+                SqlText::forSlices(
+                    codes, CodesPerLock,
+                    [&](const QString &marks, const Params &p) {
+                        const DataSet stock = db.query(
+                            QStringLiteral("SELECT CAST(TRIM(TRAILING FROM SPCODE) AS VARCHAR(%1)) AS SPCODE, SPQTY, SPPRICE FROM STOCKINFO "
+                                           "WHERE CKNAME = ? AND SPCODE IN (%2) ORDER BY SPCODE WITH LOCK")
+                                .arg(codeWidth)
+                                .arg(marks),
+                            p);
+                        for (int r = 0; r < stock.rowCount(); ++r)
+                            buffer.insert(stock.text(r, QStringLiteral("SPCODE")),
+                                          StockRow{stock.decimal(r, QStringLiteral("SPQTY")), stock.decimal(r, QStringLiteral("SPPRICE")), true});
+                    },
+                    Params::positional({warehouse}));
 
                 // 4. line by line through the buffer
                 QList<Params> inserts;

@@ -123,6 +123,18 @@ bool isSingleRowInsert(QStringView sql)
            && words.contains(QLatin1String("VALUES")) && !words.contains(QLatin1String("SELECT"));
 }
 
+void forSlices(const QStringList &values, int perStatement,
+               const std::function<void(const QString &placeholders, const Params &params)> &run, const Params &leading)
+{
+    for (qsizetype from = 0; from < values.size(); from += perStatement) {
+        const QStringList slice = values.mid(from, perStatement);
+        Params params = leading;
+        for (const QString &v : slice)
+            params.add(v);
+        run(QStringList(slice.size(), QStringLiteral("?")).join(u','), params);
+    }
+}
+
 QString quoted(QStringView value)
 {
     QString s;

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "database/params.h"
+
+#include <functional>
+
 // Text work on SQL statements that the data layer and the services share.
 namespace SqlText {
 
@@ -30,6 +34,11 @@ Translated verbatim(QStringView sql);
 // True for "INSERT INTO ... VALUES (...)": a statement that adds exactly one row whenever it
 // succeeds (no SELECT anywhere outside literals and comments).
 bool isSingleRowInsert(QStringView sql);
+
+// Runs `run` once per slice of at most `perStatement` values (an IN list has a limit): with
+// "?,?,…" for the slice and the slice's values bound after `leading`.
+void forSlices(const QStringList &values, int perStatement,
+               const std::function<void(const QString &placeholders, const Params &params)> &run, const Params &leading = {});
 
 // A SQL string literal: single quotes around, embedded quotes doubled. 'O''Brien'
 QString quoted(QStringView value);

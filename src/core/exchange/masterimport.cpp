@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/decimal.h"
 #include "database/retry.h"
+#include "database/sqltext.h"
 #include "text/pinyin.h"
 #include "text/texthelpers.h"
 
@@ -352,20 +353,16 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
         RunInTransaction(db, [&] {
             collision.clear();
             if (def.checksRepeats) {
-                for (qsizetype from = 0; from < codes.size(); from += CodesPerStatement) {
-                    const QStringList slice = codes.mid(from, CodesPerStatement);
-                    Params values;
-                    for (const QString &code : slice)
-                        values.add(code);
-                    const DataSet stored = db.query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 IN (%3)")
-                                                        .arg(codeTarget->column, def.table,
-                                                             QStringList(slice.size(), QStringLiteral("?")).join(u',')),
-                                                    values);
-                    if (!stored.isEmpty()) {
-                        collision = QStringLiteral("“%1”已存在").arg(stored.text(0, codeTarget->column));
+                SqlText::forSlices(codes, CodesPerStatement, [&](const QString &marks, const Params &values) {
+                    if (!collision.isEmpty())
                         return;
-                    }
-                }
+                    const DataSet stored =
+                        db.query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 IN (%3)").arg(codeTarget->column, def.table, marks), values);
+                    if (!stored.isEmpty())
+                        collision = QStringLiteral("“%1”已存在").arg(stored.text(0, codeTarget->column));
+                });
+                if (!collision.isEmpty())
+                    return;
             }
             for (qsizetype from = 0; from < records.size(); from += RowsPerExecution) {
                 db.executeArray(sql, records.mid(from, RowsPerExecution));

@@ -3,6 +3,7 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
+#include "database/sqltext.h"
 #include "text/texthelpers.h"
 
 #include <functional>
@@ -34,21 +35,14 @@ Params fields(const GoodsRecord &r, const QString &operatorName, const QDateTime
 
 constexpr int CodesPerStatement = 500;
 
-// Runs `statement` (with "%1" for the list of placeholders) once per slice of the codes; the
-// codes are bound after `leading` values.
+// The codes bound in IN lists of at most CodesPerStatement, after `leading` values.
 void forSlices(const QStringList &codes, const std::function<void(const QString &placeholders, const Params &values)> &run,
                const Params &leading = {})
 {
-    for (qsizetype from = 0; from < codes.size(); from += CodesPerStatement) {
-        const QStringList slice = codes.mid(from, CodesPerStatement);
-        Params values = leading;
-        QStringList marks;
-        for (const QString &code : slice) {
-            marks << QStringLiteral("?");
-            values.add(code.trimmed());
-        }
-        run(marks.join(u','), values);
-    }
+    QStringList trimmed;
+    for (const QString &code : codes)
+        trimmed << code.trimmed();
+    SqlText::forSlices(trimmed, CodesPerStatement, run, leading);
 }
 
 const QStringList BatchColumns{QStringLiteral("SPSTATE"), QStringLiteral("SPHI"), QStringLiteral("SPLOW"), QStringLiteral("CLASSID")};

@@ -372,6 +372,7 @@ void TfrmBaseDataLeftManager::SearchRecord()
 
 void TfrmBaseDataLeftManager::fetchPage()
 {
+    m_linesLoaded = false;
     m_dm.PageQuery(m_query, iPageIndex);
     if (m_query.isActive()) {
         const bool first = !m_main->isOpen();
@@ -384,10 +385,11 @@ void TfrmBaseDataLeftManager::fetchPage()
         if (first)
             GetDBGridCol(m_dm.state().sAppPath, objectName(), m_main);
         if (m_main->model()->rowCount() > 0)
-            m_main->setCurrentIndex(m_main->model()->index(0, 0));
+            m_main->setCurrentIndex(m_main->model()->index(0, 0));   // loads the lines when the row changes
     }
     updateLabels();
-    loadLines();
+    if (!m_linesLoaded)
+        loadLines();   // the same row stays current, or there is none
 }
 
 void TfrmBaseDataLeftManager::nextPage()
@@ -476,6 +478,7 @@ void TfrmBaseDataLeftManager::selectBill(const QString &code)
 
 void TfrmBaseDataLeftManager::loadLines()
 {
+    m_linesLoaded = true;
     const QString code = currentCode();
     if (!m_query.isActive()) {
         m_detail->closeRows();

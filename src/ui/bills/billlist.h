@@ -126,4 +126,5 @@ private:
     QCheckBox *m_exact;
     QList<QRadioButton *> m_states;
     bool m_shown = false;
+    bool m_linesLoaded = false;   // during a fetch: the new current row loaded its lines
 };
