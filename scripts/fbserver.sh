@@ -2,6 +2,7 @@
 # A private Firebird server for the tests and for small workgroups, started without touching
 # the system's Firebird configuration.
 #
+#   scripts/fbserver.sh configure DIR [PORT] [ADDRESS]   write DIR's configuration, do not start
 #   scripts/fbserver.sh start DIR [PORT] [ADDRESS]   configure DIR (once) and start the server
 #   scripts/fbserver.sh stop DIR                     stop it by its process id
 #   scripts/fbserver.sh restart DIR                  stop and start with the same settings
@@ -20,7 +21,7 @@ FB_SERVER=${FB_SERVER:-/usr/sbin/firebird}
 cmd=${1:-}
 dir=${2:-}
 if [ -z "$cmd" ] || [ -z "$dir" ]; then
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 mkdir -p "$dir"
@@ -120,6 +121,7 @@ stop() {
 }
 
 case "$cmd" in
+  configure) configure "${3:-9291}" "${4:-127.0.0.1}" ;;
   start) start "${3:-9291}" "${4:-127.0.0.1}" ;;
   stop) stop ;;
   restart)

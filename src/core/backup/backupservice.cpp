@@ -59,9 +59,14 @@ QString BackupService::backupFolder() const
 
 bool BackupService::isAccountSet(const QString &path, QString *why)
 {
+    return isAccountSet(ConnectionParams::local(path), why);
+}
+
+bool BackupService::isAccountSet(const ConnectionParams &params, QString *why)
+{
     try {
         Connection db;
-        db.open(ConnectionParams::local(path));
+        db.open(params);
         const qint64 tables = db.scalar(QStringLiteral(
             "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
             "('ZLUSERINFO', 'ZLSPINFO', 'BUSBILL', 'BUSBILL_2', 'STOCKINFO', 'REPORTS', 'ZLCOMPANY')")).toLongLong();

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Tdm;
+struct ConnectionParams;
 
 // Backup and restore of the open account set: the local file copies (a ".fbz" is the
 // compressed database file), the server's backup through its folder service, and the download
@@ -40,6 +41,8 @@ public:
 
     // Whether a database file opens and holds this program's tables.
     static bool isAccountSet(const QString &path, QString *error = nullptr);
+    // The same for a database reached through a server.
+    static bool isAccountSet(const ConnectionParams &params, QString *error = nullptr);
 
 private:
     Outcome copyAndCompress(const QString &temporary, const QString &backup, const BackupStream::Progress &progress);

@@ -41,6 +41,21 @@ std::unique_ptr<AccountSetCatalogue> AccountSetCatalogue::openRemote(const Conne
     return c;
 }
 
+QString AccountSetCatalogue::plainName(const QString &typed)
+{
+    QString name = typed.trimmed();
+    if (name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
+        name = name.left(name.size() - 4).trimmed();
+    return name;
+}
+
+bool AccountSetCatalogue::isReservedName(const QString &name)
+{
+    const QString file = name + QStringLiteral(".FDB");
+    return file.compare(QLatin1String(SchemaBuilder::TemplateFileName), Qt::CaseInsensitive) == 0
+           || file.compare(QLatin1String(SchemaBuilder::CatalogueFileName), Qt::CaseInsensitive) == 0;
+}
+
 QString AccountSetCatalogue::filePath(const QString &name) const
 {
     return QDir(m_dataDir).filePath(name + QStringLiteral(".FDB"));
@@ -77,10 +92,10 @@ QList<AccountSetCatalogue::Entry> AccountSetCatalogue::list(const QString &cloud
 Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note,
                                                          const QString &defaultPassword)
 {
-    const QString name = rawName.trimmed();
+    const QString name = plainName(rawName);
     if (name.isEmpty())
         return warning(QStringLiteral("请输入账套名称，请使用数字或字母。"));
-    if (name.toUpper() == QLatin1String("QSSALE.FDB"))
+    if (rawName.trimmed().toUpper() == QLatin1String("QSSALE.FDB"))
         return warning(QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"));
     // the name becomes a file name: it must stay a name inside the data folder
     if (!IsPlainFileName(name))

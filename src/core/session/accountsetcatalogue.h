@@ -41,6 +41,11 @@ public:
     Outcome changePassword(const QString &name, const QString &oldPassword, const QString &newPassword,
                            const QString &repeated);
     bool fileExists(const QString &name) const;
+    // The account-set name of what was typed: trimmed, a trailing ".FDB" in any letter case
+    // dropped once (the file is the name plus ".FDB", so "wg1.FDB" names the file wg1.FDB).
+    static QString plainName(const QString &typed);
+    // Whether the name, in any letter case, is the template's or the catalogue's own.
+    static bool isReservedName(const QString &name);
     QString filePath(const QString &name) const;
 
     Connection &connection() { return *m_db; }

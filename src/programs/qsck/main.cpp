@@ -1,6 +1,7 @@
 #include "app/appinfo.h"
 #include "app/startup.h"
 #include "app/stopsignals.h"
+#include "app/terminalprompt.h"
 #include "database/firebirdenv.h"
 #include "server/folderclient.h"
 #include "settings/settings.h"
@@ -11,35 +12,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <cstdio>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// The password from the terminal, not echoed; from a pipe, its first line.
-QString askPassword()
-{
-    std::fputs("服务器数据库密码：", stderr);
-    std::fflush(stderr);
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    std::string line;
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n')
-        line += char(c);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return QString::fromLocal8Bit(line.c_str()).trimmed();
-}
 
 // qsck --use-server HOST[:PORT] [--user NAME] [--folder-port N] [--settings FILE]
 int useServer(int argc, char **argv)
@@ -71,7 +45,7 @@ int useServer(int argc, char **argv)
         return 2;
     }
     access.user = parser.value(user).trimmed();
-    access.password = askPassword();
+    access.password = TerminalPrompt::ask(QStringLiteral("服务器数据库密码："), true);
     const QString path = parser.isSet(settings) ? QFileInfo(parser.value(settings)).absoluteFilePath()
                                                 : QDir(AppInfo::programDir()).filePath(QStringLiteral("SysSet.ini"));
     QString error;

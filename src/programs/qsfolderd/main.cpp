@@ -10,7 +10,9 @@
 //   Port=9290
 //   BackupDir=/srv/qsck/backup  where "bak" and "DBK" keep their backups (default DataDir/Backup)
 //   FbHost=127.0.0.1            the Firebird server as this host reaches it, for backups
-//   FbPort=3050
+//   FbPort=9291                 (default: the port in "listen" beside this file, which
+//                               scripts/fbserver.sh writes for the server of the same folder;
+//                               else 9291, the port that script uses)
 //   FbUser=SYSDBA
 //   FbPassword=...              that user's password in Base64; without it no backups are made
 //   AllowBackup=0               1: serve "bak" (server backups asked for by a workstation)
@@ -28,9 +30,11 @@
 #include "database/firebirdenv.h"
 #include "app/stopsignals.h"
 #include "server/folderservice.h"
+#include "server/serverfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTextStream>
 
@@ -73,7 +77,8 @@ int main(int argc, char **argv)
     ServerBackup::Settings backup;
     backup.backupDir = config.readString(section, QStringLiteral("BackupDir"));
     backup.host = config.readString(section, QStringLiteral("FbHost"), backup.host);
-    backup.port = config.readString(section, QStringLiteral("FbPort"), backup.port);
+    backup.port = config.readString(section, QStringLiteral("FbPort"),
+                                    ServerFolder::configuredFirebirdPort(QFileInfo(config.path()).absolutePath()));
     backup.user = config.readString(section, QStringLiteral("FbUser"), backup.user);
     backup.password = Settings::decodePassword(config.readString(section, QStringLiteral("FbPassword")));
     backup.nbackup = config.readString(section, QStringLiteral("Nbackup"), backup.nbackup);

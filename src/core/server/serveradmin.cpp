@@ -1,0 +1,607 @@
+#include "server/serveradmin.h"
+
+#include "server/serverbackup.h"
+
+#include "admin/passwordhash.h"
+#include "backup/backupservice.h"
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/transaction.h"
+#include "schema/schemabuilder.h"
+#include "session/accountsetcatalogue.h"
+#include "settings/settings.h"
+#include "text/texthelpers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+// A refusal: what went wrong, and that nothing was changed.
+Outcome refusedUnchanged(QString reason)
+{
+    reason = reason.trimmed();
+    while (reason.endsWith(u'。') || reason.endsWith(u'；') || reason.endsWith(u'.'))
+        reason.chop(1);
+    return Outcome::refused(reason + QStringLiteral("；什么也没有改变。"));
+}
+
+bool validPort(const QString &text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    return ok && port > 0 && port < 65536;
+}
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024)
+        return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+    return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+}
+
+// A service of the server folder: "运行中（进程 N）" when its pid file names a live process.
+QString processState(const QString &pidFile)
+{
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("没有运行");
+    bool ok = false;
+    const qint64 pid = QString::fromLatin1(f.readAll()).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0 || ::kill(pid_t(pid), 0) != 0)
+        return QStringLiteral("没有运行");
+    return QStringLiteral("运行中（进程 %1）").arg(pid);
+}
+
+bool answers(const QString &host, int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    return socket.waitForConnected(1500);
+}
+
+} // namespace
+
+QString ServerAdmin::checkedName(const QString &typed, QString *why)
+{
+    const QString name = AccountSetCatalogue::plainName(typed);
+    if (name.isEmpty()) {
+        *why = QStringLiteral("请给出账套名称。");
+        return {};
+    }
+    if (!IsPlainFileName(name) || name == QLatin1String("..")) {
+        *why = QStringLiteral("账套名称“%1”不能用作文件名：不能含有“/”或“\\”，也不能以“.”开头。").arg(typed.trimmed());
+        return {};
+    }
+    if (AccountSetCatalogue::isReservedName(name)) {
+        *why = QStringLiteral("“%1”是账套模板或账套目录的文件名，不能用作账套名称。").arg(typed.trimmed());
+        return {};
+    }
+    return name;
+}
+
+Outcome ServerAdmin::init(const InitOptions &o)
+{
+    const QString root = QDir(o.root).absolutePath();
+    if (QFile::exists(ServerFolder::configPath(root)))
+        return refusedUnchanged(QStringLiteral("服务器目录 %1 已经建立过（其中有 folderd.ini）").arg(root));
+    if (!validPort(o.port))
+        return Outcome::refused(QStringLiteral("数据库服务器端口不正确：%1").arg(o.port));
+    if (o.folderPort < 1 || o.folderPort > 65535)
+        return Outcome::refused(QStringLiteral("文件夹服务端口不正确：%1").arg(o.folderPort));
+    if (o.port.trimmed().toInt() == o.folderPort)
+        return Outcome::refused(QStringLiteral("数据库服务器和文件夹服务不能用同一个端口：%1").arg(o.folderPort));
+    QHostAddress address;
+    if (!address.setAddress(o.address.trimmed()))
+        return Outcome::refused(QStringLiteral("数据库服务器地址不是 IP 地址：%1").arg(o.address));
+    const QString folderAddress = o.folderAddress.trimmed().isEmpty() ? o.address.trimmed() : o.folderAddress.trimmed();
+    QHostAddress folderHost;
+    if (!folderHost.setAddress(folderAddress))
+        return Outcome::refused(QStringLiteral("文件夹服务地址不是 IP 地址：%1").arg(folderAddress));
+    if (o.password.isEmpty())
+        return Outcome::refused(QStringLiteral("请给出数据库服务器 SYSDBA 的密码（没有默认密码）。"));
+    if (!QFile::exists(o.script))
+        return Outcome::failed(QStringLiteral("找不到 Firebird 服务器的脚本：%1").arg(o.script));
+
+    // the Firebird server's configuration and security database
+    QProcess configure;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FB_SYSDBA_PASSWORD"), o.password);
+    configure.setProcessEnvironment(env);
+    configure.setProcessChannelMode(QProcess::MergedChannels);
+    configure.start(QStringLiteral("bash"), {o.script, QStringLiteral("configure"), root, o.port.trimmed(), address.toString()});
+    if (!configure.waitForFinished(120000) || configure.exitStatus() != QProcess::NormalExit || configure.exitCode() != 0)
+        return Outcome::failed(QStringLiteral("配置数据库服务器失败：%1").arg(QString::fromLocal8Bit(configure.readAll()).trimmed()));
+
+    // the template and the catalogue, built while no server has them open
+    const QString data = QDir(root).filePath(QStringLiteral("data"));
+    const QString backup = QDir(root).filePath(QStringLiteral("backup"));
+    try {
+        SchemaBuilder::ensureDataFolder(data);
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("建立账套模板和账套目录失败：%1").arg(e.message()));
+    }
+    QDir().mkpath(backup);
+
+    // the folder service's configuration: written readable by its owner only, before the
+    // password goes in
+    QFile config(ServerFolder::configPath(root));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Outcome::failed(QStringLiteral("不能写入 %1").arg(config.fileName()));
+    // the folder service reaches Firebird on this host: over loopback when it listens everywhere
+    const QString fbHost = address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6
+                               ? QStringLiteral("127.0.0.1") : address.toString();
+    const QString text = QStringLiteral(
+        "[FolderService]\n"
+        "DataDir=%1\n"
+        "BackupDir=%2\n"
+        "Listen=%3\n"
+        "Port=%4\n"
+        "FbHost=%5\n"
+        "FbPort=%6\n"
+        "FbUser=SYSDBA\n"
+        "FbPassword=%7\n"
+        "AllowBackup=1\n"
+        "AllowDownload=0\n")
+        .arg(data, backup, folderHost.toString(), QString::number(o.folderPort), fbHost, o.port.trimmed(),
+             Settings::encodePassword(o.password));
+    if (config.write(text.toUtf8()) < 0 || !config.flush()) {
+        config.remove();
+        return Outcome::failed(QStringLiteral("不能写入 %1").arg(config.fileName()));
+    }
+    config.close();
+    return Outcome::done(QStringLiteral("服务器目录已建立：%1\n  数据库服务器 %2:%3，文件夹服务 %4:%5\n  账套文件在 %6，备份在 %7")
+                             .arg(root, address.toString(), o.port.trimmed(), folderHost.toString())
+                             .arg(o.folderPort)
+                             .arg(data, backup));
+}
+
+ServerAdmin::ServerAdmin(ServerFolder folder) : m_folder(std::move(folder))
+{
+}
+
+QString ServerAdmin::serverText() const
+{
+    return QStringLiteral("（数据库服务器 %1:%2）").arg(m_folder.fbHost, m_folder.fbPort);
+}
+
+void ServerAdmin::openCatalogue(Connection &db) const
+{
+    const QString path = m_folder.catalogue();
+    if (!QFile::exists(path))
+        throw DbError(QStringLiteral("数据目录 %1 中没有账套目录文件 %2").arg(m_folder.dataDir, QString::fromLatin1(SchemaBuilder::CatalogueFileName)));
+    try {
+        db.open(m_folder.params(path));
+    } catch (const DbError &e) {
+        throw DbError(e.message() + serverText(), e.codes(), e.sqlCode());
+    }
+}
+
+QString ServerAdmin::storedName(Connection &catalogue, const QString &name) const
+{
+    return catalogue.scalar(QStringLiteral("SELECT FIRST 1 DBNAME FROM MUTILDBTABLE WHERE UPPER(TRIM(DBNAME)) = UPPER(:n)"),
+                            {{"n", name}}).toString().trimmed();
+}
+
+QString ServerAdmin::filePath(const QString &name) const
+{
+    return QDir(m_folder.dataDir).filePath(name + QStringLiteral(".FDB"));
+}
+
+QString ServerAdmin::existingFile(const QString &fileName) const
+{
+    const QDir data(m_folder.dataDir);
+    for (const QString &f : data.entryList(QDir::Files))
+        if (f.compare(fileName, Qt::CaseInsensitive) == 0)
+            return data.filePath(f);
+    return {};
+}
+
+QString ServerAdmin::lastBackup(const QString &name, QDateTime *when) const
+{
+    const QRegularExpression pattern(QStringLiteral("^%1-\\d{8}-\\d{6}-\\d{3}\\.fbz$").arg(QRegularExpression::escape(name)));
+    QString newest;
+    QDateTime newestTime;
+    const QDir backups(m_folder.backupDir);
+    for (const QFileInfo &f : backups.entryInfoList({QStringLiteral("*.fbz")}, QDir::Files)) {
+        if (!pattern.match(f.fileName()).hasMatch())
+            continue;
+        if (newest.isEmpty() || f.lastModified() > newestTime) {
+            newest = f.absoluteFilePath();
+            newestTime = f.lastModified();
+        }
+    }
+    if (when)
+        *when = newestTime;
+    return newest;
+}
+
+QList<ServerAdmin::Entry> ServerAdmin::list()
+{
+    Connection db;
+    openCatalogue(db);
+    DataSet rows = db.query(QStringLiteral("SELECT DBNAME, DBDATE, DBNOTE FROM MUTILDBTABLE ORDER BY ID"));
+    QList<Entry> entries;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        Entry e;
+        e.name = rows.text(r, QStringLiteral("DBNAME")).trimmed();
+        e.created = rows.date(r, QStringLiteral("DBDATE"));
+        e.note = rows.text(r, QStringLiteral("DBNOTE")).trimmed();
+        e.file = existingFile(e.name + QStringLiteral(".FDB"));
+        if (!e.file.isEmpty())
+            e.size = QFileInfo(e.file).size();
+        e.lastBackup = lastBackup(e.name, &e.lastBackupTime);
+        entries.append(e);
+    }
+    return entries;
+}
+
+Outcome ServerAdmin::create(const QString &typed, const QString &note, const QString &password)
+{
+    QString why;
+    const QString name = checkedName(typed, &why);
+    if (name.isEmpty())
+        return refusedUnchanged(why);
+    try {
+        Connection db;
+        openCatalogue(db);
+        if (!storedName(db, name).isEmpty())
+            return refusedUnchanged(QStringLiteral("账套“%1”已经存在").arg(name));
+        const QString clash = existingFile(name + QStringLiteral(".FDB"));
+        if (!clash.isEmpty())
+            return refusedUnchanged(QStringLiteral("数据目录中已经有文件 %1（不在账套目录中）").arg(clash));
+        const QString templatePath = existingFile(QString::fromLatin1(SchemaBuilder::TemplateFileName));
+        if (templatePath.isEmpty())
+            return Outcome::failed(QStringLiteral("数据目录 %1 中没有账套模板 %2").arg(m_folder.dataDir, QString::fromLatin1(SchemaBuilder::TemplateFileName)));
+        const QString target = filePath(name);
+        if (!QFile::copy(templatePath, target))   // never over an existing file
+            return Outcome::failed(QStringLiteral("不能复制账套模板到 %1").arg(target));
+        try {
+            db.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
+                       {{"n", name}, {"d", QDate::currentDate()}, {"p", PasswordHash::hash(password.trimmed())},
+                        {"note", note.trimmed()}});
+        } catch (const DbError &) {
+            QFile::remove(target);
+            throw;
+        }
+        return Outcome::done(QStringLiteral("已建立账套“%1”：%2").arg(name, target));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("建立账套失败：%1").arg(e.message()));
+    }
+}
+
+Outcome ServerAdmin::setPassword(const QString &typed, const QString &password)
+{
+    QString why;
+    const QString name = checkedName(typed, &why);
+    if (name.isEmpty())
+        return refusedUnchanged(why);
+    try {
+        Connection db;
+        openCatalogue(db);
+        const QString stored = storedName(db, name);
+        if (stored.isEmpty())
+            return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(name));
+        db.execute(QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = :p WHERE DBNAME = :n"),
+                   {{"p", PasswordHash::hash(password.trimmed())}, {"n", stored}});
+        return Outcome::done(QStringLiteral("账套“%1”的密码已修改。").arg(stored));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("修改密码失败：%1").arg(e.message()));
+    }
+}
+
+bool ServerAdmin::runGfix(const QStringList &arguments, const QString &path, QString *output) const
+{
+    QProcess gfix;
+    // the password goes through the environment, never on a command line others can read
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), m_folder.fbUser);
+    env.insert(QStringLiteral("ISC_PASSWORD"), m_folder.fbPassword);
+    gfix.setProcessEnvironment(env);
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(m_gfix, arguments + QStringList{m_folder.params(path).attachString()});
+    const bool finished = gfix.waitForFinished(120000);
+    *output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    if (!finished && output->isEmpty())
+        *output = gfix.errorString();
+    return finished && gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0;
+}
+
+QStringList ServerAdmin::attachedFrom(const QString &path) const
+{
+    Connection db;
+    db.open(m_folder.params(path));
+    DataSet rows = db.query(QStringLiteral(
+        "SELECT MON$REMOTE_ADDRESS AS ADDR, MON$REMOTE_PROCESS AS PROC FROM MON$ATTACHMENTS "
+        "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+    QStringList who;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString address = rows.text(r, QStringLiteral("ADDR")).trimmed();
+        const QString process = QFileInfo(rows.text(r, QStringLiteral("PROC")).trimmed()).fileName();
+        who << (process.isEmpty() ? address : QStringLiteral("%1 (%2)").arg(address, process));
+    }
+    db.close();
+    return who;
+}
+
+Outcome ServerAdmin::shutDown(const QString &path, const QString &name) const
+{
+    const auto inUse = [&](const QStringList &who) {
+        return refusedUnchanged(QStringLiteral("账套“%1”正在使用中（%2 个连接：%3），请先让工作站退出这个账套再试")
+                                    .arg(name)
+                                    .arg(who.size())
+                                    .arg(who.join(QStringLiteral("，"))));
+    };
+    try {
+        const QStringList who = attachedFrom(path);
+        if (!who.isEmpty())
+            return inUse(who);
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("不能打开账套“%1”：%2%3").arg(name, e.message(), serverText()));
+    }
+    // The check above tells who is attached; the shutdown itself is what keeps everyone out:
+    // it is refused while any attachment remains, and afterwards no one can attach.
+    QString output;
+    if (!runGfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-attach"), QStringLiteral("0")}, path, &output)) {
+        QStringList who;
+        try {
+            who = attachedFrom(path);
+        } catch (const DbError &) {
+        }
+        if (!who.isEmpty())
+            return inUse(who);
+        return Outcome::failed(QStringLiteral("不能让账套“%1”暂停使用：%2").arg(name, output));
+    }
+    return Outcome::done();
+}
+
+bool ServerAdmin::bringOnline(const QString &path, QString *error) const
+{
+    QString output;
+    const bool ok = runGfix({QStringLiteral("-online")}, path, &output);
+    if (error)
+        *error = output;
+    return ok;
+}
+
+Outcome ServerAdmin::remove(const QString &typed)
+{
+    QString why;
+    const QString name = checkedName(typed, &why);
+    if (name.isEmpty())
+        return refusedUnchanged(why);
+    try {
+        Connection db;
+        openCatalogue(db);
+        const QString stored = storedName(db, name);
+        if (stored.isEmpty())
+            return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(name));
+        const QString live = existingFile(stored + QStringLiteral(".FDB"));
+        if (!live.isEmpty()) {
+            const Outcome shut = shutDown(live, stored);
+            if (!shut)
+                return shut;
+        }
+        // the file is moved aside first, so that a failing catalogue change can put it back
+        const QString aside = live + QStringLiteral(".deleting");
+        if (!live.isEmpty()) {
+            QFile::remove(aside);
+            if (!QFile::rename(live, aside)) {
+                bringOnline(live);
+                return Outcome::failed(QStringLiteral("不能删除文件 %1；什么也没有改变。").arg(live));
+            }
+        }
+        try {
+            Transaction tr(db);
+            db.execute(QStringLiteral("DELETE FROM MUTILDBTABLE WHERE DBNAME = :n"), {{"n", stored}});
+            tr.commit();
+        } catch (const DbError &) {
+            if (!live.isEmpty() && QFile::rename(aside, live))
+                bringOnline(live);
+            throw;
+        }
+        if (!live.isEmpty())
+            QFile::remove(aside);
+        return Outcome::done(live.isEmpty() ? QStringLiteral("已从账套目录中删除“%1”（数据目录中没有它的文件）。").arg(stored)
+                                            : QStringLiteral("已删除账套“%1”和它的文件 %2。").arg(stored, live));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("删除账套失败：%1").arg(e.message()));
+    }
+}
+
+Outcome ServerAdmin::rename(const QString &typedFrom, const QString &typedTo)
+{
+    QString why;
+    const QString from = checkedName(typedFrom, &why);
+    if (from.isEmpty())
+        return refusedUnchanged(why);
+    const QString to = checkedName(typedTo, &why);
+    if (to.isEmpty())
+        return refusedUnchanged(why);
+    try {
+        Connection db;
+        openCatalogue(db);
+        const QString stored = storedName(db, from);
+        if (stored.isEmpty())
+            return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(from));
+        const bool sameSet = stored.compare(to, Qt::CaseInsensitive) == 0;
+        if (!sameSet && !storedName(db, to).isEmpty())
+            return refusedUnchanged(QStringLiteral("账套“%1”已经存在").arg(to));
+        const QString live = existingFile(stored + QStringLiteral(".FDB"));
+        const QString clash = existingFile(to + QStringLiteral(".FDB"));
+        if (!sameSet && !clash.isEmpty())
+            return refusedUnchanged(QStringLiteral("数据目录中已经有文件 %1").arg(clash));
+        const QString target = filePath(to);
+        if (!live.isEmpty()) {
+            const Outcome shut = shutDown(live, stored);
+            if (!shut)
+                return shut;
+            if (!QFile::rename(live, target)) {
+                bringOnline(live);
+                return Outcome::failed(QStringLiteral("不能把 %1 改名为 %2；什么也没有改变。").arg(live, target));
+            }
+        }
+        try {
+            Transaction tr(db);
+            db.execute(QStringLiteral("UPDATE MUTILDBTABLE SET DBNAME = :to WHERE DBNAME = :n"), {{"to", to}, {"n", stored}});
+            tr.commit();
+        } catch (const DbError &) {
+            if (!live.isEmpty() && QFile::rename(target, live))
+                bringOnline(live);
+            throw;
+        }
+        if (!live.isEmpty())
+            bringOnline(target);
+        return Outcome::done(QStringLiteral("账套“%1”已改名为“%2”。").arg(stored, to));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("账套改名失败：%1").arg(e.message()));
+    }
+}
+
+Outcome ServerAdmin::backup(const QString &typed)
+{
+    QString why;
+    const QString name = checkedName(typed, &why);
+    if (name.isEmpty())
+        return refusedUnchanged(why);
+    try {
+        QString stored;
+        {
+            Connection db;
+            openCatalogue(db);
+            stored = storedName(db, name);
+        }
+        if (stored.isEmpty())
+            return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(name));
+        const QString live = existingFile(stored + QStringLiteral(".FDB"));
+        if (live.isEmpty())
+            return Outcome::failed(QStringLiteral("数据目录中没有账套“%1”的文件").arg(stored));
+        ServerBackup::Settings settings;
+        settings.host = m_folder.fbHost;
+        settings.port = m_folder.fbPort;
+        settings.user = m_folder.fbUser;
+        settings.password = m_folder.fbPassword;
+        settings.backupDir = m_folder.backupDir;
+        const ServerBackup server(m_folder.dataDir, settings);
+        const QString target = server.backupPath(stored);
+        server.makeBackup(live, target);
+        return Outcome::done(QStringLiteral("账套“%1”已备份到 %2").arg(stored, target));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("备份失败：%1").arg(e.message()));
+    }
+}
+
+Outcome ServerAdmin::restore(const QString &typed, const QString &backupFile, const BackupStream::Progress &progress)
+{
+    QString why;
+    const QString name = checkedName(typed, &why);
+    if (name.isEmpty())
+        return refusedUnchanged(why);
+    if (!QFileInfo(backupFile).isFile())
+        return refusedUnchanged(QStringLiteral("备份文件不存在：%1").arg(backupFile));
+    QString stored;
+    try {
+        Connection db;
+        openCatalogue(db);
+        stored = storedName(db, name);
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("恢复失败：%1").arg(e.message()));
+    }
+    if (stored.isEmpty())
+        return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”（先用 create 建立它）").arg(name));
+
+    QString live = existingFile(stored + QStringLiteral(".FDB"));
+    if (live.isEmpty())
+        live = filePath(stored);
+    // the backup is made a database beside the live file (where the server may open it) and
+    // checked there; the live file is replaced only by a complete account set of this program
+    const QString incoming = live + QStringLiteral(".restoring");
+    QFile::remove(incoming);
+    struct Cleanup { QString path; ~Cleanup() { QFile::remove(path); } } cleanup{incoming};
+    if (backupFile.endsWith(QLatin1String(".fbz"), Qt::CaseInsensitive)) {
+        const Outcome r = BackupStream::decompressFile(backupFile, incoming, progress);
+        if (!r)
+            return refusedUnchanged(QStringLiteral("备份文件 %1 不能恢复：%2").arg(backupFile, r.message));
+    } else if (!QFile::copy(backupFile, incoming)) {
+        return Outcome::failed(QStringLiteral("不能复制 %1；什么也没有改变。").arg(backupFile));
+    }
+    QFile(incoming).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    // a copy of a database that was shut down comes back shut down: open it for the check
+    bringOnline(incoming);
+    if (!BackupService::isAccountSet(m_folder.params(incoming), &why))
+        return refusedUnchanged(QStringLiteral("备份文件 %1 不能恢复：%2").arg(backupFile, why));
+
+    const bool hadLive = QFile::exists(live);
+    if (hadLive) {
+        const Outcome shut = shutDown(live, stored);
+        if (!shut)
+            return shut;
+    }
+    const QString previous = live + QStringLiteral(".previous");
+    if (hadLive) {
+        QFile::remove(previous);
+        if (!QFile::rename(live, previous)) {
+            bringOnline(live);
+            return Outcome::failed(QStringLiteral("不能移开 %1；什么也没有改变。").arg(live));
+        }
+    }
+    if (!QFile::rename(incoming, live)) {
+        if (hadLive && QFile::rename(previous, live))
+            bringOnline(live);
+        return Outcome::failed(QStringLiteral("不能把恢复的数据放到 %1；什么也没有改变。").arg(live));
+    }
+    return Outcome::done(hadLive ? QStringLiteral("账套“%1”已从 %2 恢复；原来的文件保留为 %3。").arg(stored, backupFile, previous)
+                                 : QStringLiteral("账套“%1”已从 %2 恢复。").arg(stored, backupFile));
+}
+
+QStringList ServerAdmin::status()
+{
+    QStringList lines;
+    lines << QStringLiteral("服务器目录：%1").arg(m_folder.root);
+    const bool firebird = answers(m_folder.fbHost, m_folder.fbPort.toInt());
+    lines << QStringLiteral("数据库服务器：%1，%2:%3 %4")
+                 .arg(processState(QDir(m_folder.root).filePath(QStringLiteral("server.pid"))), m_folder.fbHost, m_folder.fbPort,
+                      firebird ? QStringLiteral("有应答") : QStringLiteral("没有应答"));
+    QString folderHost = m_folder.folderListen;
+    if (folderHost.compare(QLatin1String("any"), Qt::CaseInsensitive) == 0 || folderHost == QLatin1String("0.0.0.0"))
+        folderHost = QStringLiteral("127.0.0.1");
+    else if (folderHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        folderHost = QStringLiteral("127.0.0.1");
+    lines << QStringLiteral("文件夹服务：%1，%2:%3 %4")
+                 .arg(processState(QDir(m_folder.root).filePath(QStringLiteral("folderd.pid"))), m_folder.folderListen)
+                 .arg(m_folder.folderPort)
+                 .arg(answers(folderHost, m_folder.folderPort) ? QStringLiteral("有应答") : QStringLiteral("没有应答"));
+    lines << QStringLiteral("账套文件：%1").arg(m_folder.dataDir);
+    lines << QStringLiteral("备份：%1").arg(m_folder.backupDir);
+    if (!firebird) {
+        lines << QStringLiteral("账套：数据库服务器没有运行，不能读取账套目录。");
+        return lines;
+    }
+    try {
+        const QList<Entry> entries = list();
+        lines << QStringLiteral("账套：%1 个").arg(entries.size());
+        for (const Entry &e : entries) {
+            const QString size = e.file.isEmpty() ? QStringLiteral("没有文件") : sizeText(e.size);
+            const QString backup = e.lastBackup.isEmpty()
+                                       ? QStringLiteral("没有备份")
+                                       : QStringLiteral("最近备份 %1（%2）")
+                                             .arg(QFileInfo(e.lastBackup).fileName(),
+                                                  e.lastBackupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+            lines << QStringLiteral("  %1  %2  %3").arg(e.name, size, backup);
+        }
+    } catch (const DbError &e) {
+        lines << QStringLiteral("账套：不能读取账套目录：%1").arg(e.message());
+    }
+    return lines;
+}

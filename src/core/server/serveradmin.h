@@ -1,0 +1,93 @@
+#pragma once
+
+#include "backup/backupstream.h"
+#include "server/serverfolder.h"
+#include "session/outcome.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Connection;
+
+// The account sets of a database server, managed on the server's host: what the workstation
+// does for local account sets, done for the server's. The catalogue is changed through the
+// Firebird server (it holds the files); the files themselves are copied, renamed and removed
+// in the data folder, and only while the database is shut down, so that no workstation is
+// attached to a file that changes under it.
+class ServerAdmin
+{
+public:
+    struct InitOptions
+    {
+        QString root;                                  // the server folder to make
+        QString address = QStringLiteral("127.0.0.1"); // the Firebird server's address
+        QString port = QStringLiteral("9291");
+        QString folderAddress;                         // the folder service's; empty: the same
+        int folderPort = 9290;
+        QString password;                              // SYSDBA's
+        QString script;                                // scripts/fbserver.sh
+    };
+    // Makes a server folder: the Firebird configuration (through the script), the template and
+    // the catalogue in data/, backup/, and folderd.ini (readable by its owner only) with the
+    // ports and the password as the folder service reads them. Refuses a folder made before.
+    // The embedded engine must be set up (the data files are built with it).
+    static Outcome init(const InitOptions &options);
+
+    struct Entry
+    {
+        QString name;
+        QDate created;
+        QString note;
+        QString file;            // its path; empty when the data folder has no such file
+        qint64 size = 0;
+        QString lastBackup;      // the newest backup's path, if any
+        QDateTime lastBackupTime;
+    };
+
+    explicit ServerAdmin(ServerFolder folder);
+
+    const ServerFolder &folder() const { return m_folder; }
+    // The program that shuts a database down and brings it back (Firebird's gfix).
+    void setGfix(const QString &program) { m_gfix = program; }
+
+    // Every account set of the catalogue. Throws DbError (naming the server tried).
+    QList<Entry> list();
+    Outcome create(const QString &name, const QString &note, const QString &password);
+    Outcome remove(const QString &name);
+    Outcome rename(const QString &from, const QString &to);
+    Outcome setPassword(const QString &name, const QString &password);
+    // A backup made on the server, as the folder service makes it for a workstation: the
+    // account set stays in use. The outcome names the file.
+    Outcome backup(const QString &name);
+    // Replaces the account set by a backup (".fbz", or a database file): inflated beside the
+    // live file, checked as an account set of this program, swapped in only when nothing is
+    // attached to the live file. The replaced file is kept as NAME.FDB.previous.
+    Outcome restore(const QString &name, const QString &backupFile, const BackupStream::Progress &progress = {});
+    // The services, their ports and the account sets, as lines for a terminal.
+    QStringList status();
+
+    // What a typed name refers to: trimmed, ".FDB" dropped once in any case. Empty, with the
+    // reason, when it cannot name an account-set file of the data folder.
+    static QString checkedName(const QString &typed, QString *why);
+
+private:
+    void openCatalogue(Connection &db) const;
+    // The catalogue's own spelling of the name; empty when it is not listed.
+    QString storedName(Connection &catalogue, const QString &name) const;
+    QString filePath(const QString &name) const;
+    // A file of the data folder with the name in any letter case, or empty.
+    QString existingFile(const QString &fileName) const;
+    // The workstations attached to a database ("192.168.1.20 (qsck)", ...).
+    QStringList attachedFrom(const QString &path) const;
+    // Shuts the database down for this tool alone; refused while anything is attached.
+    Outcome shutDown(const QString &path, const QString &name) const;
+    bool bringOnline(const QString &path, QString *error = nullptr) const;
+    bool runGfix(const QStringList &arguments, const QString &path, QString *output) const;
+    QString lastBackup(const QString &name, QDateTime *when) const;
+    QString serverText() const;
+
+    ServerFolder m_folder;
+    QString m_gfix = QStringLiteral("gfix");
+};

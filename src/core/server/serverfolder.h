@@ -1,0 +1,37 @@
+#pragma once
+
+#include "database/connection.h"
+
+#include <QString>
+
+// The folder of a database server's host, as `qsserveradmin init` makes it:
+//
+//   DIR/firebird.conf, security3.fdb, lock/, listen   the Firebird server (scripts/fbserver.sh)
+//   DIR/data/                                          the account-set files and the catalogue
+//   DIR/backup/                                        the server's backups
+//   DIR/folderd.ini                                    the folder service's configuration
+//   DIR/server.pid, folderd.pid                        the running services
+//
+// Everything the tools need is read from folderd.ini; keys that are missing take the values the
+// folder was made with (the Firebird port from DIR/listen), so that the two never disagree.
+struct ServerFolder
+{
+    QString root;            // absolute, without a trailing "/"
+    QString dataDir;
+    QString backupDir;
+    QString fbHost = QStringLiteral("127.0.0.1");
+    QString fbPort = QStringLiteral("9291");
+    QString fbUser = QStringLiteral("SYSDBA");
+    QString fbPassword;
+    QString folderListen = QStringLiteral("127.0.0.1");
+    int folderPort = 9290;
+
+    static QString configPath(const QString &root);
+    // The port the Firebird server of a folder was configured with (DIR/listen), or 9291.
+    static QString configuredFirebirdPort(const QString &root);
+    // Reads root/folderd.ini. False (and why) when the file is missing or unreadable.
+    static bool load(const QString &root, ServerFolder *folder, QString *error);
+
+    ConnectionParams params(const QString &databasePath) const;
+    QString catalogue() const;   // the catalogue's path in the data folder, in its own spelling
+};
