@@ -70,7 +70,7 @@ CONF
     # SQL string literals: single quotes doubled, so that any password is taken as it is
     local quoted_password=${password//\'/\'\'}
     local quoted_file="${dir//\'/\'\'}/security3.fdb"
-    if ! FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" isql-fb -q -bail -user SYSDBA >/dev/null <<SQL
+    if ! FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" isql-fb -q -bail -ch UTF8 -user SYSDBA >/dev/null <<SQL
 create database '$quoted_file';
 create user SYSDBA password '$quoted_password';
 commit;

@@ -1,0 +1,274 @@
+// The account sets of a server managed on its host: a server folder of its own on loopback,
+// account sets created, and the refusals that must leave everything as it was.
+
+#include "support/testsupport.h"
+#include "backup/backupstream.h"
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "server/serveradmin.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString script()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/fbserver.sh");
+}
+
+} // namespace
+
+class TestServerAdmin : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    ServerFolder m_folder;
+    bool m_started = false;
+
+    ServerAdmin admin() const { return ServerAdmin(m_folder); }
+
+    // What a refusal must leave as it was: the catalogue and the files of the data folder.
+    QStringList snapshot()
+    {
+        QStringList state;
+        for (const ServerAdmin::Entry &e : admin().list())
+            state << QStringLiteral("row %1 %2").arg(e.name, e.note);
+        for (const QString &f : QDir(m_folder.dataDir).entryList(QDir::Files))
+            state << QStringLiteral("file ") + f;
+        return state;
+    }
+
+    // An open connection to an account set, as a workstation holds one.
+    std::unique_ptr<Connection> attach(const QString &name)
+    {
+        auto db = std::make_unique<Connection>();
+        db->open(m_folder.params(QDir(m_folder.dataDir).filePath(name + QStringLiteral(".FDB"))));
+        return db;
+    }
+
+    qint64 reportCount(const QString &name)
+    {
+        return attach(name)->scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS")).toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/sbin/firebird"))) {
+            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
+                QFAIL("the Firebird server binary /usr/sbin/firebird is missing");
+            QSKIP("no Firebird server binary");
+        }
+        m_root = m_dir.filePath(QStringLiteral("服务器"));
+        ServerAdmin::InitOptions o;
+        o.root = m_root;
+        o.port = QString::number(freePort());
+        o.folderPort = freePort();
+        o.password = QStringLiteral("pw'\" 密码");
+        o.script = script();
+        const Outcome made = ServerAdmin::init(o);
+        QVERIFY2(made.ok(), qPrintable(made.message));
+        QString why;
+        QVERIFY2(ServerFolder::load(m_root, &m_folder, &why), qPrintable(why));
+        QCOMPARE(m_folder.fbPort, o.port);
+        QCOMPARE(m_folder.fbPassword, o.password);
+        QCOMPARE(QFile(ServerFolder::configPath(m_root)).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+        QProcess start;
+        start.start(QStringLiteral("bash"), {script(), QStringLiteral("start"), m_root, o.port, QStringLiteral("127.0.0.1")});
+        QVERIFY(start.waitForFinished(60000));
+        QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
+        m_started = true;
+        const Outcome created = admin().create(QStringLiteral("门店.fdb"), QStringLiteral("总店"), QStringLiteral("123"));
+        QVERIFY2(created.ok(), qPrintable(created.message));
+        QVERIFY(admin().create(QStringLiteral("分店"), {}, QStringLiteral("123")).ok());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_started)
+            QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("stop"), m_root});
+    }
+
+    void aNewAccountSetIsTheTemplatesCopyWithOneRow()
+    {
+        const QList<ServerAdmin::Entry> entries = admin().list();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].name, QStringLiteral("门店"));   // ".fdb" taken as the file's, not doubled
+        QCOMPARE(entries[0].note, QStringLiteral("总店"));
+        QCOMPARE(entries[0].file, QDir(m_folder.dataDir).filePath(QStringLiteral("门店.FDB")));
+        QCOMPARE(entries[0].size, QFileInfo(QDir(m_folder.dataDir).filePath(QStringLiteral("qsSale.FDB"))).size());
+        QVERIFY(reportCount(QStringLiteral("门店")) > 0);
+    }
+
+    void initRefusesAFolderMadeBefore()
+    {
+        ServerAdmin::InitOptions o;
+        o.root = m_root;
+        o.password = QStringLiteral("other");
+        o.script = script();
+        const QByteArray before = [&] { QFile f(ServerFolder::configPath(m_root)); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const Outcome o2 = ServerAdmin::init(o);
+        QVERIFY(!o2.ok());
+        QVERIFY2(o2.message.contains(QStringLiteral("已经建立过")), qPrintable(o2.message));
+        QFile f(ServerFolder::configPath(m_root));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void refusalsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("create: a path separator") << "create" << QStringList{"../门店"} << "不能用作文件名";
+        QTest::newRow("create: a backslash") << "create" << QStringList{"a\\b"} << "不能用作文件名";
+        QTest::newRow("create: a name that exists") << "create" << QStringList{"门店"} << "账套“门店”已经存在";
+        QTest::newRow("create: the same in another case with .FDB") << "create" << QStringList{"分店.FDB"} << "账套“分店”已经存在";
+        QTest::newRow("create: the catalogue's name") << "create" << QStringList{"mutildb"} << "不能用作账套名称";
+        QTest::newRow("create: the template's name") << "create" << QStringList{"QSSALE.FDB"} << "不能用作账套名称";
+        QTest::newRow("rename: to a name that exists") << "rename" << QStringList{"门店", "分店"} << "账套“分店”已经存在";
+        QTest::newRow("rename: to a path") << "rename" << QStringList{"门店", "x/y"} << "不能用作文件名";
+        QTest::newRow("delete: not listed") << "delete" << QStringList{"没有"} << "服务器上没有账套“没有”";
+        QTest::newRow("passwd: not listed") << "passwd" << QStringList{"没有"} << "服务器上没有账套“没有”";
+        QTest::newRow("restore: no such file") << "restore" << QStringList{"门店", "/nowhere/x.fbz"} << "备份文件不存在";
+    }
+    void refusalsChangeNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QStringList before = snapshot();
+        ServerAdmin a = admin();
+        Outcome o;
+        if (command == "create")
+            o = a.create(arguments[0], {}, "1");
+        else if (command == "rename")
+            o = a.rename(arguments[0], arguments[1]);
+        else if (command == "delete")
+            o = a.remove(arguments[0]);
+        else if (command == "passwd")
+            o = a.setPassword(arguments[0], "1");
+        else
+            o = a.restore(arguments[0], arguments[1]);
+        QVERIFY(!o.ok());
+        QVERIFY2(o.message.contains(message), qPrintable(o.message));
+        QVERIFY2(o.message.endsWith(QStringLiteral("什么也没有改变。")), qPrintable(o.message));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!QFile::exists(m_dir.filePath("门店.FDB")));
+    }
+
+    void whileAWorkstationIsAttachedNothingIsTakenAway()
+    {
+        // a backup to restore, made while nobody is attached
+        QVERIFY(admin().backup(QStringLiteral("分店")).ok());
+        QDir backups(m_folder.backupDir);
+        const QStringList made = backups.entryList({QStringLiteral("分店-*.fbz")}, QDir::Files);
+        QCOMPARE(made.size(), 1);
+        const QString backup = backups.filePath(made.first());
+
+        const QStringList before = snapshot();
+        auto workstation = attach(QStringLiteral("分店"));
+        const qint64 reports = workstation->scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS")).toLongLong();
+        const std::function<Outcome(ServerAdmin &)> actions[] = {
+            [](ServerAdmin &a) { return a.remove(QStringLiteral("分店")); },
+            [](ServerAdmin &a) { return a.rename(QStringLiteral("分店"), QStringLiteral("三店")); },
+            [&](ServerAdmin &a) { return a.restore(QStringLiteral("分店"), backup); },
+        };
+        for (const auto &action : actions) {
+            ServerAdmin a = admin();
+            const Outcome o = action(a);
+            QVERIFY(!o.ok());
+            QVERIFY2(o.message.startsWith(QStringLiteral("账套“分店”正在使用中（1 个连接：127.0.0.1")), qPrintable(o.message));
+            QVERIFY2(o.message.endsWith(QStringLiteral("什么也没有改变。")), qPrintable(o.message));
+            QCOMPARE(snapshot(), before);
+            // the workstation goes on working, and others can still open the account set
+            QCOMPARE(workstation->scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS")).toLongLong(), reports);
+            QCOMPARE(reportCount(QStringLiteral("分店")), reports);
+        }
+        workstation->close();
+
+        // once it has left, the same restore is done
+        attach(QStringLiteral("分店"))->execute(QStringLiteral("DELETE FROM REPORTS"));
+        QCOMPARE(reportCount(QStringLiteral("分店")), 0);
+        const Outcome restored = admin().restore(QStringLiteral("分店"), backup);
+        QVERIFY2(restored.ok(), qPrintable(restored.message));
+        QCOMPARE(reportCount(QStringLiteral("分店")), reports);
+        QVERIFY(QFile::exists(QDir(m_folder.dataDir).filePath(QStringLiteral("分店.FDB.previous"))));
+    }
+
+    void aDamagedBackupIsNotRestored_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QByteArray database;
+        {
+            QFile f(QDir(m_folder.dataDir).filePath(QStringLiteral("门店.FDB")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            database = f.readAll();
+        }
+        QByteArray whole = database;
+        QVERIFY(BackupStream::CompressStream(whole));
+        QByteArray notDatabase = QByteArray("这不是数据库").repeated(500);
+        QVERIFY(BackupStream::CompressStream(notDatabase));
+        QByteArray flipped = whole;
+        flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5a);
+        QTest::newRow("truncated") << whole.left(whole.size() / 3) << "不能恢复";
+        QTest::newRow("a byte changed") << flipped << "不能恢复";
+        QTest::newRow("text") << QByteArray("not a backup at all") << "不能恢复";
+        QTest::newRow("not a database inside") << notDatabase << "不是可用的账套数据库";
+    }
+    void aDamagedBackupIsNotRestored()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString file = m_dir.filePath(QStringLiteral("坏.fbz"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        const QStringList before = snapshot();
+        const qint64 reports = reportCount(QStringLiteral("门店"));
+        const Outcome o = admin().restore(QStringLiteral("门店"), file);
+        QVERIFY(!o.ok());
+        QVERIFY2(o.message.contains(message), qPrintable(o.message));
+        QVERIFY2(o.message.endsWith(QStringLiteral("什么也没有改变。")), qPrintable(o.message));
+        QCOMPARE(snapshot(), before);   // no ".restoring" left either
+        QCOMPARE(reportCount(QStringLiteral("门店")), reports);
+    }
+
+    void renameAndDeleteWhenNoOneIsAttached()
+    {
+        QVERIFY(admin().create(QStringLiteral("练习"), {}, QStringLiteral("1")).ok());
+        const Outcome renamed = admin().rename(QStringLiteral("练习"), QStringLiteral("培训"));
+        QVERIFY2(renamed.ok(), qPrintable(renamed.message));
+        QVERIFY(reportCount(QStringLiteral("培训")) > 0);   // online again under its new name
+        QVERIFY(!QFile::exists(QDir(m_folder.dataDir).filePath(QStringLiteral("练习.FDB"))));
+        const Outcome removed = admin().remove(QStringLiteral("培训"));
+        QVERIFY2(removed.ok(), qPrintable(removed.message));
+        QVERIFY(!QFile::exists(QDir(m_folder.dataDir).filePath(QStringLiteral("培训.FDB"))));
+        QStringList names;
+        for (const auto &e : admin().list())
+            names << e.name;
+        QCOMPARE(names, (QStringList{QStringLiteral("门店"), QStringLiteral("分店")}));
+    }
+};
+
+QS_TEST_MAIN(TestServerAdmin)
+#include "tst_serveradmin.moc"
