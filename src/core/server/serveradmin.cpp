@@ -50,17 +50,24 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
 }
 
-// A service of the server folder: "运行中（进程 N）" when its pid file names a live process.
-QString processState(const QString &pidFile)
+// The process id in a service's pid file when that process lives, else 0.
+qint64 livePid(const QString &pidFile)
 {
     QFile f(pidFile);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("没有运行");
+        return 0;
     bool ok = false;
     const qint64 pid = QString::fromLatin1(f.readAll()).trimmed().toLongLong(&ok);
-    if (!ok || pid <= 0 || ::kill(pid_t(pid), 0) != 0)
-        return QStringLiteral("没有运行");
-    return QStringLiteral("运行中（进程 %1）").arg(pid);
+    return ok && pid > 0 && ::kill(pid_t(pid), 0) == 0 ? pid : 0;
+}
+
+// "运行中（进程 N）", or "运行中" for a service started otherwise (by systemd).
+QString serviceState(const QString &pidFile, bool answering)
+{
+    const qint64 pid = livePid(pidFile);
+    if (answering)
+        return pid ? QStringLiteral("运行中（进程 %1）").arg(pid) : QStringLiteral("运行中");
+    return pid ? QStringLiteral("进程 %1 在运行，但端口没有应答").arg(pid) : QStringLiteral("没有运行");
 }
 
 bool answers(const QString &host, int port)
@@ -570,18 +577,18 @@ QStringList ServerAdmin::status()
     QStringList lines;
     lines << QStringLiteral("服务器目录：%1").arg(m_folder.root);
     const bool firebird = answers(m_folder.fbHost, m_folder.fbPort.toInt());
-    lines << QStringLiteral("数据库服务器：%1，%2:%3 %4")
-                 .arg(processState(QDir(m_folder.root).filePath(QStringLiteral("server.pid"))), m_folder.fbHost, m_folder.fbPort,
-                      firebird ? QStringLiteral("有应答") : QStringLiteral("没有应答"));
+    lines << QStringLiteral("数据库服务器：%1，%2:%3")
+                 .arg(serviceState(QDir(m_folder.root).filePath(QStringLiteral("server.pid")), firebird), m_folder.fbHost,
+                      m_folder.fbPort);
     QString folderHost = m_folder.folderListen;
     if (folderHost.compare(QLatin1String("any"), Qt::CaseInsensitive) == 0 || folderHost == QLatin1String("0.0.0.0"))
         folderHost = QStringLiteral("127.0.0.1");
     else if (folderHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         folderHost = QStringLiteral("127.0.0.1");
-    lines << QStringLiteral("文件夹服务：%1，%2:%3 %4")
-                 .arg(processState(QDir(m_folder.root).filePath(QStringLiteral("folderd.pid"))), m_folder.folderListen)
-                 .arg(m_folder.folderPort)
-                 .arg(answers(folderHost, m_folder.folderPort) ? QStringLiteral("有应答") : QStringLiteral("没有应答"));
+    lines << QStringLiteral("文件夹服务：%1，%2:%3")
+                 .arg(serviceState(QDir(m_folder.root).filePath(QStringLiteral("folderd.pid")), answers(folderHost, m_folder.folderPort)),
+                      m_folder.folderListen)
+                 .arg(m_folder.folderPort);
     lines << QStringLiteral("账套文件：%1").arg(m_folder.dataDir);
     lines << QStringLiteral("备份：%1").arg(m_folder.backupDir);
     if (!firebird) {
