@@ -91,6 +91,16 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath("outside.FDB")));
     }
 
+    void aTypedFileExtensionIsNotDoubled()
+    {
+        QVERIFY(m_catalogue->create(" wg1.FDB ", "", "123").ok());
+        QVERIFY(QFile::exists(data("wg1.FDB")));
+        QVERIFY(!QFile::exists(data("wg1.FDB.FDB")));
+        QCOMPARE(m_catalogue->list().first().name, QStringLiteral("wg1"));
+        // the same account set typed another way is the file that exists
+        QCOMPARE(m_catalogue->create("wg1.fdb", "", "123").message, QStringLiteral("该账套文件已存在，请重新输入。"));
+    }
+
     void passwordProtectsDeletingAndChanging()
     {
         QVERIFY(m_catalogue->create("门店账", "", "123").ok());

@@ -41,6 +41,7 @@
 #include "admin/serverconfigdialog.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +68,42 @@ bool save(QWidget &w, const QString &path)
     return ok;
 }
 
+// A workstation pointed at a server (its program folder holds the SysSet.ini written by
+// "qsck --use-server"): the account-set window listing the server's account sets, and the main
+// window after the administrator's login.
+int workstationShots(const QString &programFolder, const QString &out)
+{
+    GlobalState &g = globals();
+    g.sAppPath = QDir(programFolder).absolutePath() + u'/';
+    g.DBType = Settings::startMode(g.settingsPath());
+    if (g.DBType != DbModeServer) {
+        QTextStream(stderr) << g.settingsPath() << " does not point at a server\n";
+        return 1;
+    }
+    bool ok = true;
+    AccountSetDialog accountSets(g, QStringLiteral("123"));
+    if (!accountSets.openCatalogue())
+        return 1;
+    ok &= save(accountSets, out + QStringLiteral("/server-account-sets.png"));
+    accountSets.choose();
+    Tdm dm(g);
+    if (auto catalogue = accountSets.takeCatalogue())
+        dm.setCatalogueConnection(catalogue->takeConnection());
+    if (!OpenDataModule(dm))
+        return 1;
+    LoginDialog login(dm.connection(), g);
+    login.tryLogin();
+    if (!login.canLogin())
+        return 1;
+    login.hide();
+    MainWindow window(dm, g);
+    window.confirmExit = [] { return true; };
+    window.resize(1366, 768);
+    ok &= save(window, out + QStringLiteral("/server-main-window.png"));
+    window.close();
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,8 +112,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [] { std::exit(1); });
+    if (argc == 4 && qstrcmp(argv[1], "--workstation") == 0) {
+        FirebirdEnv::setUp(AppInfo::programDir());
+        GuiFeedback gui;
+        setFeedback(&gui);
+        InstallQtTranslations(app);
+        QDir().mkpath(QString::fromLocal8Bit(argv[3]));
+        return workstationShots(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     if (argc != 2) {
-        QTextStream(stderr) << "usage: qsscreens OUTPUT_DIR\n";
+        QTextStream(stderr) << "usage: qsscreens OUTPUT_DIR | qsscreens --workstation PROGRAM_FOLDER OUTPUT_DIR\n";
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
