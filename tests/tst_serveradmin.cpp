@@ -116,6 +116,28 @@ private slots:
         QVERIFY(reportCount(QStringLiteral("门店")) > 0);
     }
 
+    void aServerThatIsNotRunningIsNamed()
+    {
+        ServerFolder stopped = m_folder;
+        stopped.fbPort = QString::number(freePort());
+        ServerAdmin a(stopped);
+        try {
+            a.list();
+            QFAIL("listed without a server");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("数据库服务器 127.0.0.1:%1 没有应答").arg(stopped.fbPort)),
+                     qPrintable(e.message()));
+        }
+        const Outcome o = a.create(QStringLiteral("新店"), {}, QStringLiteral("1"));
+        QVERIFY(!o.ok());
+        QVERIFY2(o.message.contains(QStringLiteral("没有应答")), qPrintable(o.message));
+        QVERIFY(!QFile::exists(QDir(m_folder.dataDir).filePath(QStringLiteral("新店.FDB"))));
+        const QStringList status = a.status();
+        // the pid file names the live server of the folder, but not on this port
+        QVERIFY2(status.filter(QStringLiteral("在运行，但端口没有应答")).size() == 1, qPrintable(status.join(u'\n')));
+        QVERIFY2(status.last().contains(QStringLiteral("不能读取账套目录")), qPrintable(status.join(u'\n')));
+    }
+
     void initRefusesAFolderMadeBefore()
     {
         ServerAdmin::InitOptions o;

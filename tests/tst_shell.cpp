@@ -618,6 +618,28 @@ private slots:
             QVERIFY(login.canLogin());
         }
 
+        // an account set the catalogue lists without its file on the server: said so, and the
+        // server settings, which are right, are not offered
+        {
+            Connection cat;
+            cat.open(server.params("Mutildb.FDB"));
+            cat.execute("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBNOTE) VALUES ('缺文件', CURRENT_DATE, '')");
+        }
+        {
+            m_g.sDBName = QStringLiteral("缺文件");
+            Tdm dm(m_g);
+            QString seen;
+            bool settingsOffered = false;
+            ModalScript script({ModalScript::answerBox(&seen), [&settingsOffered](QWidget *w) {
+                                    settingsOffered = true;
+                                    static_cast<QDialog *>(w)->reject();
+                                }});
+            QVERIFY(!OpenDataModule(dm));
+            QVERIFY2(seen.startsWith(QStringLiteral("连接到远程服务器失败。服务器上打不开账套“缺文件”的文件 ")), qPrintable(seen));
+            QVERIFY2(seen.contains(QStringLiteral("qsserveradmin status")), qPrintable(seen));
+            QVERIFY(!settingsOffered);
+        }
+
         // a wrong server password: the server's own text after the fixed prefix, then the
         // configuration dialog
         IniWrite(ini, "Servercfg", "PWD", QString::fromLatin1(QByteArray("wrong").toBase64()));

@@ -191,6 +191,10 @@ void ServerAdmin::openCatalogue(Connection &db) const
     try {
         db.open(m_folder.params(path));
     } catch (const DbError &e) {
+        if (!answers(m_folder.fbHost, m_folder.fbPort.toInt()))
+            throw DbError(QStringLiteral("数据库服务器 %1:%2 没有应答：请先启动它（./run --server %3 start）")
+                              .arg(m_folder.fbHost, m_folder.fbPort, m_folder.root),
+                          e.codes(), e.sqlCode());
         throw DbError(e.message() + serverText(), e.codes(), e.sqlCode());
     }
 }

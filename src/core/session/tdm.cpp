@@ -85,6 +85,18 @@ void Tdm::setCatalogueConnection(std::unique_ptr<Connection> catalogue)
     m_catalogue = std::move(catalogue);
 }
 
+namespace {
+
+// The server was reached and logged into, but the file could not be opened.
+struct AccountSetFileError : DbError
+{
+    using DbError::DbError;
+};
+
+constexpr long IoError = 335544344L;   // isc_io_error: "I/O error during ... operation for file"
+
+} // namespace
+
 Outcome Tdm::create()
 {
     try {
@@ -101,6 +113,8 @@ Outcome Tdm::create()
         default:
             throw DbError(QStringLiteral("没有该软件连接类型"));
         }
+    } catch (const AccountSetFileError &e) {
+        return Outcome::refused(e.message());
     } catch (const DbError &e) {
         return Outcome::failed(e.message());
     }
@@ -135,14 +149,20 @@ void Tdm::ConnToYunFireBird()
     openRemote(*access);
 }
 
+
 void Tdm::openRemote(const Settings::ServerAccess &access)
 {
     WaitScope wait;
+    const QString path = m_state.sServerDir + m_state.sDBName + QStringLiteral(".FDB");
     try {
-        m_db.open(ConnectionParams::remote(access.host, access.port, m_state.sServerDir + m_state.sDBName + QStringLiteral(".FDB"),
-                                           access.user, access.password));
+        m_db.open(ConnectionParams::remote(access.host, access.port, path, access.user, access.password));
     } catch (const DbError &e) {
         m_db.close();
+        if (e.codes().contains(IoError))
+            throw AccountSetFileError(QStringLiteral("连接到远程服务器失败。服务器上打不开账套“%1”的文件 %2，"
+                                                     "请在服务器上用 qsserveradmin status 查看账套和它们的文件。\n%3")
+                                          .arg(m_state.sDBName, path, e.message()),
+                                      e.codes(), e.sqlCode());
         throw DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes(), e.sqlCode());
     }
 }

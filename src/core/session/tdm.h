@@ -35,6 +35,8 @@ public:
     // Module creation: connect in the mode of DBType and load the settings. On failure the
     // outcome holds the message; the caller shows it (and offers the connection settings in
     // modes 929 and 912) and ends the run.
+    // An account set whose file the server cannot open (the catalogue lists it, the file is
+    // missing or unreadable) is refused as a warning: the connection settings are not at fault.
     Outcome create();
 
     // Open the account-set connection; throw DbError with the message for the user.

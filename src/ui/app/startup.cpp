@@ -73,6 +73,8 @@ bool OpenDataModule(Tdm &dm)
     if (opened)
         return true;
     ShowOutcome(opened);
+    if (!opened.isError())
+        return false;   // refused for a reason the connection settings cannot mend
     GlobalState &g = dm.state();
     if (g.DBType == DbModeServer)
         ServerConfigDialog(g.settingsPath(), Settings::defaultServerPassword(g.sAppPath)).exec();
