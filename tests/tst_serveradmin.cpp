@@ -275,6 +275,27 @@ private slots:
         QCOMPARE(reportCount(QStringLiteral("门店")), reports);
     }
 
+    void aDatabaseLeftShutDownIsTakenAsItIs()
+    {
+        // a change cut off between the shutdown and the end leaves the database shut down
+        QProcess gfix;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ISC_USER", m_folder.fbUser);
+        env.insert("ISC_PASSWORD", m_folder.fbPassword);
+        gfix.setProcessEnvironment(env);
+        const QString path = QDir(m_folder.dataDir).filePath(QStringLiteral("门店.FDB"));
+        gfix.start("gfix", {"-shut", "full", "-force", "0", m_folder.params(path).attachString()});
+        QVERIFY(gfix.waitForFinished(60000));
+        QCOMPARE(gfix.exitCode(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, attach(QStringLiteral("门店")));
+        // the next change goes ahead and leaves it online
+        const Outcome renamed = admin().rename(QStringLiteral("门店"), QStringLiteral("总店"));
+        QVERIFY2(renamed.ok(), qPrintable(renamed.message));
+        QVERIFY(reportCount(QStringLiteral("总店")) > 0);
+        QVERIFY(admin().rename(QStringLiteral("总店"), QStringLiteral("门店")).ok());
+        QVERIFY(reportCount(QStringLiteral("门店")) > 0);
+    }
+
     void renameAndDeleteWhenNoOneIsAttached()
     {
         QVERIFY(admin().create(QStringLiteral("练习"), {}, QStringLiteral("1")).ok());

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr long ShutdownError = 335544528L;   // isc_shutdown: "database ... shutdown"
+
 // A refusal: what went wrong, and that nothing was changed.
 Outcome refusedUnchanged(QString reason)
 {
@@ -359,6 +361,10 @@ Outcome ServerAdmin::shutDown(const QString &path, const QString &name) const
         if (!who.isEmpty())
             return inUse(who);
     } catch (const DbError &e) {
+        // left shut down (by a change that was cut off): no one can be attached, which is the
+        // state the change needs; it is brought online at its end
+        if (e.codes().contains(ShutdownError))
+            return Outcome::done();
         return Outcome::failed(QStringLiteral("不能打开账套“%1”：%2%3").arg(name, e.message(), serverText()));
     }
     // The check above tells who is attached; the shutdown itself is what keeps everyone out:
