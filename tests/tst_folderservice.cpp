@@ -14,13 +14,6 @@
 namespace {
 const QString Key = QStringLiteral("folder-key 门店");
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // A raw client, as an attacker or a broken workstation would talk to the service.
 struct Probe
 {
@@ -69,7 +62,7 @@ struct Daemon
 
     bool start(const QTemporaryDir &dir, const QString &tag, const QString &settings, const QString &wrapper = QString())
     {
-        port = freePort();
+        port = TestSupport::freePort();
         QFile config(dir.filePath(tag + QStringLiteral(".ini")));
         if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
@@ -112,7 +105,7 @@ private slots:
         QFile set(m_dir.filePath("data/门店.FDB"));   // not a database: its backup fails after the challenge
         QVERIFY(set.open(QIODevice::WriteOnly));
         set.close();
-        m_port = freePort();
+        m_port = TestSupport::freePort();
         QFile config(m_dir.filePath("folderd.ini"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QStringLiteral("[FolderService]\nDataDir=%1\nListen=127.0.0.1\nPort=%2\nAllowBackup=1\nAllowDownload=1\nBackupKey=%3\n"
@@ -148,7 +141,7 @@ private slots:
         QFETCH(QString, listen);
         QFETCH(int, exitCode);
         QFETCH(QString, said);
-        const quint16 port = freePort();
+        const quint16 port = TestSupport::freePort();
         QFile config(m_dir.filePath("listen.ini"));
         QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
         config.write(QStringLiteral("[FolderService]\nDataDir=%1\nListen=%2\nPort=%3\n")
@@ -351,7 +344,7 @@ private slots:
 
     void anUnreachableServiceIsAnErrorForTheUser()
     {
-        const quint16 closed = freePort();
+        const quint16 closed = TestSupport::freePort();
         try {
             FolderClient::dataFolder("127.0.0.1", closed);
             QFAIL("a closed port answered");

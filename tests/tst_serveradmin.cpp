@@ -17,13 +17,6 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 QString script()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/fbserver.sh");
@@ -69,16 +62,12 @@ class TestServerAdmin : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(QStringLiteral("/usr/sbin/firebird"))) {
-            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
-                QFAIL("the Firebird server binary /usr/sbin/firebird is missing");
-            QSKIP("no Firebird server binary");
-        }
+        QS_REQUIRE_FIREBIRD_SERVER_BINARY();
         m_root = m_dir.filePath(QStringLiteral("服务器"));
         ServerAdmin::InitOptions o;
         o.root = m_root;
-        o.port = QString::number(freePort());
-        o.folderPort = freePort();
+        o.port = QString::number(TestSupport::freePort());
+        o.folderPort = TestSupport::freePort();
         o.password = QStringLiteral("pw'\" 密码");
         o.script = script();
         const Outcome made = ServerAdmin::init(o);
@@ -119,7 +108,7 @@ private slots:
     void aServerThatIsNotRunningIsNamed()
     {
         ServerFolder stopped = m_folder;
-        stopped.fbPort = QString::number(freePort());
+        stopped.fbPort = QString::number(TestSupport::freePort());
         ServerAdmin a(stopped);
         try {
             a.list();

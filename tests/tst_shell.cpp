@@ -576,10 +576,7 @@ private slots:
             cat.execute("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBNOTE) VALUES ('总店', CURRENT_DATE, '服务器上的账套')");
         }
         // the folder service next to the server
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 folderPort = probe.serverPort();
-        probe.close();
+        const quint16 folderPort = TestSupport::freePort();
         QFile config(m_dir.filePath("folderd.ini"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QStringLiteral("[FolderService]\nDataDir=%1\nPort=%2\n").arg(server.dataDir).arg(folderPort).toUtf8());

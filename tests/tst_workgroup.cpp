@@ -30,13 +30,6 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 bool answers(quint16 port)
 {
     QTcpSocket socket;
@@ -199,17 +192,13 @@ class TestWorkgroup : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(QStringLiteral("/usr/sbin/firebird"))) {
-            if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))
-                QFAIL("the Firebird server binary /usr/sbin/firebird is missing");
-            QSKIP("no Firebird server binary");
-        }
+        QS_REQUIRE_FIREBIRD_SERVER_BINARY();
         m_root = m_dir.filePath(QStringLiteral("srv"));
         m_workstation = m_dir.filePath(QStringLiteral("workstation"));
         QVERIFY(QDir().mkpath(m_workstation));
-        m_fbPort = freePort();
+        m_fbPort = TestSupport::freePort();
         do
-            m_folderPort = freePort();
+            m_folderPort = TestSupport::freePort();
         while (m_folderPort == m_fbPort);
     }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 
 namespace TestSupport {
 
@@ -64,6 +65,13 @@ Server server()
     s.script = qEnvironmentVariable("QS_TEST_FB_SCRIPT");
     s.available = !s.host.isEmpty() && !s.port.isEmpty() && !s.folder.isEmpty();
     return s;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 } // namespace TestSupport

@@ -50,7 +50,19 @@ struct Server
 };
 Server server();
 
+// A loopback port that nothing listens on at the moment.
+quint16 freePort();
+
 } // namespace TestSupport
+
+// In a test function: a skip when this machine has no Firebird server binary to start a server
+// of the test's own (a failure when ./test requires one through QS_TEST_REQUIRE_SERVER).
+#define QS_REQUIRE_FIREBIRD_SERVER_BINARY()                                                        \
+    if (!QFile::exists(QStringLiteral("/usr/sbin/firebird"))) {                                    \
+        if (qEnvironmentVariableIntValue("QS_TEST_REQUIRE_SERVER"))                                \
+            QFAIL("the Firebird server binary /usr/sbin/firebird is missing");                     \
+        QSKIP("no Firebird server binary");                                                        \
+    }
 
 // In a test function: the test server, or a skip when there is none (a failure when ./test
 // requires one through QS_TEST_REQUIRE_SERVER).

@@ -19,7 +19,6 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <csignal>
@@ -207,6 +206,19 @@ QString ServerAdmin::storedName(Connection &catalogue, const QString &name) cons
                             {{"n", name}}).toString().trimmed();
 }
 
+Outcome ServerAdmin::openListed(Connection &catalogue, const QString &typed, QString *stored) const
+{
+    QString why;
+    const QString name = checkedName(typed, &why);
+    if (name.isEmpty())
+        return refusedUnchanged(why);
+    openCatalogue(catalogue);
+    *stored = storedName(catalogue, name);
+    if (stored->isEmpty())
+        return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(name));
+    return Outcome::done();
+}
+
 QString ServerAdmin::filePath(const QString &name) const
 {
     return QDir(m_folder.dataDir).filePath(name + QStringLiteral(".FDB"));
@@ -223,12 +235,11 @@ QString ServerAdmin::existingFile(const QString &fileName) const
 
 QString ServerAdmin::lastBackup(const QString &name, QDateTime *when) const
 {
-    const QRegularExpression pattern(QStringLiteral("^%1-\\d{8}-\\d{6}-\\d{3}\\.fbz$").arg(QRegularExpression::escape(name)));
     QString newest;
     QDateTime newestTime;
     const QDir backups(m_folder.backupDir);
     for (const QFileInfo &f : backups.entryInfoList({QStringLiteral("*.fbz")}, QDir::Files)) {
-        if (!pattern.match(f.fileName()).hasMatch())
+        if (!ServerBackup::isBackupOf(name, f.fileName()))
             continue;
         if (newest.isEmpty() || f.lastModified() > newestTime) {
             newest = f.absoluteFilePath();
@@ -296,16 +307,12 @@ Outcome ServerAdmin::create(const QString &typed, const QString &note, const QSt
 
 Outcome ServerAdmin::setPassword(const QString &typed, const QString &password)
 {
-    QString why;
-    const QString name = checkedName(typed, &why);
-    if (name.isEmpty())
-        return refusedUnchanged(why);
     try {
         Connection db;
-        openCatalogue(db);
-        const QString stored = storedName(db, name);
-        if (stored.isEmpty())
-            return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(name));
+        QString stored;
+        const Outcome listed = openListed(db, typed, &stored);
+        if (!listed)
+            return listed;
         db.execute(QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = :p WHERE DBNAME = :n"),
                    {{"p", PasswordHash::hash(password.trimmed())}, {"n", stored}});
         return Outcome::done(QStringLiteral("账套“%1”的密码已修改。").arg(stored));
@@ -394,16 +401,12 @@ bool ServerAdmin::bringOnline(const QString &path, QString *error) const
 
 Outcome ServerAdmin::remove(const QString &typed)
 {
-    QString why;
-    const QString name = checkedName(typed, &why);
-    if (name.isEmpty())
-        return refusedUnchanged(why);
     try {
         Connection db;
-        openCatalogue(db);
-        const QString stored = storedName(db, name);
-        if (stored.isEmpty())
-            return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(name));
+        QString stored;
+        const Outcome listed = openListed(db, typed, &stored);
+        if (!listed)
+            return listed;
         const QString live = existingFile(stored + QStringLiteral(".FDB"));
         if (!live.isEmpty()) {
             const Outcome shut = shutDown(live, stored);
@@ -488,29 +491,18 @@ Outcome ServerAdmin::rename(const QString &typedFrom, const QString &typedTo)
 
 Outcome ServerAdmin::backup(const QString &typed)
 {
-    QString why;
-    const QString name = checkedName(typed, &why);
-    if (name.isEmpty())
-        return refusedUnchanged(why);
     try {
         QString stored;
         {
             Connection db;
-            openCatalogue(db);
-            stored = storedName(db, name);
+            const Outcome listed = openListed(db, typed, &stored);
+            if (!listed)
+                return listed;
         }
-        if (stored.isEmpty())
-            return refusedUnchanged(QStringLiteral("服务器上没有账套“%1”").arg(name));
         const QString live = existingFile(stored + QStringLiteral(".FDB"));
         if (live.isEmpty())
             return Outcome::failed(QStringLiteral("数据目录中没有账套“%1”的文件").arg(stored));
-        ServerBackup::Settings settings;
-        settings.host = m_folder.fbHost;
-        settings.port = m_folder.fbPort;
-        settings.user = m_folder.fbUser;
-        settings.password = m_folder.fbPassword;
-        settings.backupDir = m_folder.backupDir;
-        const ServerBackup server(m_folder.dataDir, settings);
+        const ServerBackup server(m_folder.dataDir, m_folder.backupSettings());
         const QString target = server.backupPath(stored);
         server.makeBackup(live, target);
         return Outcome::done(QStringLiteral("账套“%1”已备份到 %2").arg(stored, target));

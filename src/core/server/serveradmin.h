@@ -76,6 +76,9 @@ private:
     void openCatalogue(Connection &db) const;
     // The catalogue's own spelling of the name; empty when it is not listed.
     QString storedName(Connection &catalogue, const QString &name) const;
+    // Checks a typed name, opens the catalogue and finds the name's own spelling there. A
+    // refusal when the name cannot be an account set's or is not listed. Throws DbError.
+    Outcome openListed(Connection &catalogue, const QString &typed, QString *stored) const;
     QString filePath(const QString &name) const;
     // A file of the data folder with the name in any letter case, or empty.
     QString existingFile(const QString &fileName) const;

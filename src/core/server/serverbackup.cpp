@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 ServerBackup::ServerBackup(const QString &dataDir, Settings settings) : m_dataDir(dataDir), m_settings(std::move(settings))
 {
@@ -46,6 +47,13 @@ QString ServerBackup::backupPath(const QString &name) const
     return QDir(m_settings.backupDir).filePath(name.trimmed() + QStringLiteral("-")
                                                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))
                                                  + QStringLiteral(".fbz"));
+}
+
+bool ServerBackup::isBackupOf(const QString &name, const QString &fileName)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-\\d{8}-\\d{6}-\\d{3}\\.fbz$").arg(QRegularExpression::escape(name.trimmed())));
+    return pattern.match(fileName).hasMatch();
 }
 
 void ServerBackup::makeBackup(const QString &databasePath, const QString &target) const

@@ -36,6 +36,8 @@ public:
     void endLeftBackups() const;
     // A new time-stamped name for a backup of the account set in the backup folder.
     QString backupPath(const QString &name) const;
+    // Whether a file name is one that backupPath gives the account set.
+    static bool isBackupOf(const QString &name, const QString &fileName);
 
 private:
     void open(Connection &db, const QString &path) const;

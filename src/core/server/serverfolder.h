@@ -1,8 +1,11 @@
 #pragma once
 
 #include "database/connection.h"
+#include "server/serverbackup.h"
 
 #include <QString>
+
+class IniFile;
 
 // The folder of a database server's host, as `qsserveradmin init` makes it:
 //
@@ -23,15 +26,22 @@ struct ServerFolder
     QString fbPort = QStringLiteral("9291");
     QString fbUser = QStringLiteral("SYSDBA");
     QString fbPassword;
+    QString nbackup = QStringLiteral("nbackup");
     QString folderListen = QStringLiteral("127.0.0.1");
     int folderPort = 9290;
 
     static QString configPath(const QString &root);
     // The port the Firebird server of a folder was configured with (DIR/listen), or 9291.
     static QString configuredFirebirdPort(const QString &root);
-    // Reads root/folderd.ini. False (and why) when the file is missing or unreadable.
+    // The settings of a folder service's configuration (the folder is the file's); DataDir
+    // stays empty when the file has none.
+    static ServerFolder fromConfig(const IniFile &config);
+    // Reads root/folderd.ini, DataDir defaulting to root/data. False (and why) when the file
+    // is missing or unreadable.
     static bool load(const QString &root, ServerFolder *folder, QString *error);
 
     ConnectionParams params(const QString &databasePath) const;
-    QString catalogue() const;   // the catalogue's path in the data folder, in its own spelling
+    QString catalogue() const;
+    // What the server's backups need to reach Firebird, and where they go.
+    ServerBackup::Settings backupSettings() const;   // the catalogue's path in the data folder, in its own spelling
 };

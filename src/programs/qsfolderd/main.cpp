@@ -34,7 +34,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QTextStream>
 
@@ -56,8 +55,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString section = QStringLiteral("FolderService");
-    const QString dataDir = config.readString(section, QStringLiteral("DataDir"));
-    const QString listen = config.readString(section, QStringLiteral("Listen"), QStringLiteral("127.0.0.1")).trimmed();
+    const ServerFolder folder = ServerFolder::fromConfig(config);
+    const QString &dataDir = folder.dataDir;
+    const QString &listen = folder.folderListen;
     // an address that does not parse must never become "every interface"
     QHostAddress address;
     if (listen.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -68,20 +68,13 @@ int main(int argc, char **argv)
         err << "Listen is not an address: \"" << listen << "\" (an IP address, localhost or any; no comments on the line)\n";
         return 2;
     }
-    const int port = config.readInteger(section, QStringLiteral("Port"), 9290);
+    const int port = folder.folderPort;
     if (dataDir.isEmpty() || !QDir(dataDir).exists()) {
         err << "DataDir is missing or does not exist: " << dataDir << "\n";
         return 2;
     }
     FolderService service(dataDir);
-    ServerBackup::Settings backup;
-    backup.backupDir = config.readString(section, QStringLiteral("BackupDir"));
-    backup.host = config.readString(section, QStringLiteral("FbHost"), backup.host);
-    backup.port = config.readString(section, QStringLiteral("FbPort"),
-                                    ServerFolder::configuredFirebirdPort(QFileInfo(config.path()).absolutePath()));
-    backup.user = config.readString(section, QStringLiteral("FbUser"), backup.user);
-    backup.password = Settings::decodePassword(config.readString(section, QStringLiteral("FbPassword")));
-    backup.nbackup = config.readString(section, QStringLiteral("Nbackup"), backup.nbackup);
+    const ServerBackup::Settings backup = folder.backupSettings();
     FolderService::Access access;
     access.backups = config.readInteger(section, QStringLiteral("AllowBackup"), 0) != 0;
     access.downloads = config.readInteger(section, QStringLiteral("AllowDownload"), 0) != 0;
