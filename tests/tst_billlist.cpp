@@ -3,8 +3,8 @@
 
 #include "bills/billsearch.h"
 #include "bills/posting.h"
-#include "bills/sxchbill.h"
-#include "bills/sxchlist.h"
+#include "bills/basebillform.h"
+#include "bills/tradebilllist.h"
 #include "bills/tradebills.h"
 #include "grid/datagrid.h"
 #include "grid/datasetmodel.h"
@@ -58,10 +58,10 @@ private:
         return ModalScript::answering(action, answers);
     }
 
-    std::unique_ptr<TfrmSXCH> openList(int *entries = nullptr)
+    std::unique_ptr<TfrmTradeBillList> openList(int *entries = nullptr)
     {
-        auto list = std::make_unique<TfrmSXCH>(*m_set.dm);
-        list->showEntry = [entries](TfrmSXCHBill &) {
+        auto list = std::make_unique<TfrmTradeBillList>(*m_set.dm, *BillKinds::byCode("XS"));
+        list->showEntry = [entries](TfrmBaseBillForm &) {
             if (entries)
                 ++*entries;
         };
@@ -69,7 +69,7 @@ private:
         return list;
     }
 
-    int rows(TfrmSXCH &list) { return list.mainGrid()->model()->rowCount(); }
+    int rows(TfrmTradeBillList &list) { return list.mainGrid()->model()->rowCount(); }
 
 private slots:
     void init()
@@ -104,7 +104,7 @@ private slots:
     // This month's bills, newest first, unaudited in red; the lines of the current bill by SH.
     void theListShowsThePeriodAndTheLines()
     {
-        std::unique_ptr<TfrmSXCH> list = openList();
+        std::unique_ptr<TfrmTradeBillList> list = openList();
         QCOMPARE(rows(*list), 3);
         QCOMPARE(list->currentCode(), m_codes[2]);   // ORDER BY BILLCODE DESC
         QCOMPARE(list->pageText(), QStringLiteral("第1页"));
@@ -177,7 +177,7 @@ private slots:
     void theOperationsCheckAndPost()
     {
         int entries = 0;
-        std::unique_ptr<TfrmSXCH> list = openList(&entries);
+        std::unique_ptr<TfrmTradeBillList> list = openList(&entries);
         list->selectBill(m_codes[0]);
         QCOMPARE(answering([&] { list->EditRecord(); }), QStringList{QStringLiteral("已审核的单据不能修改，请点击去审后再修改。")});
         QCOMPARE(answering([&] { list->DelRecord(); }), QStringList{QStringLiteral("单据已审核不能删除，请点击去审后再删除。")});

@@ -4,7 +4,7 @@
 #include "bills/billgrid.h"
 #include "bills/linecalc.h"
 #include "bills/selectbill.h"
-#include "bills/sxchbill.h"
+#include "bills/tradebill.h"
 #include "bills/tradebills.h"
 #include "database/decimal.h"
 #include "grid/datagrid.h"
@@ -36,10 +36,10 @@ private:
 
     Connection &db() { return m_set.db(); }
 
-    std::unique_ptr<TfrmSXCHBill> newBill()
+    std::unique_ptr<TfrmTradeBill> newBill()
     {
-        auto w = std::make_unique<TfrmSXCHBill>(*m_set.dm);
-        w->pickCustomer = [this] { return db().query("SELECT * FROM ZLCUSTOM WHERE CUSCODE = 'K1'"); };
+        auto w = std::make_unique<TfrmTradeBill>(*m_set.dm, *BillKinds::byCode("XS"));
+        w->pickPartner = [this] { return db().query("SELECT * FROM ZLCUSTOM WHERE CUSCODE = 'K1'"); };
         w->pickEmployee = [] { return QStringLiteral("张三"); };
         w->AddRecord();
         return w;
@@ -126,7 +126,7 @@ private slots:
     // save, audit; the stock is posted.
     void aDeliveryEnteredByKeyboardIsSavedAndAudited()
     {
-        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        std::unique_ptr<TfrmTradeBill> w = newBill();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->edtEmp()->text(), QStringLiteral("张三"));
@@ -140,58 +140,58 @@ private slots:
             QVERIFY(scan->hasFocus());
         }
         BillGrid *grid = w->strGrid();
-        QCOMPARE(grid->text(0, 1), QString("S1"));
-        QCOMPARE(grid->text(0, 8), QString("2.00"));   // the second scan added one
-        QCOMPARE(grid->text(0, 12), QString("20.00"));
-        QCOMPARE(grid->text(0, 14), QString("6.5"));   // the cost keeps its places
-        QVERIFY(grid->text(1, 1).isEmpty());
+        QCOMPARE(grid->text(0, "SPCODE"), QString("S1"));
+        QCOMPARE(grid->text(0, "SPQTY"), QString("2.00"));   // the second scan added one
+        QCOMPARE(grid->text(0, "SPMONEY"), QString("20.00"));
+        QCOMPARE(grid->text(0, "SPINPRICE"), QString("6.5"));   // the cost keeps its places
+        QVERIFY(grid->text(1, "SPCODE").isEmpty());
 
         // through the cells: quantity 3, price 12, discount 0.5, Enter on to the note
         grid->setFocus();
-        grid->goTo(0, 8);
+        grid->goTo(0, grid->column("SPQTY"));
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(qobject_cast<QLineEdit *>(editor));
         static_cast<QLineEdit *>(editor)->selectAll();
         typeInto(editor, "3");
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(grid->currentColumn(), 9);
+        QCOMPARE(grid->currentColumn(), grid->column("SPPRICE"));
         editor = QApplication::focusWidget();
         static_cast<QLineEdit *>(editor)->selectAll();
         typeInto(editor, "12x");   // the letter is discarded
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(grid->text(0, 9), QString("12"));
-        QCOMPARE(grid->currentColumn(), 10);
+        QCOMPARE(grid->text(0, "SPPRICE"), QString("12"));
+        QCOMPARE(grid->currentColumn(), grid->column("JK"));
         editor = QApplication::focusWidget();
         static_cast<QLineEdit *>(editor)->selectAll();
         typeInto(editor, "0.5");
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(grid->currentColumn(), 11);
+        QCOMPARE(grid->currentColumn(), grid->column("JKPRICE"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(grid->currentColumn(), 13);
+        QCOMPARE(grid->currentColumn(), grid->column("SPNOTE"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(grid->currentRow(), 1);
-        QCOMPARE(grid->currentColumn(), 1);
-        QCOMPARE(grid->text(0, 12), QString("18.00"));
+        QCOMPARE(grid->currentColumn(), grid->column("SPCODE"));
+        QCOMPARE(grid->text(0, "SPMONEY"), QString("18.00"));
         QCOMPARE(w->field("edtSumMoney")->text(), QString("18.00"));
 
         // the keypad types into the grid too: 4 in the quantity of the second line
         w->keypadBox()->setChecked(true);
         QVERIFY(w->keypad()->isVisible());
-        grid->setCurrentCell(0, 8);
-        grid->goTo(0, 8);
+        grid->setCurrentCell(0, grid->column("SPQTY"));
+        grid->goTo(0, grid->column("SPQTY"));
         static_cast<QLineEdit *>(QApplication::focusWidget())->selectAll();
         for (QPushButton *key : w->keypad()->findChildren<QPushButton *>())
             if (key->text() == "4")
                 key->click();
-        QCOMPARE(grid->text(0, 8), QString("4"));
+        QCOMPARE(grid->text(0, "SPQTY"), QString("4"));
         for (QPushButton *key : w->keypad()->findChildren<QPushButton *>())
             if (key->text() == QStringLiteral("回车"))
                 key->click();
-        QCOMPARE(grid->currentColumn(), 9);
+        QCOMPARE(grid->currentColumn(), grid->column("SPPRICE"));
         w->keypad()->findChild<QPushButton *>("btnKeypadClose")->click();
         QVERIFY(!w->keypad()->isVisible());
         QVERIFY(!w->keypadBox()->isChecked());
-        QCOMPARE(grid->text(0, 12), QString("24.00"));
+        QCOMPARE(grid->text(0, "SPMONEY"), QString("24.00"));
 
         // the customer by Enter in its field; then save: the question, audit "是"
         w->field("edtCustom")->setFocus();
@@ -225,29 +225,29 @@ private slots:
     // The checks before saving, in order; the stock question; nothing written on a refusal.
     void theChecksComeInOrder()
     {
-        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        std::unique_ptr<TfrmTradeBill> w = newBill();
         w->edtEmp()->clear();
         w->pickEmployee = [] { return QString(); };
-        w->pickCustomer = [] { return DataSet(); };
+        w->pickPartner = [] { return DataSet(); };
         QCOMPARE(answering([&] { w->save(); }, {true}), QStringList{QStringLiteral("请选择经手人。")});
         w->edtEmp()->setText(QStringLiteral("张三"));
         QCOMPARE(answering([&] { w->save(); }, {true}), QStringList{QStringLiteral("请选择客户。")});
-        w->setCustomer("K1", QStringLiteral("华联超市"));
+        w->setPartner("K1", QStringLiteral("华联超市"));
         QCOMPARE(answering([&] { w->save(); }, {true}), QStringList{QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息")});
         QCOMPARE(w->field("edtWLMoney")->text(), QString("0.00"));
 
         // stock 5: a line of 6 asks, "否" stops; two lines of 3 do not ask
         m_set.state.iStockTip = 1;
         w->FillSpToGrid(db().query("SELECT a.*, 5 AS SPQTY, 6.5 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
-        w->strGrid()->setText(0, 8, "6");
+        w->strGrid()->setText(0, "SPQTY", "6");
         w->computeLines();
         QCOMPARE(answering([&] { w->save(); }, {false}),
                  QStringList{QStringLiteral("商品【S1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")});
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 0);
-        w->strGrid()->setText(0, 8, "3");
-        w->strGrid()->setCurrentCell(1, 1);
+        w->strGrid()->setText(0, "SPQTY", "3");
+        w->strGrid()->setCurrentCell(1, w->strGrid()->column("SPCODE"));
         w->FillSpToGrid(db().query("SELECT a.*, 5 AS SPQTY, 6.5 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
-        w->strGrid()->setText(1, 8, "3");
+        w->strGrid()->setText(1, "SPQTY", "3");
         w->computeLines();
         // freight does not change the amount due
         w->field("edtWLMoney")->setText("7");
@@ -285,36 +285,50 @@ private slots:
         b.due = d("24");
         QVERIFY(TradeBills::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
 
-        auto w = std::make_unique<TfrmSXCHBill>(*m_set.dm);
+        auto w = std::make_unique<TfrmTradeBill>(*m_set.dm, *BillKinds::byCode("XS"));
         w->EditRecord(b.code);
-        QCOMPARE(w->strGrid()->text(0, 10), QString("0.8"));
+        QCOMPARE(w->strGrid()->text(0, "JK"), QString("0.8"));
         QCOMPARE(w->field("edtCustom")->text(), QStringLiteral("K)1)华联超市"));
-        answering([&] { w->save(); }, {false});
+        // the edit is stored: a new quantity and the amount received
+        w->strGrid()->setText(0, "SPQTY", "5");
+        w->computeLines();
+        w->field("edtGetedMoney")->setText("15");
+        QCOMPARE(answering([&] { w->save(); }, {false}), QStringList{QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？")});
         TradeBill again = TradeBills::load(db(), *BillKinds::byCode("XS"), b.code);
+        QCOMPARE(again.lines.size(), 1);
+        QCOMPARE(again.lines[0].qty, d("5"));
         QCOMPARE(again.lines[0].discount, d("0.8"));
-        QCOMPARE(again.lines[0].amount, d("24"));
+        QCOMPARE(again.lines[0].amount, d("40"));
+        QCOMPARE(again.total, d("40"));
+        QCOMPARE(again.due, d("40"));
+        QCOMPARE(again.received, d("15"));
         QCOMPARE(again.partnerCode, QStringLiteral("K)1"));
 
-        auto copy = std::make_unique<TfrmSXCHBill>(*m_set.dm);
+        auto copy = std::make_unique<TfrmTradeBill>(*m_set.dm, *BillKinds::byCode("XS"));
         copy->CopyRecord(b.code);
         QVERIFY(copy->edtCode()->text().isEmpty());
         QCOMPARE(copy->dDate()->date(), QDate::currentDate());
         QCOMPARE(copy->cbbStock()->currentText(), QStringLiteral("主仓"));
-        QCOMPARE(copy->customerCode(), QStringLiteral("K)1"));
+        QCOMPARE(copy->partnerCode(), QStringLiteral("K)1"));
         answering([&] { copy->save(); }, {false});
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 2);
-        QVERIFY(copy->edtCode()->text() != b.code);
+        const QString copied = copy->edtCode()->text();
+        QVERIFY2(copied.startsWith("XS.") && copied != b.code, qPrintable(copied));
+        const TradeBill stored = TradeBills::load(db(), *BillKinds::byCode("XS"), copied);
+        QCOMPARE(stored.date, QDate::currentDate());
+        QCOMPARE(stored.lines.size(), 1);
+        QCOMPARE(stored.lines[0].qty, d("5"));
     }
 
     // A scan into a full grid changes nothing and says so.
     void aScanIntoAFullGridChangesNothing()
     {
-        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        std::unique_ptr<TfrmTradeBill> w = newBill();
         for (int r = 0; r < BillGrid::Lines; ++r)
-            w->strGrid()->setText(r, 1, QStringLiteral("X%1").arg(r));
+            w->strGrid()->setText(r, "SPCODE", QStringLiteral("X%1").arg(r));
         const QStringList seen = answering([&] { w->FillSpToGrid_SN("6902"); }, {true});
         QCOMPARE(seen, QStringList{QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。")});
-        QCOMPARE(w->strGrid()->text(0, 1), QString("X0"));
+        QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("X0"));
     }
 
     // Lines from an earlier purchase receipt: the ticked lines replace the grid, in tick
@@ -354,18 +368,18 @@ private slots:
         QVERIFY(picker.FIsSelect);
         const DataSet chosen = picker.chosen();
 
-        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        std::unique_ptr<TfrmTradeBill> w = newBill();
         for (int r = 0; r < 5; ++r)
-            w->strGrid()->setText(r, 1, QStringLiteral("OLD%1").arg(r));
+            w->strGrid()->setText(r, "SPCODE", QStringLiteral("OLD%1").arg(r));
         w->pickEarlierLines = [&chosen](const QString &type) { return type == "JH" ? chosen : DataSet(); };
         w->fillFromEarlierBill(QStringLiteral("JH"));
         QCOMPARE(w->strGrid()->filledCount(), 3);
-        QCOMPARE(w->strGrid()->text(0, 1), QString("R4"));   // the order of the ticks
-        QCOMPARE(w->strGrid()->text(1, 1), QString("R1"));
-        QCOMPARE(w->strGrid()->text(0, 10), QString("0.875"));
-        QCOMPARE(w->strGrid()->text(0, 11), QString("8.75"));
-        QCOMPARE(w->strGrid()->text(0, 12), QString("35.00"));
-        QCOMPARE(w->strGrid()->text(0, 14), QString("6.1234"));
+        QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("R4"));   // the order of the ticks
+        QCOMPARE(w->strGrid()->text(1, "SPCODE"), QString("R1"));
+        QCOMPARE(w->strGrid()->text(0, "JK"), QString("0.875"));
+        QCOMPARE(w->strGrid()->text(0, "JKPRICE"), QString("8.75"));
+        QCOMPARE(w->strGrid()->text(0, "SPMONEY"), QString("35.00"));
+        QCOMPARE(w->strGrid()->text(0, "SPINPRICE"), QString("6.1234"));
         QCOMPARE(w->field("edtSumMoney")->text(), QString("70.00"));
     }
 
@@ -373,20 +387,20 @@ private slots:
     // current line only.
     void thePriceLookup()
     {
-        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        std::unique_ptr<TfrmTradeBill> w = newBill();
         w->pickPrice = [](const QString &) { return QStringLiteral("9.5"); };
         QCOMPARE(answering([&] { w->lookupPrice(); }, {true}), QStringList{QStringLiteral("请选择客户。")});
-        w->setCustomer("K1", QStringLiteral("华联超市"));
-        w->strGrid()->setCurrentCell(0, 9);
+        w->setPartner("K1", QStringLiteral("华联超市"));
+        w->strGrid()->setCurrentCell(0, w->strGrid()->column("SPPRICE"));
         QCOMPARE(answering([&] { w->lookupPrice(); }, {true}), QStringList{QStringLiteral("请选择该行的商品信息。")});
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
-        w->strGrid()->setCurrentCell(1, 1);
+        w->strGrid()->setCurrentCell(1, w->strGrid()->column("SPCODE"));
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S2'"));
-        w->strGrid()->setCurrentCell(0, 9);
+        w->strGrid()->setCurrentCell(0, w->strGrid()->column("SPPRICE"));
         w->lookupPrice();
-        QCOMPARE(w->strGrid()->text(0, 9), QString("9.5"));
-        QCOMPARE(w->strGrid()->text(0, 12), QString("9.50"));
-        QCOMPARE(w->strGrid()->text(1, 9), QString("5.00"));
+        QCOMPARE(w->strGrid()->text(0, "SPPRICE"), QString("9.5"));
+        QCOMPARE(w->strGrid()->text(0, "SPMONEY"), QString("9.50"));
+        QCOMPARE(w->strGrid()->text(1, "SPPRICE"), QString("5.00"));
 
         // the dialog itself lists the prices of earlier deliveries to this customer
         TradeBill b;
@@ -417,7 +431,7 @@ private slots:
     {
         db().execute("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'BILLMAN', '业务员', 'SXCH')");
         m_set.state.fieldCaptions = db().query("SELECT * FROM SYSFIELDINFO");
-        std::unique_ptr<TfrmSXCHBill> w = newBill();
+        std::unique_ptr<TfrmTradeBill> w = newBill();
         w->show();
         QStringList texts;
         for (QLabel *l : w->findChildren<QLabel *>())

@@ -21,8 +21,8 @@
 #include "admin/ownpassworddialog.h"
 #include "admin/questiondialog.h"
 #include "bills/posting.h"
-#include "bills/sxchbill.h"
-#include "bills/sxchlist.h"
+#include "bills/tradebill.h"
+#include "bills/tradebilllist.h"
 #include "bills/tradebills.h"
 #include "exchange/excelimport.h"
 #include "exchange/xlsxexport.h"
@@ -375,15 +375,21 @@ int main(int argc, char **argv)
             codes << b.code;
         }
         PostStock(db, *BillKinds::byCode(QStringLiteral("XS")), codes[0], PostAction::Audit, QStringLiteral("管理员"));
-        TfrmSXCH list(dm);
+        const BillKind &sales = *BillKinds::byCode(QStringLiteral("XS"));
+        TfrmTradeBillList list(dm, sales);
         list.resize(1300, 720);
         ok &= save(list, out + QStringLiteral("/sales-list.png"));
         list.hide();
-        TfrmSXCHBill entry(dm);
+        TfrmTradeBill entry(dm, sales);
         entry.EditRecord(codes[1]);
         entry.resize(1200, 700);
         ok &= save(entry, out + QStringLiteral("/sales-entry.png"));
         entry.hide();
+        TfrmTradeBill salesReturn(dm, *BillKinds::byCode(QStringLiteral("XT")));
+        salesReturn.AddRecord();
+        salesReturn.resize(1200, 700);
+        ok &= save(salesReturn, out + QStringLiteral("/sales-return-entry.png"));
+        salesReturn.hide();
         TfrmBillReport print(dm);
         print.printfclosefrm = 1;
         print.prepare(TBillType::btSXCH, codes[0]);

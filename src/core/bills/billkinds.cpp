@@ -9,9 +9,9 @@ using T = TBillType;
 
 const BillKind kKinds[] = {
     {"XS", "SXCH", "销售送货单", "销售送货单管理", "BUSBILL", "BUSBILL_2", "XS.", E::Out, C::Unchanged, P::Customer, "mmSXCH",
-     T::btSXCH, "fdSXCH1", "SELECT * FROM BUSBILL WHERE BILLTYPE='XS'", nullptr, true},
+     T::btSXCH, "fdSXCH1", "SELECT * FROM BUSBILL WHERE BILLTYPE='XS'", nullptr, true, "SPOUTPRICE"},
     {"XT", "SXTH", "销售退货单", "销售退货单管理", "BUSBILL", "BUSBILL_2", "XT.", E::In, C::Unchanged, P::Customer, "mmSXTH",
-     T::btSXTH, "fdSXTH", "SELECT * FROM BUSBILL WHERE BILLTYPE='XT'", nullptr, false},
+     T::btSXTH, "fdSXTH", "SELECT * FROM BUSBILL WHERE BILLTYPE='XT'", nullptr, false, "SPOUTPRICE"},
     {"JH", "CKJH", "采购进货单", "采购进货管理", "BUSBILL", "BUSBILL_2", "JH.", E::In, C::AverageIn, P::Supplier, "mmCKJH",
      T::btCKJH, "fdCKJH", "SELECT * FROM BUSBILL WHERE BILLTYPE='JH'", "JKPRICE", true},
     {"TH", "CKTH", "采购退货单", "采购退货管理", "BUSBILL", "BUSBILL_2", "TH.", E::Out, C::AverageOut, P::Supplier, "mmCKTH",
@@ -25,7 +25,7 @@ const BillKind kKinds[] = {
     {"RK", "SPRK", "其它入库单", "其它入库管理", "RKBILL", "RKBILL_2", "RK.", E::In, C::Updated, P::Unit, "mmSPRK",
      T::btSPRK, "fdSPRK", "SELECT * FROM RKBILL WHERE BILLTYPE='RK'", nullptr, false},
     {"CK", "SPCK", "其它出库单", "其它出库管理", "RKBILL", "RKBILL_2", "CK.", E::Out, C::Unchanged, P::Unit, "mmSPCK",
-     T::btSPCK, "fdSPCK", "SELECT * FROM RKBILL WHERE BILLTYPE='CK'", nullptr, false},
+     T::btSPCK, "fdSPCK", "SELECT * FROM RKBILL WHERE BILLTYPE='CK'", nullptr, false, "SPOUTPRICE"},
     {"DB", "CKDB", "仓库调货单", "仓库调货管理", "DBBILL", "DBBILL_2", "DB.", E::Transfer, C::TransferIn, P::None, "mmCKDB",
      T::btCKDB, "fdCKDB", "SELECT * FROM DBBILL", nullptr, false},
     {"PD", "KCPD", "仓库盘点单", "仓库盘点管理", "PDBILL", "PDBILL_2", "PD.", E::Count, C::Unchanged, P::None, "mmCKPD",

@@ -50,6 +50,8 @@ struct BillKind
     const char *firstPriceColumn = nullptr;
     // Whether auditing and un-auditing set ISOVER (settled) from the stored amounts.
     bool settles = false;
+    // The goods price the goods picker shows for this kind ("SPOUTPRICE" or "SPINPRICE").
+    const char *pickerPrice = "SPINPRICE";
 
     QString codeText() const { return QString::fromLatin1(code); }
     QString header() const { return QString::fromLatin1(headerTable); }

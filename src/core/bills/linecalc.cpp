@@ -2,6 +2,12 @@
 
 namespace LineCalc {
 
+Columns Columns::named(const QStringList &names)
+{
+    auto at = [&](const char *name) { return int(names.indexOf(QString::fromLatin1(name))); };
+    return {at("SPCODE"), at("SPQTY"), at("SPPRICE"), at("JK"), at("JKPRICE"), at("SPMONEY")};
+}
+
 namespace {
 
 bool filled(const QStringList &row, int column)

@@ -75,10 +75,14 @@ struct Refusal : std::exception
 PostResult result(Status status, const QString &message, const QString &title, bool isError)
 {
     PostResult r;
+    if (isError)
+        static_cast<Outcome &>(r) = Outcome::failed(message);
+    else if (status == Status::Done)
+        static_cast<Outcome &>(r) = Outcome::done(message);
+    else
+        static_cast<Outcome &>(r) = Outcome::refused(message, Outcome::Box::Info);
+    r.withCaption(title);
     r.status = status;
-    r.message = message;
-    r.title = title;
-    r.isError = isError;
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "bills/billkinds.h"
 #include "database/decimal.h"
+#include "session/outcome.h"
 
 #include <QString>
 
@@ -24,8 +25,8 @@ class Connection;
 // the whole transaction runs again (at most five times).
 enum class PostAction { Audit, Unaudit };
 
-// How a posting ended, with the message and box the Part gives it.
-struct PostResult
+// How a posting ended: the outcome the window shows (message, box and caption), and why.
+struct PostResult : Outcome
 {
     enum class Status {
         Done,
@@ -39,9 +40,6 @@ struct PostResult
         Failed              // "单据审核失败。" / "单据去审核失败。" + the error
     };
     Status status = Status::Failed;
-    QString message;
-    QString title;
-    bool isError = false;   // an error box (红) rather than an information box
     int lines = 0;          // lines posted
 
     bool done() const { return status == Status::Done; }

@@ -1,10 +1,13 @@
 #include "bills/tradebills.h"
 
+#include "bills/linecalc.h"
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
 #include "database/sqltext.h"
 #include "text/texthelpers.h"
+
+#include <QHash>
 
 #include <exception>
 
@@ -41,12 +44,19 @@ struct Refused : std::exception
     BillWriteResult result;
 };
 
-BillWriteResult outcome(BillWriteResult::Status status, const QString &message, const QString &title)
+using Status = BillWriteResult::Status;
+
+// Done; a refusal the window words itself (no message); a refusal or an error with its box.
+BillWriteResult outcome(Status status, const QString &message = QString(), Outcome::Box box = Outcome::Box::Warning)
 {
     BillWriteResult r;
+    if (status == Status::Done)
+        static_cast<Outcome &>(r) = Outcome::done();
+    else if (box == Outcome::Box::Error)
+        static_cast<Outcome &>(r) = Outcome::failed(message);
+    else
+        static_cast<Outcome &>(r) = Outcome::refused(message, box);
     r.status = status;
-    r.message = message;
-    r.title = title;
     return r;
 }
 
@@ -113,7 +123,7 @@ void insertLines(Connection &db, const BillKind &kind, const QString &code, cons
             .arg(kind.lines()),
         rows);
     if (n != lines.size())
-        throw Refused(outcome(BillWriteResult::Status::Failed, QStringLiteral("保存失败"), QStringLiteral("系统警告")));
+        throw Refused(outcome(Status::Failed));
 }
 
 // Claims the header of an unaudited bill for a change; refuses an audited or missing one.
@@ -123,8 +133,8 @@ void claimUnaudited(Connection &db, const BillKind &kind, const QString &code, c
                    {{"code", code}}) == 1)
         return;
     if (db.query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :code").arg(kind.header()), {{"code", code}}).isEmpty())
-        throw Refused(outcome(BillWriteResult::Status::Missing, QStringLiteral("单据不存在，原因：没保存或已被删除。"), QStringLiteral("错误提示")));
-    throw Refused(outcome(BillWriteResult::Status::Audited, auditedMessage, QStringLiteral("系统警告")));
+        throw Refused(outcome(Status::Missing, QStringLiteral("单据不存在，原因：没保存或已被删除。"), Outcome::Box::Error));
+    throw Refused(outcome(Status::Audited, auditedMessage));
 }
 
 } // namespace
@@ -133,7 +143,7 @@ BillWriteResult saveNew(Connection &db, const BillKind &kind, TradeBill &bill, c
                         const QDateTime &now)
 {
     if (bill.lines.isEmpty())
-        return outcome(BillWriteResult::Status::NoLines, QStringLiteral("保存失败"), QStringLiteral("系统警告"));
+        return outcome(Status::NoLines);
     try {
         const QString code = RunInTransaction(
             db,
@@ -154,11 +164,11 @@ BillWriteResult saveNew(Connection &db, const BillKind &kind, TradeBill &bill, c
             },
             RetryOptions{5, true});
         bill.code = code;
-        return outcome(BillWriteResult::Status::Done, QString(), QString());
+        return outcome(Status::Done);
     } catch (const Refused &r) {
         return r.result;
     } catch (const DbError &e) {
-        return outcome(BillWriteResult::Status::Failed, QStringLiteral("提示：") + e.message(), QStringLiteral("系统警告"));
+        return outcome(Status::Failed, QStringLiteral("提示：") + e.message());
     }
 }
 
@@ -166,7 +176,7 @@ BillWriteResult saveEdit(Connection &db, const BillKind &kind, const TradeBill &
                          const QDateTime &now)
 {
     if (bill.lines.isEmpty())
-        return outcome(BillWriteResult::Status::NoLines, QStringLiteral("保存失败"), QStringLiteral("系统警告"));
+        return outcome(Status::NoLines);
     try {
         RunInTransaction(db, [&] {
             claimUnaudited(db, kind, bill.code, QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
@@ -181,11 +191,11 @@ BillWriteResult saveEdit(Connection &db, const BillKind &kind, const TradeBill &
             db.execute(QStringLiteral("DELETE FROM %1 WHERE BILLCODE = :code").arg(kind.lines()), {{"code", bill.code}});
             insertLines(db, kind, bill.code, bill.lines);
         });
-        return outcome(BillWriteResult::Status::Done, QString(), QString());
+        return outcome(Status::Done);
     } catch (const Refused &r) {
         return r.result;
     } catch (const DbError &e) {
-        return outcome(BillWriteResult::Status::Failed, QStringLiteral("提示：") + e.message(), QStringLiteral("系统警告"));
+        return outcome(Status::Failed, QStringLiteral("提示：") + e.message());
     }
 }
 
@@ -197,11 +207,11 @@ BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code
             db.execute(QStringLiteral("DELETE FROM %1 WHERE BILLCODE = :code").arg(kind.lines()), {{"code", code}});
             db.execute(QStringLiteral("DELETE FROM %1 WHERE BILLCODE = :code").arg(kind.header()), {{"code", code}});
         });
-        return outcome(BillWriteResult::Status::Done, QString(), QString());
+        return outcome(Status::Done);
     } catch (const Refused &r) {
         return r.result;
     } catch (const DbError &e) {
-        return outcome(BillWriteResult::Status::Failed, QStringLiteral("单据删除失败。错误信息：") + e.message(), QStringLiteral("错误提示"));
+        return outcome(Status::Failed, QStringLiteral("单据删除失败。错误信息：") + e.message(), Outcome::Box::Error);
     }
 }
 
@@ -255,6 +265,101 @@ TradeBill load(Connection &db, const BillKind &kind, const QString &code)
         b.lines.append(line);
     }
     return b;
+}
+
+namespace {
+
+// The header columns of a trade bill: its texts and its amounts.
+const QHash<QString, QString TradeBill::*> &headerTexts()
+{
+    static const QHash<QString, QString TradeBill::*> columns = {
+        {QStringLiteral("BILLCODE"), &TradeBill::code},        {QStringLiteral("MYBILLCODE"), &TradeBill::ownCode},
+        {QStringLiteral("BILLMAN"), &TradeBill::handler},      {QStringLiteral("CUSCODE"), &TradeBill::partnerCode},
+        {QStringLiteral("CUSNAME"), &TradeBill::partnerName},  {QStringLiteral("CUSADDR"), &TradeBill::address},
+        {QStringLiteral("CUSPHONE"), &TradeBill::phone},       {QStringLiteral("CUSMAN"), &TradeBill::contact},
+        {QStringLiteral("CKNAME"), &TradeBill::warehouse},     {QStringLiteral("DBILLCODE"), &TradeBill::orderNo},
+        {QStringLiteral("FPCODE"), &TradeBill::invoiceNo},     {QStringLiteral("MONEYTYPE"), &TradeBill::settlement},
+        {QStringLiteral("SHTYPE"), &TradeBill::delivery},      {QStringLiteral("CARNO"), &TradeBill::vehicle},
+        {QStringLiteral("BILLNOTE"), &TradeBill::note}};
+    return columns;
+}
+
+const QHash<QString, Decimal TradeBill::*> &headerAmounts()
+{
+    static const QHash<QString, Decimal TradeBill::*> columns = {
+        {QStringLiteral("WLMONEY"), &TradeBill::freight},     {QStringLiteral("BILLMONEY"), &TradeBill::total},
+        {QStringLiteral("BILLQTY"), &TradeBill::totalQty},    {QStringLiteral("YHMONEY"), &TradeBill::billDiscount},
+        {QStringLiteral("YSMONEY"), &TradeBill::due},         {QStringLiteral("GETEDMONEY"), &TradeBill::received}};
+    return columns;
+}
+
+const QHash<QString, QString TradeLine::*> &lineTexts()
+{
+    static const QHash<QString, QString TradeLine::*> columns = {
+        {QStringLiteral("SPCODE"), &TradeLine::code},      {QStringLiteral("SPNAME"), &TradeLine::name},
+        {QStringLiteral("SPKG"), &TradeLine::specification}, {QStringLiteral("SPDW"), &TradeLine::unit},
+        {QStringLiteral("SPSN"), &TradeLine::barcode},     {QStringLiteral("SPPINPAI"), &TradeLine::brand},
+        {QStringLiteral("SPCOLOR"), &TradeLine::colour},   {QStringLiteral("SPNOTE"), &TradeLine::note}};
+    return columns;
+}
+
+const QHash<QString, Decimal TradeLine::*> &lineAmounts()
+{
+    static const QHash<QString, Decimal TradeLine::*> columns = {
+        {QStringLiteral("SPQTY"), &TradeLine::qty},        {QStringLiteral("SPPRICE"), &TradeLine::price},
+        {QStringLiteral("JK"), &TradeLine::discount},      {QStringLiteral("JKPRICE"), &TradeLine::discountedPrice},
+        {QStringLiteral("SPMONEY"), &TradeLine::amount},   {QStringLiteral("SPINPRICE"), &TradeLine::costPrice}};
+    return columns;
+}
+
+template <typename Record>
+QVariant valueOf(const Record &r, const QString &column, const QHash<QString, QString Record::*> &texts,
+                 const QHash<QString, Decimal Record::*> &amounts)
+{
+    const QString c = column.toUpper();
+    if (const auto t = texts.constFind(c); t != texts.constEnd())
+        return r.*(t.value());
+    if (const auto a = amounts.constFind(c); a != amounts.constEnd())
+        return QVariant::fromValue(r.*(a.value()));
+    return QVariant();
+}
+
+template <typename Record>
+void setValueOf(Record &r, const QString &column, const QString &text, const QHash<QString, QString Record::*> &texts,
+                const QHash<QString, Decimal Record::*> &amounts)
+{
+    const QString c = column.toUpper();
+    if (const auto t = texts.constFind(c); t != texts.constEnd())
+        r.*(t.value()) = text;
+    else if (const auto a = amounts.constFind(c); a != amounts.constEnd())
+        r.*(a.value()) = LineCalc::number(text);
+}
+
+} // namespace
+
+QVariant headerValue(const TradeBill &bill, const QString &column)
+{
+    return valueOf(bill, column, headerTexts(), headerAmounts());
+}
+
+void setHeaderValue(TradeBill &bill, const QString &column, const QString &text)
+{
+    setValueOf(bill, column, text, headerTexts(), headerAmounts());
+}
+
+QVariant lineValue(const TradeLine &line, const QString &column)
+{
+    if (column.compare(QLatin1String("SH"), Qt::CaseInsensitive) == 0)
+        return line.sh;
+    return valueOf(line, column, lineTexts(), lineAmounts());
+}
+
+void setLineValue(TradeLine &line, const QString &column, const QString &text)
+{
+    if (column.compare(QLatin1String("SH"), Qt::CaseInsensitive) == 0)
+        line.sh = text.trimmed().toInt();
+    else
+        setValueOf(line, column, text, lineTexts(), lineAmounts());
 }
 
 } // namespace TradeBills

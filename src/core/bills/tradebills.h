@@ -2,11 +2,13 @@
 
 #include "bills/billkinds.h"
 #include "database/decimal.h"
+#include "session/outcome.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class Connection;
 
@@ -60,13 +62,13 @@ struct TradeBill
     QList<TradeLine> lines;
 };
 
-// How a save or a delete ended; the message is the Part's, for the box named by `title`.
-struct BillWriteResult
+// How a save or a delete ended: the outcome the window shows, and why it was not done. A
+// refusal that the window reports in its own words (no lines, a line count that did not
+// match) carries no message.
+struct BillWriteResult : Outcome
 {
     enum class Status { Done, Audited, Missing, NoLines, Failed };
     Status status = Status::Failed;
-    QString message;
-    QString title;
     bool done() const { return status == Status::Done; }
 };
 
@@ -92,5 +94,15 @@ BillWriteResult saveEdit(Connection &db, const BillKind &kind, const TradeBill &
 BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code);
 // The stored bill (lines by SH); throws DbError when there is none.
 TradeBill load(Connection &db, const BillKind &kind, const QString &code);
+
+// The bill's value of a header column (BILLCODE, CUSNAME, WLMONEY, ...): text, or a Decimal
+// for the amounts; invalid for a column a trade bill does not hold. The windows read and
+// write their fields through these, by the columns their description names.
+QVariant headerValue(const TradeBill &bill, const QString &column);
+// Sets a header column from a field's text (amounts read as numbers, unreadable text as 0).
+void setHeaderValue(TradeBill &bill, const QString &column, const QString &text);
+// The same for the columns of a line (SH, SPCODE, SPQTY, JK, SPINPRICE, ...).
+QVariant lineValue(const TradeLine &line, const QString &column);
+void setLineValue(TradeLine &line, const QString &column, const QString &text);
 
 } // namespace TradeBills

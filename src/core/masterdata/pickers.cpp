@@ -1,5 +1,7 @@
 #include "masterdata/pickers.h"
 
+#include "bills/billkinds.h"
+
 #include <QStringList>
 
 namespace Pickers {
@@ -80,15 +82,8 @@ Statement byBarcode(const QString &barcode, const QString &warehouse)
 
 QString priceColumnFor(const QString &billType)
 {
-    static const QStringList Cost{QStringLiteral("JH"), QStringLiteral("RK"), QStringLiteral("PD"), QStringLiteral("DB"),
-                                  QStringLiteral("SC"), QStringLiteral("LT"), QStringLiteral("TH"), QStringLiteral("LR")};
-    static const QStringList Sale{QStringLiteral("XS"), QStringLiteral("CK"), QStringLiteral("XT")};
-    const QString kind = billType.trimmed().toUpper();
-    if (Cost.contains(kind))
-        return QStringLiteral("SPINPRICE");
-    if (Sale.contains(kind))
-        return QStringLiteral("SPOUTPRICE");
-    return QString();
+    const BillKind *kind = BillKinds::byCode(billType);
+    return kind ? QString::fromLatin1(kind->pickerPrice) : QString();
 }
 
 } // namespace Pickers

@@ -3,6 +3,9 @@
 #include "bills/billgrid.h"
 #include "bills/posting.h"
 #include "common/messagebox.h"
+#include "database/dberror.h"
+#include "masterdata/groupdialog.h"
+#include "printing/billreportdialog.h"
 #include "common/waitwindow.h"
 #include "common/windowbase.h"
 #include "database/connection.h"
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -245,7 +249,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
             return;
         FillSpToGrid(goods);
         m_grid->setFocus();
-        m_grid->goTo(m_grid->currentRow(), 8);
+        m_grid->goTo(m_grid->currentRow(), lineColumns().qty);
     });
     connect(m_grid, &BillGrid::searchRequested, this, &TfrmBaseBillForm::searchGoods);
     connect(m_grid, &BillGrid::priceRequested, this, [this] { lookupPrice(); });
@@ -275,20 +279,211 @@ QWidget *TfrmBaseBillForm::withButton(QLineEdit *field, const char *buttonName, 
     return box;
 }
 
-void TfrmBaseBillForm::addField(const QString &caption, QWidget *field, bool required, int span, const QString &column)
+QLineEdit *TfrmBaseBillForm::makeField(const HeaderField &f)
 {
-    auto *label = new QLabel(caption, this);
-    if (!column.isEmpty())
-        m_captioned.append({column, label});
-    if (required)
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(f.object));
+    static const QRegularExpression moneyKeys(QStringLiteral("[-0-9.]*"));
+    switch (f.editor) {
+    case FieldEditor::Money:
+    case FieldEditor::OneKeyDiscount:
+        e->setValidator(new QRegularExpressionValidator(moneyKeys, e));
+        break;
+    case FieldEditor::Computed:
+    case FieldEditor::Dictionary:
+        e->setReadOnly(true);
+        break;
+    case FieldEditor::Partner:
+        e->setReadOnly(true);
+        e->setProperty("keepsEnter", true);
+        e->setProperty("partnerField", true);
+        e->installEventFilter(this);
+        break;
+    default:
+        break;
+    }
+    if (f.hint)
+        e->setPlaceholderText(QString::fromUtf8(f.hint));
+    if (f.bold) {
+        QFont bold = e->font();
+        bold.setBold(true);
+        e->setFont(bold);
+    }
+    return e;
+}
+
+void TfrmBaseBillForm::buildHeader(const QList<HeaderField> &fields)
+{
+    for (const HeaderField &f : fields) {
+        // "edtShType" has its button "btnShType"
+        const QByteArray buttonName = "btn" + QByteArray(f.object).mid(3);
+        QWidget *widget = nullptr;
+        switch (f.editor) {
+        case FieldEditor::Employee:
+            widget = withButton(m_emp, buttonName.constData(), [this] {
+                const QString name = pickEmployee();
+                if (!name.isEmpty())
+                    m_emp->setText(name);
+            });
+            m_fields << m_emp;
+            break;
+        case FieldEditor::Warehouse:
+            widget = m_stock;
+            break;
+        case FieldEditor::Note:
+            widget = m_note;
+            m_fields << m_note;
+            break;
+        case FieldEditor::Partner: {
+            QLineEdit *e = makeField(f);
+            m_fields << e;
+            widget = withButton(e, buttonName.constData(), [this] { choosePartner(); });
+            break;
+        }
+        case FieldEditor::Dictionary: {
+            QLineEdit *e = makeField(f);
+            m_fields << e;
+            widget = withButton(e, buttonName.constData(), [this, e, type = f.dictionary] {
+                TfrmGroup picker(m_dm, this);
+                picker.ShowME(type);
+                if (!picker.FClassName.isEmpty())
+                    e->setText(picker.FClassName);
+            });
+            break;
+        }
+        default:
+            widget = makeField(f);
+            m_fields << static_cast<QLineEdit *>(widget);
+            break;
+        }
+        addField(f, widget);
+    }
+}
+
+void TfrmBaseBillForm::addField(const HeaderField &f, QWidget *field)
+{
+    auto *label = new QLabel(QString::fromUtf8(f.caption), this);
+    if (f.captioned && f.column)
+        m_captioned.append({QString::fromLatin1(f.column), label});
+    if (f.required)
         label->setStyleSheet(QStringLiteral("color: red;"));
     label->setBuddy(field);
     const int row = m_fieldCount / 4;
     const int at = (m_fieldCount % 4) * 2;
     m_header->addWidget(label, row, at, Qt::AlignRight);
-    m_header->addWidget(field, row, at + 1, 1, span * 2 - 1);
+    m_header->addWidget(field, row, at + 1, 1, f.span * 2 - 1);
     m_header->setColumnStretch(at + 1, 1);
-    m_fieldCount += span;
+    m_fieldCount += f.span;
+}
+
+QLineEdit *TfrmBaseBillForm::field(const QString &objectName) const
+{
+    for (QLineEdit *e : m_fields)
+        if (e->objectName() == objectName)
+            return e;
+    return nullptr;
+}
+
+void TfrmBaseBillForm::buildGrid(const QList<GridColumn> &columns)
+{
+    m_columns = columns;
+    DbServices services(m_dm);
+    QStringList names;
+    QStringList titles;
+    QSet<int> editable;
+    QSet<int> numbers;
+    QList<int> enterOrder;
+    for (int c = 0; c < columns.size(); ++c) {
+        const GridColumn &g = columns.at(c);
+        names << QString::fromLatin1(g.name);
+        const QString caption = QString::fromUtf8(g.caption);
+        titles << (g.goodsCaption ? services.GetFieldInfoOnlyOne(caption, CaptionFilter{QStringLiteral("ZLSPINFO"), names.last(), std::nullopt})
+                                  : caption);
+        if (g.editable)
+            editable << c;
+        if (g.editable && g.format != CellFormat::Text)
+            numbers << c;
+        if (g.enterStop)
+            enterOrder << c;
+    }
+    m_grid->setEditableColumns(editable);
+    m_grid->setNumberColumns(numbers);
+    m_grid->setEnterOrder(enterOrder);
+    m_grid->setColumnNames(names);
+    m_grid->setColumns(titles);
+    for (int c = 0; c < columns.size(); ++c) {
+        const GridColumn &g = columns.at(c);
+        m_grid->setColumnHidden(c, g.hidden);
+        if (c == 0)
+            m_grid->setColumnWidth(c, 44);
+        else if (names.at(c) == QLatin1String("SPNAME"))
+            m_grid->setColumnWidth(c, 150);
+        else if (g.goodsCaption && names.at(c) != QLatin1String("SPCODE"))
+            m_grid->setColumnWidth(c, 80);
+        else if (g.format != CellFormat::Text)
+            m_grid->setColumnWidth(c, 72);
+    }
+    m_grid->setPriceColumn(m_grid->column(QStringLiteral("SPPRICE")));
+}
+
+LineCalc::Columns TfrmBaseBillForm::lineColumns() const
+{
+    return LineCalc::Columns::named(m_grid->columnNames());
+}
+
+CellFormat TfrmBaseBillForm::formatOf(const QString &column) const
+{
+    for (const GridColumn &g : m_columns)
+        if (column == QLatin1String(g.name))
+            return g.format;
+    return CellFormat::Text;
+}
+
+QString TfrmBaseBillForm::cellText(CellFormat format, Decimal value) const
+{
+    const GlobalState &s = m_dm.state();
+    switch (format) {
+    case CellFormat::Count: return value.format(s.CountSet);
+    case CellFormat::Price: return value.format(s.PriceSet);
+    case CellFormat::Discount: return LineCalc::discountText(value);
+    case CellFormat::Money: return value.format(s.MoneySet);
+    case CellFormat::Cost:
+    case CellFormat::Text: break;
+    }
+    return value.toString();   // a cost keeps its four places
+}
+
+void TfrmBaseBillForm::fillCells(int row, const QList<ColumnFill> &fills, const DataSet &source, int sourceRow, Decimal price)
+{
+    for (const ColumnFill &f : fills) {
+        const QString column = QString::fromLatin1(f.column);
+        const QString from = QString::fromUtf8(f.source);
+        const CellFormat format = formatOf(column);
+        QString text;
+        if (from.startsWith(u'='))
+            text = from.mid(1);
+        else if (from == QLatin1String("@price"))
+            text = cellText(format, price);
+        else if (format == CellFormat::Text)
+            text = source.text(sourceRow, from);
+        else
+            text = cellText(format, source.decimal(sourceRow, from));
+        m_grid->setText(row, column, text);
+    }
+}
+
+bool TfrmBaseBillForm::linesComplete() const
+{
+    int lines = 0;
+    for (int r = 0; r < BillGrid::Lines; ++r) {
+        if (m_grid->text(r, lineColumns().code).trimmed().isEmpty())
+            continue;
+        ++lines;
+        for (const GridColumn &g : m_columns)
+            if (g.required && m_grid->text(r, QString::fromLatin1(g.name)).trimmed().isEmpty())
+                return false;
+    }
+    return lines > 0;
 }
 
 QPushButton *TfrmBaseBillForm::button(const QString &objectName) const
@@ -339,6 +534,13 @@ void TfrmBaseBillForm::FillCkInfo()
 
 bool TfrmBaseBillForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->property("partnerField").toBool() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            choosePartner();   // Enter in the partner field opens the picker
+            return true;
+        }
+    }
     if (watched == m_stock && event->type() == QEvent::MouseButtonPress)
         FillCkInfo();   // the list is read when it drops down
     if (watched == m_stock && event->type() == QEvent::KeyPress) {
@@ -376,9 +578,8 @@ void TfrmBaseBillForm::FillSpToGrid(const DataSet &goods)
             ShowInfo(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"), QStringLiteral("系统警告"));
             break;
         }
-        int column = 1;
         for (const char *field : {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR"})
-            m_grid->setText(row, column++, goods.text(g, QString::fromLatin1(field)).trimmed());
+            m_grid->setText(row, QString::fromLatin1(field), goods.text(g, QString::fromLatin1(field)).trimmed());
         fillKindColumns(row, goods, g);
         if (goods.rowCount() == 1)
             break;
@@ -408,7 +609,7 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString &barcode)
     }
     const QString code = goods.text(0, QStringLiteral("SPCODE")).trimmed();
     for (int r = 0; r < BillGrid::Lines; ++r)
-        if (m_grid->text(r, 1).trimmed() == code) {
+        if (m_grid->text(r, lineColumns().code).trimmed() == code) {
             // the same goods again: one more on its line
             const Decimal qty = LineCalc::number(m_grid->text(r, lineColumns().qty)) + Decimal::fromInt(1);
             m_grid->setText(r, lineColumns().qty, qty.format(m_dm.state().CountSet));
@@ -440,32 +641,57 @@ void TfrmBaseBillForm::searchGoods(int row, const QString &text)
 
 bool TfrmBaseBillForm::AuditBill()
 {
+    const PostResult r = PostStock(m_dm.connection(), m_kind, m_code->text().trimmed(), PostAction::Audit, m_dm.state().sUserName);
+    ShowOutcome(r);
+    if (!r.done())
+        return false;
+    button(QStringLiteral("btnSH"))->setEnabled(false);
+    button(QStringLiteral("btnSave"))->setEnabled(false);
     setAudited(true);
     return true;
 }
 
-bool TfrmBaseBillForm::ClearBill()
+void TfrmBaseBillForm::PrintBill()
+{
+    const QString code = m_code->text().trimmed();
+    try {
+        if (code.isEmpty()
+            || m_dm.connection().query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :c").arg(m_kind.header()), {{"c", code}}).isEmpty()) {
+            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), QStringLiteral("错误提示"));
+            return;
+        }
+        TfrmBillReport report(m_dm, this);
+        report.ShowReport(m_kind.printKind, code);
+    } catch (const DbError &e) {
+        ShowError(QStringLiteral("打印出错，错误信息：") + e.message(), QStringLiteral("错误提示"));
+    }
+}
+
+void TfrmBaseBillForm::clearState()
 {
     setAudited(false);
     FOpt = TOpType::otAdd;
-    return true;
 }
 
 void TfrmBaseBillForm::AddRecord()
 {
     FOpt = TOpType::otAdd;
+    setWindowTitle(QStringLiteral("新建") + QString::fromUtf8(m_kind.title));
+    ClearBill();
 }
 
 void TfrmBaseBillForm::EditRecord(const QString &)
 {
     setAudited(false);
     FOpt = TOpType::otEdit;
+    setWindowTitle(QStringLiteral("编辑") + QString::fromUtf8(m_kind.title));
     button(QStringLiteral("btnSave"))->setEnabled(true);
 }
 
 void TfrmBaseBillForm::ViewRecord(const QString &)
 {
     FOpt = TOpType::otView;
+    setWindowTitle(QStringLiteral("查看") + QString::fromUtf8(m_kind.title));
     m_grid->goodsButton()->setEnabled(false);
     m_grid->goodsButton()->hide();
     m_grid->priceButton()->setEnabled(false);
@@ -656,6 +882,16 @@ void TfrmBaseBillForm::showEvent(QShowEvent *event)
     m_deleteLine->setEnabled(FOpt != TOpType::otView);
     if (m_grid->currentRow() < 0)
         m_grid->setCurrentCell(0, 1);
+    // the operator's rights on the kind's module: new, audit and print
+    QList<RightsItem> items;
+    for (const auto &[right, control] : {std::pair{"btnAdd", "btnAdd"}, std::pair{"btnSh", "btnSH"}, std::pair{"btnPrint", "btnPrint"}}) {
+        QPushButton *b = button(QString::fromLatin1(control));
+        items.append(RightsItem{QString::fromLatin1(right), [b](bool on) {
+                                    if (!on)
+                                        b->setEnabled(false);
+                                }});
+    }
+    services.ModuleIfTrue(m_kind.module(), items);
 }
 
 void TfrmBaseBillForm::done(int result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/billform.h"
 #include "bills/billkinds.h"
 #include "bills/linecalc.h"
 #include "database/dataset.h"
@@ -22,9 +23,11 @@ class QWidget;
 class Tdm;
 
 // The entry window of every bill kind: toolbar, number, date and own number, the handler and
-// the note, the kind's header fields, the barcode box, the 200-line grid with goods entry by
-// picker, typed search and scan, and the save → audit → print flow. A kind's window fills in
-// what differs through the operations below; the stock and the database are the core's.
+// the note, the header fields its description lists, the barcode box, the 200-line grid with
+// goods entry by picker, typed search and scan, and the save → audit → print flow. Auditing
+// posts through the core's PostStock and printing goes through the kind's print kind, for
+// every kind alike; a family of kinds (trade bills, warehouse bills) says how its bills are
+// checked, stored and loaded through the pure operations below.
 class TfrmBaseBillForm : public QDialog
 {
     Q_OBJECT
@@ -52,6 +55,8 @@ public:
     QLabel *auditedStamp() const { return m_stampYes; }
     QLabel *unauditedStamp() const { return m_stampNo; }
     QMenu *moreMenu() const { return m_more; }
+    // A header field by its object name ("edtCustom"), or null.
+    QLineEdit *field(const QString &objectName) const;
     // "启用数字键盘" and its panel of keys for touch screens.
     QCheckBox *keypadBox() const { return m_keypadBox; }
     QWidget *keypad() const { return m_keypad; }
@@ -75,35 +80,49 @@ public:
     std::function<DataSet(const QString &keyword)> pickGoods;
     std::function<QString()> pickEmployee;
 
-protected:
-    // The kind's work (the frame's versions do what the frame does alone).
-    virtual void InitGrid() {}
-    virtual bool AuditBill();
-    virtual bool SaveAddBill() { return true; }
-    virtual bool SaveEditBill() { return true; }
-    virtual void PrintBill() {}
-    // Shows its own message and returns false to stop the save.
-    virtual bool CheckBill() { return true; }
-    virtual bool ClearBill();
-    // The kind's columns of a line filled from a goods row (columns 1 to 7 are the frame's).
-    virtual void fillKindColumns(int row, const DataSet &goods, int goodsRow) { Q_UNUSED(row); Q_UNUSED(goods); Q_UNUSED(goodsRow); }
-    // The grid's columns for the line computation, and where its totals go.
-    virtual LineCalc::Columns lineColumns() const { return LineCalc::Columns::plainGrid(); }
-    virtual void showTotals(const LineCalc::Totals &totals) { Q_UNUSED(totals); }
+    // "审核" of a saved bill: PostStock on the stored bill, its outcome shown; true when posted.
+    bool AuditBill();
+    // "打印": the stored bill through the print dialog of the kind's print kind.
+    void PrintBill();
     // The "..." of the price column: recent prices of the goods with the partner.
-    virtual void lookupPrice() {}
+    virtual void lookupPrice() = 0;
 
-public:
-    // The list window's operations: an empty bill, a stored one to edit or view.
+    // The list window's operations: an empty bill, a stored one to edit or view, a new bill
+    // copied from a stored one (today's date, no number).
     virtual void AddRecord();
     virtual void EditRecord(const QString &billCode);
     virtual void ViewRecord(const QString &billCode);
+    virtual void CopyRecord(const QString &billCode) = 0;
 
 protected:
-    // Where a kind adds its header fields: a grid of caption and field pairs, four per row.
-    // `column`: the header column whose caption in the field-caption table replaces the
-    // default when the window is shown.
-    void addField(const QString &caption, QWidget *field, bool required = false, int span = 1, const QString &column = QString());
+    // What a family of kinds does: its checks (each shows its own message; false stops the
+    // save), storing a new and an edited bill (false: not stored, the frame says "保存失败"),
+    // emptying the window for a new bill, filling a line's kind columns from a goods row, and
+    // the partner picker.
+    virtual bool CheckBill() = 0;
+    virtual bool SaveAddBill() = 0;
+    virtual bool SaveEditBill() = 0;
+    virtual bool ClearBill() = 0;
+    virtual void fillKindColumns(int row, const DataSet &goods, int goodsRow) = 0;
+    virtual void choosePartner() = 0;
+    // Where the line computation's totals go.
+    virtual void showTotals(const LineCalc::Totals &totals) = 0;
+
+    // The header fields and the grid as the description lists them.
+    void buildHeader(const QList<HeaderField> &fields);
+    void buildGrid(const QList<GridColumn> &columns);
+    // The columns the line computation works on, from the grid's column names.
+    LineCalc::Columns lineColumns() const;
+    // A cell's text in the column's format (quantities, prices, discounts, amounts, costs).
+    QString cellText(CellFormat format, Decimal value) const;
+    CellFormat formatOf(const QString &column) const;
+    // Fills the kind's cells of a line from a row of another data set (`fills`: the source
+    // columns, literals after "=", "@price" for `price`).
+    void fillCells(int row, const QList<ColumnFill> &fills, const DataSet &source, int sourceRow, Decimal price = Decimal());
+    // The lines with goods each have the required cells filled, and there is at least one.
+    bool linesComplete() const;
+    // The frame's part of emptying the window: state "not audited", mode add.
+    void clearState();
     LineCalc::Formats formats() const;
     bool requireWarehouse();
     void setAudited(bool audited);
@@ -118,6 +137,8 @@ protected:
     const BillKind &m_kind;
 
 private:
+    void addField(const HeaderField &field, QWidget *widget);
+    QLineEdit *makeField(const HeaderField &field);
     QString layoutFile() const;
     void SaveFormInfo();
     void GetFormInfo();
@@ -128,6 +149,8 @@ private:
     void printIfWanted();
 
     QList<QPushButton *> m_buttons;
+    QList<QLineEdit *> m_fields;
+    QList<GridColumn> m_columns;
     QMenu *m_more;
     QLabel *m_title;
     QLabel *m_stampYes;

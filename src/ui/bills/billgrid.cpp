@@ -86,6 +86,8 @@ QString BillGrid::text(int row, int column) const
 
 void BillGrid::setText(int row, int column, const QString &text)
 {
+    if (column < 0 || column >= columnCount() || row < 0 || row >= rowCount())
+        return;   // a column the kind's grid does not have
     m_filling = true;
     QTableWidgetItem *i = item(row, column);
     if (!i) {

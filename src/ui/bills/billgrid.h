@@ -23,6 +23,14 @@ public:
     explicit BillGrid(QWidget *parent = nullptr);
 
     void setColumns(const QStringList &titles);
+    // The line column each grid column holds ("SH", "SPCODE", "SPQTY", ...), in order; cells are
+    // addressed by these names wherever the kind's description decides which columns exist.
+    void setColumnNames(const QStringList &names) { m_names = names; }
+    const QStringList &columnNames() const { return m_names; }
+    // The grid column of a line column, or -1.
+    int column(const QString &name) const { return int(m_names.indexOf(name)); }
+    QString text(int row, const QString &name) const { return text(row, column(name)); }
+    void setText(int row, const QString &name, const QString &text) { setText(row, column(name), text); }
     void setEditableColumns(const QSet<int> &columns) { m_editable = columns; }
     void setNumberColumns(const QSet<int> &columns) { m_numbers = columns; }
     // The columns Enter visits in a line; after the last one, column `firstColumn` of the next line.
@@ -74,6 +82,7 @@ private:
     void placeGoodsButton();
     friend class BillGridDelegate;
 
+    QStringList m_names;
     QSet<int> m_editable;
     QSet<int> m_numbers;
     QList<int> m_enterOrder;

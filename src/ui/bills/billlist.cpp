@@ -1,5 +1,6 @@
 #include "bills/billlist.h"
 
+#include "bills/basebillform.h"
 #include "bills/tradebills.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
@@ -35,21 +36,21 @@
 namespace {
 
 // Shows the listed columns in their order with their default captions, hides the others.
-void arrange(DataGrid *grid, const QList<QPair<QString, QString>> &columns)
+void arrange(DataGrid *grid, const QList<ListColumn> &columns)
 {
     QHeaderView *header = grid->horizontalHeader();
     int visual = 0;
-    for (const auto &[field, caption] : columns) {
-        const int c = grid->columnOf(field);
+    for (const ListColumn &l : columns) {
+        const int c = grid->columnOf(QString::fromLatin1(l.column));
         if (c < 0)
             continue;
-        grid->setColumnTitle(c, caption);
+        grid->setColumnTitle(c, QString::fromUtf8(l.caption));
         header->moveSection(header->visualIndex(c), visual++);
     }
     for (int c = 0; c < grid->columnCount(); ++c) {
         bool listed = false;
-        for (const auto &[field, caption] : columns)
-            listed = listed || grid->columnField(c).compare(field, Qt::CaseInsensitive) == 0;
+        for (const ListColumn &l : columns)
+            listed = listed || grid->columnField(c).compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0;
         grid->setColumnHidden(c, !listed);
     }
 }
@@ -59,8 +60,8 @@ const QStringList MoneyColumns = {QStringLiteral("BILLMONEY"), QStringLiteral("Y
                                   QStringLiteral("GETEDMONEY"), QStringLiteral("WLMONEY"), QStringLiteral("NOGET")};
 }
 
-TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, QWidget *parent)
-    : TfrmBaseManager(kind.module(), QString::fromUtf8(kind.listTitle), parent), m_dm(dm), m_kind(kind),
+TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, const BillListDescription &description, QWidget *parent)
+    : TfrmBaseManager(kind.module(), QString::fromUtf8(kind.listTitle), parent), m_dm(dm), m_kind(kind), m_description(description),
       m_query(dm.q(QString::fromLatin1(kind.headerStatement))), m_context(new QMenu(this)), m_main(new DataGrid(this)),
       m_detail(new DataGrid(this)), m_total(new QLabel(this)), m_page(new QLabel(this)), m_count(new QLabel(this)),
       m_years(new QListWidget(this)), m_months(new QListWidget(this)), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
@@ -120,7 +121,7 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     item(QStringLiteral("去审当前单据"), QKeySequence(QStringLiteral("Ctrl+O")), cancel);
     m_context->addSeparator();
     item(QStringLiteral("关闭当前窗口"), QKeySequence(), close);
-    if (kind.settles) {
+    if (description.copyText) {
         m_context->addAction(QStringLiteral("复制新增"), this, &TfrmBaseDataLeftManager::CopyRecord);
         m_context->addSeparator();
     }
@@ -236,6 +237,7 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     layout->addLayout(toolbar);
     layout->addLayout(body, 1);
 
+    showEntry = [](TfrmBaseBillForm &entry) { entry.exec(); };
     askPageSize = [this](const QString &current, bool *ok) {
         return QInputDialog::getText(this, QStringLiteral("修改页记录"),
                                      QStringLiteral("请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"),
@@ -378,7 +380,7 @@ void TfrmBaseDataLeftManager::fetchPage()
         const bool first = !m_main->isOpen();
         m_main->setRows(m_query.data());
         if (first)
-            arrange(m_main, mainColumns());
+            arrange(m_main, m_description.main);
         DbServices services(m_dm);
         services.GetFieldInfo(m_main, CaptionFilter{m_kind.header(), std::nullopt, QString::fromLatin1(m_kind.letters)});
         m_main->setFooterSums(QStringList(MoneyColumns) << QStringLiteral("BILLQTY"));
@@ -489,7 +491,7 @@ void TfrmBaseDataLeftManager::loadLines()
         const bool first = !m_detail->isOpen();
         m_detail->setRows(lines);
         if (first)
-            arrange(m_detail, detailColumns());
+            arrange(m_detail, m_description.lines);
         DbServices(m_dm).GetFieldInfo(m_detail, CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});
         m_detail->setFooterSums({QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")});
         m_detail->resizeColumnsToContents();
@@ -535,7 +537,7 @@ void TfrmBaseDataLeftManager::ViewRecord()
     }
     const QString code = currentCode();
     if (code.isEmpty()) {
-        ShowInfo(chooseFirstText(), Warn);
+        ShowInfo(QString::fromUtf8(m_description.viewText), Warn);
         return;
     }
     openEntry(Open::View, code);
@@ -549,7 +551,7 @@ void TfrmBaseDataLeftManager::CopyRecord()
     }
     const QString code = currentCode();
     if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("请选择一张单据再操作。"), Warn);
+        ShowInfo(QString::fromUtf8(m_description.copyText), Warn);
         return;
     }
     openEntry(Open::Copy, code);
@@ -569,13 +571,7 @@ void TfrmBaseDataLeftManager::DelRecord()
     const QString code = currentCode();
     if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
         return;
-    const BillWriteResult r = TradeBills::remove(m_dm.connection(), m_kind, code);
-    if (!r.done()) {
-        if (r.title == QStringLiteral("错误提示"))
-            ShowError(r.message, r.title);
-        else
-            ShowInfo(r.message, r.title);
-    }
+    ShowOutcome(TradeBills::remove(m_dm.connection(), m_kind, code));
     fetchPage();
 }
 
@@ -601,12 +597,28 @@ void TfrmBaseDataLeftManager::PrintRecord()
     report.ShowReport(m_kind.printKind, code);
 }
 
-void TfrmBaseDataLeftManager::showPost(const PostResult &r)
+QList<QPair<QString, QString>> TfrmBaseDataLeftManager::FillComboBoxField() const
 {
-    if (r.isError)
-        ShowError(r.message, r.title);
-    else
-        ShowInfo(r.message, r.title);
+    QList<QPair<QString, QString>> fields;
+    DbServices services(m_dm);
+    for (const ListColumn &l : m_description.search) {
+        const QString column = QString::fromLatin1(l.column);
+        fields.append({column, services.GetFieldInfoOnlyOne(QString::fromUtf8(l.caption),
+                                                           CaptionFilter{m_kind.header(), column, QString::fromLatin1(m_kind.letters)})});
+    }
+    return fields;
+}
+
+void TfrmBaseDataLeftManager::openEntry(Open how, const QString &code)
+{
+    const std::unique_ptr<TfrmBaseBillForm> entry = createEntry();
+    switch (how) {
+    case Open::Add: entry->AddRecord(); break;
+    case Open::Edit: entry->EditRecord(code); break;
+    case Open::View: entry->ViewRecord(code); break;
+    case Open::Copy: entry->CopyRecord(code); break;
+    }
+    showEntry(*entry);
 }
 
 bool TfrmBaseDataLeftManager::linesShown(const QString &code)
@@ -631,7 +643,7 @@ void TfrmBaseDataLeftManager::ConfirRecord()
     }
     if (!linesShown(code))
         return;
-    showPost(PostStock(m_dm.connection(), m_kind, code, PostAction::Audit, m_dm.state().sUserName));
+    ShowOutcome(PostStock(m_dm.connection(), m_kind, code, PostAction::Audit, m_dm.state().sUserName));
     fetchPage();   // the row shows the stored state, whatever happened
     selectBill(code);
 }
@@ -649,7 +661,7 @@ void TfrmBaseDataLeftManager::CancelRecord()
     }
     if (!linesShown(code))
         return;
-    showPost(PostStock(m_dm.connection(), m_kind, code, PostAction::Unaudit, m_dm.state().sUserName));
+    ShowOutcome(PostStock(m_dm.connection(), m_kind, code, PostAction::Unaudit, m_dm.state().sUserName));
     fetchPage();
     selectBill(code);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/billform.h"
 #include "bills/billkinds.h"
 #include "bills/billsearch.h"
 #include "bills/posting.h"
@@ -20,19 +21,21 @@ class QMenu;
 class QRadioButton;
 class Query;
 class Tdm;
+class TfrmBaseBillForm;
 
 // The list window of a bill kind: the kind's bills of a period page by page, red while
 // unaudited, the lines of the current bill underneath; new, edit, view, delete, print, audit,
 // un-audit and export. The left panel searches by year, month, dates, a field and the state.
-// A kind's list supplies its entry window and its search fields; the rules (posting, writes,
-// the search condition) are the core's.
+// The columns, search fields and texts come from the kind's list description; a family of
+// kinds supplies its entry window. The rules (posting, writes, the search condition) are the
+// core's.
 class TfrmBaseDataLeftManager : public TfrmBaseManager
 {
     Q_OBJECT
     Q_DISABLE_COPY(TfrmBaseDataLeftManager)
 
 public:
-    TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, QWidget *parent = nullptr);
+    TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, const BillListDescription &description, QWidget *parent = nullptr);
     ~TfrmBaseDataLeftManager() override;
 
     const BillKind &kind() const { return m_kind; }
@@ -79,32 +82,30 @@ public:
     bool currentAudited() const;
     void selectBill(const QString &code);
 
-    // Replaceable for tests: the page-size question, "today".
+    // Replaceable for tests: the page-size question, "today", how the entry window is shown
+    // (modal).
     std::function<QString(const QString &current, bool *ok)> askPageSize;
+    std::function<void(TfrmBaseBillForm &)> showEntry;
     QDate today = QDate::currentDate();
 
+    // The search fields: (column, caption from the kind's caption rows).
+    QList<QPair<QString, QString>> FillComboBoxField() const;
+
 protected:
-    // The kind's entry window (modal); run with one of the operations.
-    enum class Open { Add, Edit, View, Copy };
-    virtual void openEntry(Open how, const QString &code) = 0;
-    // The kind's search fields: (column, caption).
-    virtual QList<QPair<QString, QString>> FillComboBoxField() const = 0;
-    // The text asked when viewing or copying a row without a number.
-    virtual QString chooseFirstText() const = 0;
-    // The columns the main and the line grid show, in order, with their default captions
-    // (the field-caption table overrides them); the others are hidden.
-    virtual QList<QPair<QString, QString>> mainColumns() const = 0;
-    virtual QList<QPair<QString, QString>> detailColumns() const = 0;
+    // A new entry window of the kind, not yet shown.
+    virtual std::unique_ptr<TfrmBaseBillForm> createEntry() = 0;
     void showEvent(QShowEvent *event) override;
 
     Tdm &m_dm;
     const BillKind &m_kind;
+    const BillListDescription &m_description;
     Query &m_query;
 
 private:
+    enum class Open { Add, Edit, View, Copy };
+    void openEntry(Open how, const QString &code);
     void fetchPage();
     void updateLabels();
-    void showPost(const PostResult &r);
     // The line grid shows the lines of this bill (else the user is asked to click it).
     bool linesShown(const QString &code);
     BillSearch::Settlement settlement() const;

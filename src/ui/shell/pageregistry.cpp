@@ -2,7 +2,8 @@
 
 #include "masterdata/customerlist.h"
 #include "masterdata/employeelist.h"
-#include "bills/sxchlist.h"
+#include "bills/tradebilllist.h"
+#include "bills/tradeforms.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/warehouselist.h"
 
@@ -20,8 +21,15 @@ QHash<QString, PageRegistry::Factory> &table()
         {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
         {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
         {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
-        {QStringLiteral("mmsxch"), [](Tdm &dm) -> FunctionPage * { return new TfrmSXCH(dm); }},
     };
+    static const bool billPages = [] {
+        // every kind with a trade description: its list under its rights module
+        for (const BillKind &kind : BillKinds::all())
+            if (TradeForms::of(kind))
+                pages.insert(kind.module().toLower(), [&kind](Tdm &dm) -> FunctionPage * { return new TfrmTradeBillList(dm, kind); });
+        return true;
+    }();
+    Q_UNUSED(billPages);
     return pages;
 }
 

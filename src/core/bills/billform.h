@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The description of a bill kind's windows: what the entry window's header and grid hold and
+// how they are filled, what its list shows and searches. The frames build the windows from it;
+// a kind's windows are this data, not classes of their own.
+
+// How a header field is edited.
+enum class FieldEditor {
+    Text,             // free text
+    Money,            // money keys only; an empty box counts as 0 when saving
+    Computed,         // read-only: a total of the lines or the amount due
+    Dictionary,       // read-only; "..." opens the dictionary picker of `dictionary`
+    Partner,          // read-only "code)name"; Enter or "..." opens the partner picker
+    Employee,         // the frame's handler field, with the employee picker
+    Warehouse,        // the frame's warehouse list
+    Note,             // the frame's note field
+    OneKeyDiscount    // money keys; its text goes into the discount of every line with goods
+};
+
+struct HeaderField
+{
+    const char *caption;          // the default caption
+    const char *object;           // the field's object name ("edtCustom")
+    const char *column;           // the header column it is stored in, or null
+    FieldEditor editor = FieldEditor::Text;
+    int span = 1;                 // of the four caption-and-field pairs of a row
+    bool required = false;        // shown in red; the check before saving asks for it
+    bool captioned = true;        // the caption table of the kind may rename it (by `column`)
+    int dictionary = 0;           // the dictionary kind of a Dictionary field
+    const char *hint = nullptr;   // placeholder text
+    bool bold = false;
+};
+
+// How a grid cell is written.
+enum class CellFormat { Text, Count, Price, Discount, Money, Cost };
+
+// A column of the entry window's line grid, by the line column it is stored in.
+struct GridColumn
+{
+    const char *name;             // "SH", "SPCODE", "SPQTY", ...
+    const char *caption;          // the default caption
+    CellFormat format = CellFormat::Text;
+    bool editable = false;
+    bool enterStop = false;       // Enter walks through these in order
+    bool required = false;        // a line with goods must fill it
+    bool hidden = false;
+    bool goodsCaption = false;    // captioned by the goods table's caption rows
+};
+
+// A cell filled from a row of another data set: `source` is one of its columns, or a literal
+// after "=" ("=1"), or "@price" for the kind's goods price.
+struct ColumnFill
+{
+    const char *column;
+    const char *source;
+};
+
+// "更多": lines taken from an earlier bill of another kind.
+struct EarlierSource
+{
+    const char *menu;             // "从采购进货单中选择"
+    const char *kindCode;         // "JH"
+    QList<ColumnFill> fills;      // the grid's columns from the picker's caption columns
+};
+
+// The list window of a kind.
+struct ListColumn
+{
+    const char *column;
+    const char *caption;
+};
+
+struct BillListDescription
+{
+    QList<ListColumn> main;       // the header rows' columns, in order; the others are hidden
+    QList<ListColumn> lines;      // the line grid's columns
+    QList<ListColumn> search;     // the search fields (captions from the caption table)
+    const char *viewText;         // asked when viewing without a chosen bill
+    const char *copyText;         // "复制新增" offered with this request text, or null
+};
+
+// Which option lets the stock's average cost replace the goods' price when a line is filled.
+enum class StockPriceSwitch { None, OutPriceInCost, InPriceInCost };

@@ -1,0 +1,190 @@
+#include "bills/tradeforms.h"
+
+#include <QHash>
+
+namespace {
+
+using F = FieldEditor;
+using C = CellFormat;
+
+// The goods columns every line grid starts with.
+QList<GridColumn> goodsColumns()
+{
+    return {{"SH", "序号"},
+            {"SPCODE", "商品编码", C::Text, true, false, false, false, true},
+            {"SPNAME", "商品名称", C::Text, false, false, true, false, true},
+            {"SPKG", "规格型号", C::Text, false, false, false, false, true},
+            {"SPDW", "单位", C::Text, false, false, false, false, true},
+            {"SPSN", "条形码", C::Text, false, false, false, false, true},
+            {"SPPINPAI", "品牌", C::Text, false, false, false, false, true},
+            {"SPCOLOR", "颜色", C::Text, false, false, false, false, true}};
+}
+
+// The discount grid (deliveries and receipts) and the plain grid (returns).
+QList<GridColumn> discountGrid()
+{
+    return goodsColumns() + QList<GridColumn>{{"SPQTY", "数量", C::Count, true, true, true},
+                                              {"SPPRICE", "单价", C::Price, true, true, true},
+                                              {"JK", "折扣", C::Discount, true, true, true},
+                                              {"JKPRICE", "折后价", C::Price, true, true, true},
+                                              {"SPMONEY", "金额", C::Money, true, false, true},
+                                              {"SPNOTE", "备注", C::Text, true, true},
+                                              {"SPINPRICE", "", C::Cost, false, false, false, true}};
+}
+
+QList<GridColumn> plainGrid()
+{
+    return goodsColumns() + QList<GridColumn>{{"SPQTY", "数量", C::Count, true, true, true},
+                                              {"SPPRICE", "单价", C::Price, true, true, true},
+                                              {"SPMONEY", "金额", C::Money, true, false, true},
+                                              {"SPNOTE", "备注", C::Text, true, true}};
+}
+
+// The partner and the header fields of every trade bill, with the kind's captions.
+QList<HeaderField> partyFields(const char *partner, const char *warehouse)
+{
+    return {{partner, "edtCustom", "CUSNAME", F::Partner, 2, true},
+            {"联系地址", "edtAddr", "CUSADDR", F::Text, 2},
+            {"联系电话", "edtPhone", "CUSPHONE"},
+            {"联  系  人", "edtMan", "CUSMAN"},
+            {"经  手  人", "edtEmp", "BILLMAN", F::Employee, 1, true},
+            {warehouse, "cbbStock", "CKNAME", F::Warehouse, 1, true},
+            {"送货方式", "edtShType", "SHTYPE", F::Dictionary, 1, false, true, 8},
+            {"结算方式", "edtMoneyType", "MONEYTYPE", F::Dictionary, 1, false, true, 7},
+            {"送货车号", "edtCarNo", "CARNO", F::Dictionary, 1, false, true, 9},
+            {"订单号码", "edtDBillCode", "DBILLCODE"},
+            {"发票号码", "edtFPCode", "FPCODE"},
+            {"运输费用", "edtWLMoney", "WLMONEY", F::Money},
+            {"摘要说明", "edtNote", "BILLNOTE", F::Note, 2}};
+}
+
+QList<HeaderField> returnMoney()
+{
+    return {{"合计数量", "edtSumQty", "BILLQTY", F::Computed},
+            {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
+            {"已退金额", "edtGetedMoney", "GETEDMONEY", F::Money}};
+}
+
+// The search fields of the trade lists, with the partner's captions.
+QList<ListColumn> tradeSearch(const char *partnerName, const char *partnerCode)
+{
+    return {{"CKNAME", "仓库名称"},   {"BillCode", "单据编号"},     {"BILLMan", "经手人"},   {"CusName", partnerName},
+            {"CusCode", partnerCode}, {"CusMan", "联系人"},         {"CusPhone", "联系电话"}, {"CusAddr", "联系地址"},
+            {"DBillCode", "订单号码"}, {"MyBillCode", "自定义单号"}, {"SHTYPE", "送货方式"}, {"CarNo", "送货车号"},
+            {"BillNote", "摘要说明"}, {"MoneyType", "结算方式"}};
+}
+
+QList<ListColumn> tradeLines(bool withDiscount)
+{
+    QList<ListColumn> c = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "计量单位"},
+                           {"SPPINPAI", "品牌名称"}, {"SPCOLOR", "颜色"},   {"SPSN", "条形码"},    {"SPQTY", "数量"},
+                           {"SPPRICE", "单价"}};
+    if (withDiscount)
+        c += QList<ListColumn>{{"JK", "折扣"}, {"JKPRICE", "折后价"}};
+    return c + QList<ListColumn>{{"SPMONEY", "金额"}, {"SPNOTE", "备注说明"}};
+}
+
+// The main grid of the return lists, with the partner's and the warehouse's captions.
+QList<ListColumn> returnList(const char *partnerCode, const char *partnerName, const char *warehouse)
+{
+    return {{"BILLCODE", "单据编号"}, {"DDATE", "业务日期"},     {"BILLMAN", "经手人"},       {"CUSCODE", partnerCode},
+            {"CUSNAME", partnerName}, {"CUSADDR", "联系地址"},   {"CUSPHONE", "联系电话"},    {"CUSMAN", "联系人"},
+            {"DBILLCODE", "订单号"},  {"BILLMONEY", "单据金额"}, {"BILLQTY", "单据数量"},     {"BILLNOTE", "摘要说明"},
+            {"ISSH", "审核状态"},     {"ISPRINT", "打印状态"},   {"OPERMAN", "操作员"},       {"INPUTDATE", "录入时间"},
+            {"LASTDATE", "最后修改时间"}, {"FPCODE", "发票号码"}, {"SHMAN", "审核人"},        {"MONEYTYPE", "结算方式"},
+            {"SHTYPE", "送货方式"},   {"WLMONEY", "物流费用"},   {"MYBILLCODE", "自定义单号"}, {"CARNO", "送货车号"},
+            {"CKNAME", warehouse},    {"GETEDMONEY", "已退金额"}, {"NOGET", "未退金额"}};
+}
+
+TradeForm salesDelivery()
+{
+    TradeForm f;
+    f.kindCode = "XS";
+    f.header = partyFields("客户名称", "发货仓库") +
+               QList<HeaderField>{{"一键打折", "edtJK", nullptr, F::OneKeyDiscount, 1, false, false, 0, "（如：0.8即整单商品打8折）"},
+                                  {"合计数量", "edtSumQty", "BILLQTY", F::Computed},
+                                  {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
+                                  {"优惠金额", "edtYhMoney", "YHMONEY", F::Money},
+                                  {"应收金额", "edtYsMoney", "YSMONEY", F::Computed},
+                                  {"收款金额", "edtGetedMoney", "GETEDMONEY", F::Money, 1, false, false, 0, nullptr, true}};
+    f.grid = discountGrid();
+    f.partnerMissing = "请选择客户。";
+    f.priceLookupMissing = "请选择客户。";
+    f.goodsPrice = "SPOUTPRICE";
+    f.priceSwitch = StockPriceSwitch::OutPriceInCost;
+    f.goodsFills = {{"SPQTY", "=1"}, {"SPPRICE", "@price"}, {"JK", "=1"}, {"JKPRICE", "SPOUTPRICE"}, {"SPNOTE", "SPNOTE"},
+                    {"SPINPRICE", "SPPRICE"}};
+    f.asksStock = true;
+    f.earlier = {{"从采购进货单中选择", "JH",
+                  {{"SPQTY", "数量"}, {"SPPRICE", "单价"}, {"JK", "折扣"}, {"JKPRICE", "折后价"}, {"SPMONEY", "金额"}, {"SPNOTE", "备注"},
+                   {"SPINPRICE", "SPINPRICE"}}},
+                 {"从其它入库单中选择", "RK",
+                  {{"SPQTY", "数量"}, {"SPPRICE", "单价"}, {"JK", "=1"}, {"JKPRICE", "单价"}, {"SPMONEY", "金额"}, {"SPNOTE", "备注"},
+                   {"SPINPRICE", "单价"}}}};
+    f.list.main = {{"BILLCODE", "单据编号"},   {"DDATE", "业务日期"},     {"BILLMAN", "经手人"},      {"CUSCODE", "客户编码"},
+                   {"CUSNAME", "客户名称"},    {"CUSADDR", "联系地址"},   {"CUSPHONE", "联系电话"},   {"CUSMAN", "联系人"},
+                   {"DBILLCODE", "订单号"},    {"BILLMONEY", "单据金额"}, {"BILLQTY", "单据数量"},    {"YHMONEY", "优惠金额"},
+                   {"YSMONEY", "应收金额"},    {"GETEDMONEY", "已收金额"}, {"BILLNOTE", "摘要说明"},  {"ISSH", "审核状态"},
+                   {"ISPRINT", "打印状态"},    {"OPERMAN", "操作员"},     {"INPUTDATE", "录入时间"},  {"LASTDATE", "最后修改时间"},
+                   {"FPCODE", "发票编码"},     {"SHMAN", "审核人"},       {"MONEYTYPE", "结算方式"},  {"SHTYPE", "送货方式"},
+                   {"WLMONEY", "运输费用"},    {"BILLTYPE", "单据类型"},  {"ISOVER", "结算状态"},     {"MYBILLCODE", "自定义单号"},
+                   {"CARNO", "送货车号"},      {"CKNAME", "发货仓库"},    {"NOGET", "未收金额"}};
+    f.list.lines = tradeLines(true);
+    f.list.search = tradeSearch("客户名称", "客户编码");
+    f.list.viewText = "请选择一张销售送货单后点查看。";
+    f.list.copyText = "请选择一张单据再操作。";
+    return f;
+}
+
+TradeForm salesReturn()
+{
+    TradeForm f;
+    f.kindCode = "XT";
+    f.header = partyFields("客户名称", "收货仓库") + returnMoney();
+    f.grid = plainGrid();
+    f.partnerMissing = "请选择客户。";
+    f.priceLookupMissing = "请选择退货客户。";
+    f.goodsPrice = "SPOUTPRICE";
+    f.goodsFills = {{"SPQTY", "=1"}, {"SPPRICE", "@price"}, {"SPNOTE", "SPNOTE"}};
+    f.earlier = {{"从销售单中选择", "XS", {{"SPQTY", "数量"}, {"SPPRICE", "折后价"}, {"SPMONEY", "金额"}, {"SPNOTE", "备注"}}}};
+    f.list.main = returnList("客户编码", "客户名称", "收货仓库");
+    f.list.lines = tradeLines(false);
+    f.list.search = tradeSearch("客户名称", "客户编码");
+    f.list.viewText = "请选择一张退货单后点查看。";
+    f.list.copyText = nullptr;
+    return f;
+}
+
+} // namespace
+
+bool TradeForm::hasColumn(const QString &name) const
+{
+    for (const GridColumn &c : grid)
+        if (name == QLatin1String(c.name))
+            return true;
+    return false;
+}
+
+bool TradeForm::hasField(const QString &object) const
+{
+    for (const HeaderField &h : header)
+        if (object == QLatin1String(h.object))
+            return true;
+    return false;
+}
+
+namespace TradeForms {
+
+const TradeForm *of(const BillKind &kind)
+{
+    static const QHash<QString, TradeForm> forms = [] {
+        QHash<QString, TradeForm> h;
+        for (TradeForm f : {salesDelivery(), salesReturn()})
+            h.insert(QString::fromLatin1(f.kindCode), f);
+        return h;
+    }();
+    const auto found = forms.constFind(kind.codeText());
+    return found == forms.constEnd() ? nullptr : &found.value();
+}
+
+} // namespace TradeForms
