@@ -407,7 +407,7 @@ private slots:
             returns->setFocus();
             QTest::keyClick(returns, key);
             QCOMPARE(window.tabs()->count(), 2);
-            QCOMPARE(window.tabs()->tabText(1), QStringLiteral("销售退货管理"));
+            QCOMPARE(window.tabs()->tabText(1), QStringLiteral("销售退货单管理"));   // the list's own title
             window.closeAllPages();
             window.tabs()->setCurrentIndex(0);
         }
