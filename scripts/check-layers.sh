@@ -2,10 +2,15 @@
 # Checks that the core library stays free of windows: no file under src/core includes a header
 # of QtWidgets, QtGui or QtPrintSupport, or a header of the window library (src/ui).
 #
-#   scripts/check-layers.sh [QT_HEADERS_DIR]
+#   scripts/check-layers.sh [QT_HEADERS_DIR [COMPILE_COMMANDS_JSON]]
 #
 # QT_HEADERS_DIR is Qt's include folder (the one holding QtWidgets/); found by itself when not
 # given. Prints each offending line and exits 1 when there is one.
+#
+# Two checks: the include lines as written, and, with the build's compile_commands.json, what
+# the compiler's preprocessor really reads for every file of the core (with the core's own
+# flags): that one also sees includes built by macros, written after a comment, spelled with
+# "..", of any file extension, and headers that include others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=src
@@ -30,6 +35,10 @@ while IFS= read -r -d '' file; do
             bad=1
           fi
         done
+        if [ -e "$src/ui/$header" ] && [ ! -e "$src/core/$header" ]; then
+          echo "$file:$line: core includes a window header: $text"
+          bad=1
+        fi
         ;;
       *)
         if [ -e "$dir/$header" ]; then
@@ -51,6 +60,30 @@ while IFS= read -r -d '' file; do
     esac
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$file" || true)
 done < <(find "$src/core" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+
+# What the preprocessor reads, file by file, with the flags the build compiles the core with.
+commands=${2:-}
+if [ -n "$commands" ] && [ -f "$commands" ]; then
+  command=$(grep '"command": .*qscore\.dir/.*\.cpp",$' "$commands" | head -1 |
+            sed -e 's/^ *"command": "//' -e 's/",$//' -e 's/\\"/"/g' -e 's/ -o [^ ]*//' -e 's/ -c [^ ]*$//' || true)
+  [ -n "$command" ] || { echo "check-layers: no core compile command in $commands" >&2; exit 2; }
+  ui=$(realpath "$src/ui")
+  qtroot=$(realpath "$qt")
+  deps=$(mktemp)
+  trap 'rm -f "$deps"' EXIT
+  export QS_CORE_COMMAND="$command"
+  find "$src/core" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
+    xargs -0 -n 8 -P "$(nproc)" bash -c 'for f in "$@"; do eval "$QS_CORE_COMMAND -w -x c++ -M -MG \"\$f\"" 2>/dev/null | tr -d "\\\\" | tr " " "\n" | grep -v -e "^\$" -e ":\$" | sed "s|^|$f |"; done' _ > "$deps" || true
+  while read -r file dep; do
+    [ -e "$dep" ] || continue
+    real=$(realpath "$dep")
+    case "$real" in
+      "$ui"/*) echo "$file: the preprocessor reads a window header: $dep"; bad=1 ;;
+      "$qtroot"/QtWidgets/*|"$qtroot"/QtGui/*|"$qtroot"/QtPrintSupport/*)
+        echo "$file: the preprocessor reads a ${real#"$qtroot"/} header"; bad=1 ;;
+    esac
+  done < <(sort -u "$deps")
+fi
 
 if [ "$bad" -ne 0 ]; then
   echo "check-layers: the core library must not reach for windows (see above)" >&2
