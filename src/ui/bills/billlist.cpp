@@ -61,10 +61,8 @@ const QStringList MoneyColumns = {QStringLiteral("BILLMONEY"), QStringLiteral("Y
 }
 
 TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, const BillListDescription &description, QWidget *parent)
-    : TfrmBaseManager(kind.module(), QString::fromUtf8(kind.listTitle), parent), m_dm(dm), m_kind(kind), m_description(description),
-      m_query(dm.q(QString::fromLatin1(kind.headerStatement))), m_context(new QMenu(this)), m_main(new DataGrid(this)),
-      m_detail(new DataGrid(this)), m_total(new QLabel(this)), m_page(new QLabel(this)), m_count(new QLabel(this)),
-      m_years(new QListWidget(this)), m_months(new QListWidget(this)), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
+    : TfrmPagedList(dm, dm.q(QString::fromLatin1(kind.headerStatement)), kind.module(), QString::fromUtf8(kind.listTitle), parent),
+      m_kind(kind), m_description(description), m_detail(new DataGrid(this)), m_years(new QListWidget(this)), m_months(new QListWidget(this)), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
       m_field(new QComboBox(this)), m_key(new QLineEdit(this)), m_exact(new QCheckBox(QStringLiteral("确精查询"), this))
 {
     setObjectName(QStringLiteral("frm%1").arg(QString::fromLatin1(kind.letters)));
@@ -72,12 +70,8 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     // toolbar
     auto *toolbar = new QHBoxLayout;
     auto makeButton = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFlat(true);
-        b->setMinimumHeight(30);
+        QPushButton *b = addToolButton(toolbar, name, text);
         m_buttons << b;
-        toolbar->addWidget(b);
         return b;
     };
     QPushButton *add = makeButton(QStringLiteral("    新建    "), "btnAdd");
@@ -99,34 +93,24 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     widths->setObjectName(QStringLiteral("mmDefault"));
     more->setMenu(moreMenu);
 
-    // the context menu acts through usable buttons only
-    auto item = [this](const QString &text, const QKeySequence &keys, QPushButton *b) {
-        QAction *a = m_context->addAction(text);
-        a->setShortcut(keys);
-        connect(a, &QAction::triggered, this, [b] {
-            if (b->isEnabled())
-                b->click();
-        });
-    };
-    item(QStringLiteral("新增单据"), QKeySequence(QStringLiteral("Ctrl+A")), add);
-    item(QStringLiteral("修改单据"), QKeySequence(QStringLiteral("Ctrl+M")), mod);
-    item(QStringLiteral("删除单据"), QKeySequence(QStringLiteral("Ctrl+D")), del);
-    item(QStringLiteral("查看单据"), QKeySequence(), view);
-    item(QStringLiteral("刷新单据"), QKeySequence(), refresh);
-    m_context->addSeparator();
-    item(QStringLiteral("导出EXCEL文件"), QKeySequence(), excel);
-    item(QStringLiteral("打印报表"), QKeySequence(), print);
-    m_context->addSeparator();
-    item(QStringLiteral("审核当前单据"), QKeySequence(QStringLiteral("Ctrl+S")), confirm);
-    item(QStringLiteral("去审当前单据"), QKeySequence(QStringLiteral("Ctrl+O")), cancel);
-    m_context->addSeparator();
-    item(QStringLiteral("关闭当前窗口"), QKeySequence(), close);
+    // the context menu acts through usable buttons only, its keys whenever the list has the focus
+    addContextItem(QStringLiteral("新增单据"), QKeySequence(QStringLiteral("Ctrl+A")), QStringLiteral("btnAdd"));
+    addContextItem(QStringLiteral("修改单据"), QKeySequence(QStringLiteral("Ctrl+M")), QStringLiteral("btnMod"));
+    addContextItem(QStringLiteral("删除单据"), QKeySequence(QStringLiteral("Ctrl+D")), QStringLiteral("btnDel"));
+    addContextItem(QStringLiteral("查看单据"), QKeySequence(), QStringLiteral("btnView"));
+    addContextItem(QStringLiteral("刷新单据"), QKeySequence(), QStringLiteral("btnRefresh"));
+    contextMenu()->addSeparator();
+    addContextItem(QStringLiteral("导出EXCEL文件"), QKeySequence(), QStringLiteral("btnExcel"));
+    addContextItem(QStringLiteral("打印报表"), QKeySequence(), QStringLiteral("btnPrint"));
+    contextMenu()->addSeparator();
+    addContextItem(QStringLiteral("审核当前单据"), QKeySequence(QStringLiteral("Ctrl+S")), QStringLiteral("btnSh"));
+    addContextItem(QStringLiteral("去审当前单据"), QKeySequence(QStringLiteral("Ctrl+O")), QStringLiteral("btnNoSh"));
+    contextMenu()->addSeparator();
+    addContextItem(QStringLiteral("关闭当前窗口"), QKeySequence(), QStringLiteral("btnClose"));
     if (description.copyText) {
-        m_context->addAction(QStringLiteral("复制新增"), this, &TfrmBaseDataLeftManager::CopyRecord);
-        m_context->addSeparator();
+        contextMenu()->addAction(QStringLiteral("复制新增"), this, &TfrmBaseDataLeftManager::CopyRecord);
+        contextMenu()->addSeparator();
     }
-    m_main->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_main, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { m_context->popup(m_main->mapToGlobal(at)); });
 
     // the left panel
     auto *left = new QGroupBox(QStringLiteral("查询信息"), this);
@@ -184,17 +168,18 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     }
 
     // the grids and the page bar
-    m_main->setObjectName(QStringLiteral("DBGridMain"));
+    DataGrid *main = grid();
+    main->setObjectName(QStringLiteral("DBGridMain"));
     m_detail->setObjectName(QStringLiteral("DBGridDetail"));
-    for (DataGrid *g : {m_main, m_detail}) {
+    for (DataGrid *g : {main, m_detail}) {
         g->useSettings(dm.state());
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
-    m_main->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
+    grid()->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
     for (const QString &c : MoneyColumns)
-        m_main->dataModel()->setColumnPattern(c, dm.state().MoneySet);
-    m_main->dataModel()->setColumnPattern(QStringLiteral("BILLQTY"), dm.state().CountSet);
+        grid()->dataModel()->setColumnPattern(c, dm.state().MoneySet);
+    grid()->dataModel()->setColumnPattern(QStringLiteral("BILLQTY"), dm.state().CountSet);
     m_detail->dataModel()->setColumnPattern(QStringLiteral("SPQTY"), dm.state().CountSet);
     m_detail->dataModel()->setColumnPattern(QStringLiteral("JK"), DataSetModel::OwnPrecision);   // a discount keeps its places
     for (const char *c : {"SPPRICE", "JKPRICE"})
@@ -202,30 +187,12 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     for (const char *c : {"SPMONEY", "SPINMONEY"})
         m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().MoneySet);
     m_detail->dataModel()->setColumnPattern(QStringLiteral("SPINPRICE"), QStringLiteral("0.0000"));
-    m_total->setObjectName(QStringLiteral("lbTotal"));
-    m_page->setObjectName(QStringLiteral("lbPage"));
-    m_count->setObjectName(QStringLiteral("lbCount"));
-    auto *pageBar = new QHBoxLayout;
-    pageBar->addWidget(m_total);
-    pageBar->addWidget(m_page);
-    pageBar->addWidget(m_count);
-    pageBar->addStretch(1);
-    auto pageButton = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        pageBar->addWidget(b);
-        return b;
-    };
-    QPushButton *up = pageButton(QStringLiteral("<<上一页"), "btnUpPage");
-    QPushButton *down = pageButton(QStringLiteral("下一页>>"), "btnNextPage");
-    QPushButton *size = pageButton(QStringLiteral("修改每页行数"), "btnModPage");
-
     auto *split = new QSplitter(Qt::Vertical, this);
     auto *top = new QWidget(split);
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(m_main, 1);
-    topLayout->addLayout(pageBar);
+    topLayout->addWidget(main, 1);
+    topLayout->addLayout(pageBar());
     split->addWidget(top);
     split->addWidget(m_detail);
     split->setStretchFactor(0, 3);
@@ -238,36 +205,23 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     layout->addLayout(body, 1);
 
     showEntry = [](TfrmBaseBillForm &entry) { entry.exec(); };
-    askPageSize = [this](const QString &current, bool *ok) {
-        return QInputDialog::getText(this, QStringLiteral("修改页记录"),
-                                     QStringLiteral("请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"),
-                                     QLineEdit::Normal, current, ok);
-    };
 
     connect(add, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::AddRecord);
     connect(mod, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::EditRecord);
     connect(del, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::DelRecord);
     connect(view, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ViewRecord);
     connect(refresh, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::RefreshRecord);
-    connect(excel, &QPushButton::clicked, this, [this] { ToExcel(m_main, m_query.data(), caption()); });
+    connect(excel, &QPushButton::clicked, this, [this] { ToExcel(grid(), m_query.data(), caption()); });
     connect(print, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::PrintRecord);
     connect(confirm, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ConfirRecord);
     connect(cancel, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::CancelRecord);
     connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
     connect(columns, &QAction::triggered, this, [this] {
         TfrmSetCol dialog(m_dm, this);
-        dialog.prepare(m_main, m_kind.header(), true, objectName());
+        dialog.prepare(grid(), m_kind.header(), true, objectName());
         dialog.exec();
     });
-    connect(widths, &QAction::triggered, this, [this] {
-        for (int c = 0; c < m_main->model()->columnCount(); ++c)
-            if (!m_main->isColumnHidden(c))
-                m_main->setColumnWidth(c, 120);
-        SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_main);
-    });
-    connect(up, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::previousPage);
-    connect(down, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::nextPage);
-    connect(size, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::changePageSize);
+    connect(widths, &QAction::triggered, this, &TfrmPagedList::restoreDefaultWidths);
     connect(find, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::searchClicked);
     connect(m_key, &QLineEdit::returnPressed, this, &TfrmBaseDataLeftManager::searchClicked);
     connect(m_years, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { chooseYear(i->text()); });
@@ -287,11 +241,11 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
         connect(overed, &QRadioButton::toggled, this, stateSearch(TBillState::bsComfir));
         connect(notOver, &QRadioButton::toggled, this, stateSearch(TBillState::bsComfir));
     }
-    connect(m_main, &QAbstractItemView::doubleClicked, this, [view] {
+    connect(main, &QAbstractItemView::doubleClicked, this, [view] {
         if (view->isEnabled())
             view->click();
     });
-    connect(m_main->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(); });
+    connect(main->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(); });
 
     // the current month, the state "all"
     const BillSearch::Period month = BillSearch::currentMonth(today);
@@ -306,19 +260,7 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     updateLabels();
 }
 
-TfrmBaseDataLeftManager::~TfrmBaseDataLeftManager()
-{
-    SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_main);
-    m_query.close();
-}
-
-QPushButton *TfrmBaseDataLeftManager::button(const QString &objectName) const
-{
-    for (QPushButton *b : m_buttons)
-        if (b->objectName() == objectName)
-            return b;
-    return findChild<QPushButton *>(objectName);
-}
+TfrmBaseDataLeftManager::~TfrmBaseDataLeftManager() = default;
 
 QRadioButton *TfrmBaseDataLeftManager::stateButton(const QString &objectName) const
 {
@@ -326,23 +268,6 @@ QRadioButton *TfrmBaseDataLeftManager::stateButton(const QString &objectName) co
         if (r->objectName() == objectName)
             return r;
     return nullptr;
-}
-
-QString TfrmBaseDataLeftManager::pageText() const
-{
-    return m_page->text();
-}
-
-QString TfrmBaseDataLeftManager::countText() const
-{
-    return m_count->text();
-}
-
-void TfrmBaseDataLeftManager::updateLabels()
-{
-    m_total->setText(QStringLiteral("每页%1条").arg(m_dm.state().iPageSize));
-    m_page->setText(QStringLiteral("第%1页").arg(iPageIndex + 1));
-    m_count->setText(QStringLiteral("当前%1条").arg(m_query.isActive() ? m_query.data().rowCount() : 0));
 }
 
 BillSearch::Settlement TfrmBaseDataLeftManager::settlement() const
@@ -368,54 +293,25 @@ void TfrmBaseDataLeftManager::SearchRecord()
         base.truncate(at);
     m_query.setSql(base + c.where + QStringLiteral(" ORDER BY BILLCODE DESC"));
     m_query.params() = c.params;
-    iPageIndex = 0;
+    setPageIndex(0);
     fetchPage();
 }
 
 void TfrmBaseDataLeftManager::fetchPage()
 {
     m_linesLoaded = false;
-    m_dm.PageQuery(m_query, iPageIndex);
-    if (m_query.isActive()) {
-        const bool first = !m_main->isOpen();
-        m_main->setRows(m_query.data());
-        if (first)
-            arrange(m_main, m_description.main);
-        DbServices services(m_dm);
-        services.GetFieldInfo(m_main, CaptionFilter{m_kind.header(), std::nullopt, QString::fromLatin1(m_kind.letters)});
-        m_main->setFooterSums(QStringList(MoneyColumns) << QStringLiteral("BILLQTY"));
-        if (first)
-            GetDBGridCol(m_dm.state().sAppPath, objectName(), m_main);
-        if (m_main->model()->rowCount() > 0)
-            m_main->setCurrentIndex(m_main->model()->index(0, 0));   // loads the lines when the row changes
-    }
-    updateLabels();
+    TfrmPagedList::fetchPage();   // a new current row loads its lines
     if (!m_linesLoaded)
         loadLines();   // the same row stays current, or there is none
 }
 
-void TfrmBaseDataLeftManager::nextPage()
+void TfrmBaseDataLeftManager::showPage(bool first)
 {
-    if (!m_query.isActive() || m_query.data().isEmpty())
-        return;
-    ++iPageIndex;
-    fetchPage();
-}
-
-void TfrmBaseDataLeftManager::previousPage()
-{
-    if (iPageIndex <= 0)
-        return;
-    --iPageIndex;
-    fetchPage();
-}
-
-void TfrmBaseDataLeftManager::changePageSize()
-{
-    if (!changePageSizeSetting(m_dm, askPageSize))
-        return;
-    iPageIndex = 0;
-    fetchPage();
+    grid()->setRows(m_query.data());
+    if (first)
+        arrange(grid(), m_description.main);
+    DbServices(m_dm).GetFieldInfo(grid(), CaptionFilter{m_kind.header(), std::nullopt, QString::fromLatin1(m_kind.letters)});
+    grid()->setFooterSums(QStringList(MoneyColumns) << QStringLiteral("BILLQTY"));
 }
 
 void TfrmBaseDataLeftManager::searchClicked()
@@ -453,26 +349,26 @@ void TfrmBaseDataLeftManager::chooseMonth(const QString &item)
 
 QString TfrmBaseDataLeftManager::currentCode() const
 {
-    const QModelIndex i = m_main->currentIndex();
+    const QModelIndex i = grid()->currentIndex();
     if (!i.isValid() || !m_query.isActive())
         return QString();
-    const int row = m_main->sourceRow(i.row());
+    const int row = grid()->sourceRow(i.row());
     return row < 0 || row >= m_query.data().rowCount() ? QString() : m_query.data().text(row, QStringLiteral("BILLCODE")).trimmed();
 }
 
 bool TfrmBaseDataLeftManager::currentAudited() const
 {
-    const QModelIndex i = m_main->currentIndex();
-    const int row = i.isValid() ? m_main->sourceRow(i.row()) : -1;
+    const QModelIndex i = grid()->currentIndex();
+    const int row = i.isValid() ? grid()->sourceRow(i.row()) : -1;
     return row >= 0 && row < m_query.data().rowCount() && m_query.data().boolean(row, QStringLiteral("ISSH"));
 }
 
 void TfrmBaseDataLeftManager::selectBill(const QString &code)
 {
-    for (int r = 0; r < m_main->model()->rowCount(); ++r) {
-        const int row = m_main->sourceRow(r);
+    for (int r = 0; r < grid()->model()->rowCount(); ++r) {
+        const int row = grid()->sourceRow(r);
         if (m_query.data().text(row, QStringLiteral("BILLCODE")).trimmed() == code) {
-            m_main->setCurrentIndex(m_main->model()->index(r, 0));
+            grid()->setCurrentIndex(grid()->model()->index(r, 0));
             return;
         }
     }
@@ -668,17 +564,17 @@ void TfrmBaseDataLeftManager::CancelRecord()
 
 void TfrmBaseDataLeftManager::applyRights()
 {
-    QList<RightsItem> items;
+    QList<QWidget *> controls;
     for (QPushButton *b : std::as_const(m_buttons))
         if (b->objectName() != QLatin1String("btnClose") && b->objectName() != QLatin1String("btnRefresh")
             && b->objectName() != QLatin1String("btnSet"))
-            items.append(RightsItem{b->objectName(), [b](bool on) { b->setEnabled(on); }});
-    DbServices(m_dm).ModuleIfTrue(m_kind.module(), items);
+            controls << b;
+    TfrmPagedList::applyRights(controls);
 }
 
 void TfrmBaseDataLeftManager::showEvent(QShowEvent *event)
 {
-    TfrmBaseManager::showEvent(event);
+    TfrmPagedList::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;

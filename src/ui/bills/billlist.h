@@ -5,7 +5,7 @@
 #include "bills/billsearch.h"
 #include "bills/posting.h"
 #include "database/dataset.h"
-#include "masterdata/basemanager.h"
+#include "common/pagedlist.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,7 @@ class TfrmBaseBillForm;
 // The columns, search fields and texts come from the kind's list description; a family of
 // kinds supplies its entry window. The rules (posting, writes, the search condition) are the
 // core's.
-class TfrmBaseDataLeftManager : public TfrmBaseManager
+class TfrmBaseDataLeftManager : public TfrmPagedList
 {
     Q_OBJECT
     Q_DISABLE_COPY(TfrmBaseDataLeftManager)
@@ -40,10 +40,8 @@ public:
 
     const BillKind &kind() const { return m_kind; }
     TSearchObj search;
-    int iPageIndex = 0;
 
-    QPushButton *button(const QString &objectName) const;
-    DataGrid *mainGrid() const { return m_main; }
+    DataGrid *mainGrid() const { return grid(); }
     DataGrid *detailGrid() const { return m_detail; }
     QListWidget *yearList() const { return m_years; }
     QListWidget *monthList() const { return m_months; }
@@ -53,9 +51,6 @@ public:
     QLineEdit *keyBox() const { return m_key; }
     QCheckBox *exactBox() const { return m_exact; }
     QRadioButton *stateButton(const QString &objectName) const;
-    QMenu *contextMenu() const { return m_context; }
-    QString pageText() const;
-    QString countText() const;
 
     // The toolbar's operations.
     virtual void AddRecord();
@@ -72,9 +67,7 @@ public:
     void searchClicked();
     void chooseYear(const QString &item);
     void chooseMonth(const QString &item);
-    void nextPage();
-    void previousPage();
-    void changePageSize();
+    void fetchPage() override;
     // The lines of the current bill into the line grid.
     void loadLines();
     // The current bill's number, or empty.
@@ -82,9 +75,7 @@ public:
     bool currentAudited() const;
     void selectBill(const QString &code);
 
-    // Replaceable for tests: the page-size question, "today", how the entry window is shown
-    // (modal).
-    std::function<QString(const QString &current, bool *ok)> askPageSize;
+    // Replaceable for tests: "today", how the entry window is shown (modal).
     std::function<void(TfrmBaseBillForm &)> showEntry;
     QDate today = QDate::currentDate();
 
@@ -95,29 +86,21 @@ protected:
     // A new entry window of the kind, not yet shown.
     virtual std::unique_ptr<TfrmBaseBillForm> createEntry() = 0;
     void showEvent(QShowEvent *event) override;
+    void showPage(bool first) override;
 
-    Tdm &m_dm;
     const BillKind &m_kind;
     const BillListDescription &m_description;
-    Query &m_query;
 
 private:
     enum class Open { Add, Edit, View, Copy };
     void openEntry(Open how, const QString &code);
-    void fetchPage();
-    void updateLabels();
     // The line grid shows the lines of this bill (else the user is asked to click it).
     bool linesShown(const QString &code);
     BillSearch::Settlement settlement() const;
     void applyRights();
 
     QList<QPushButton *> m_buttons;
-    QMenu *m_context;
-    DataGrid *m_main;
     DataGrid *m_detail;
-    QLabel *m_total;
-    QLabel *m_page;
-    QLabel *m_count;
     QListWidget *m_years;
     QListWidget *m_months;
     QDateEdit *m_begin;

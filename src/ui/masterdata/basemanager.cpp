@@ -37,88 +37,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmBaseManager::TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent)
-    : FunctionPage(menuName, caption, parent)
-{
-    chooseExportFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出EXCEL"), QString(),
-                                            QStringLiteral("Excel文件类型 (*.xls);;Excel 2007 工作簿 (*.xlsx)"));
-    };
-    openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-}
-
-void TfrmBaseManager::ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName)
-{
-    if (!grid || rows.isEmpty() || grid->model()->rowCount() == 0) {
-        ShowInfo(QStringLiteral("没有数据可导出。"), QStringLiteral("系统警告"));
-        return;
-    }
-    QString path = chooseExportFile().trimmed();
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xls");
-    if (QFileInfo::exists(path)) {
-        ShowInfo(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"), QStringLiteral("系统警告"));
-        return;
-    }
-    const SheetTable table = GridExport::tableOf(grid);
-    QProgressDialog progress(QStringLiteral("正在导出数据，请稍等。请不要执行任何操作..."), QString(), 0, int(table.rows.size()), this);
-    progress.setWindowTitle(QStringLiteral("导出EXCEL"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    int cutCells = 0;
-    const QString error = GridExport::write(
-        path, sheetName, table,
-        [&progress](qint64 done, qint64) {
-            progress.setValue(int(done));   // a modal progress dialog keeps the window painted
-        },
-        &cutCells);
-    progress.close();
-    if (!error.isEmpty()) {
-        ShowError(QStringLiteral("导出文件失败，请您重新试一下次。") + u'\n' + error, QStringLiteral("错误提示"));
-        return;
-    }
-    if (cutCells > 0)
-        ShowInfo(QStringLiteral("有 %1 个单元格的文字超过 %2 个字符（表格单元格能保存的上限），导出的文件中只保留了前 %2 个字符。")
-                     .arg(cutCells)
-                     .arg(MaxCellText),
-                 QStringLiteral("系统警告"));
-    if (AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"), QStringLiteral("系统询问")))
-        openFile(path);
-}
-
-namespace {
-
-QPushButton *toolButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFlat(true);
-    b->setMinimumHeight(30);
-    return b;
-}
-
-QLabel *boldLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-} // namespace
-
 TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
                                                  QWidget *parent)
-    : TfrmBaseManager(menuName, caption, parent), m_dm(dm), m_query(query), m_toolbar(new QWidget(this)),
-      m_body(new QWidget(this)), m_grid(new DataGrid(this)), m_contextMenu(new QMenu(this)), m_page(boldLabel(this, "lblPage")),
-      m_pageSize(boldLabel(this, "lblPageSize")), m_count(boldLabel(this, "lblCount"))
+    : TfrmPagedList(dm, query, menuName, caption, parent), m_toolbar(new QWidget(this)), m_body(new QWidget(this))
 {
-    m_grid->setObjectName(QStringLiteral("dbgList"));
-    m_grid->useSettings(dm.state());
+    grid()->setObjectName(QStringLiteral("dbgList"));
     auto *tools = new QHBoxLayout(m_toolbar);
     tools->setContentsMargins(4, 2, 4, 2);
     const struct
@@ -131,7 +54,7 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
                    {"btnExcel", QStringLiteral("导出")},    {"btnPrint", QStringLiteral("打印")},
                    {"btnSet", QStringLiteral("更多")},      {"btnClose", QStringLiteral("退出")}};
     for (const auto &b : buttons)
-        tools->addWidget(toolButton(m_toolbar, b.name, b.text));
+        addToolButton(tools, b.name, b.text);
     tools->addStretch(1);
     button(QStringLiteral("btnView"))->hide();
     button(QStringLiteral("btnPrint"))->hide();
@@ -139,9 +62,9 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
 
     auto *more = new QMenu(this);
     more->addAction(QStringLiteral("表格列设置"), this, [this] {
-        TfrmSetCol(m_dm, this).ShowMe(m_grid, TfrmSetCol::baseTableOf(m_query.sql()), true, objectName());
+        TfrmSetCol(m_dm, this).ShowMe(grid(), TfrmSetCol::baseTableOf(m_query.sql()), true, objectName());
     });
-    more->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmBaseBaseInfoManager::restoreDefaultWidths);
+    more->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmPagedList::restoreDefaultWidths);
     button(QStringLiteral("btnSet"))->setMenu(more);
 
     connect(button(QStringLiteral("btnAdd")), &QPushButton::clicked, this, [this] { AddRecord(); });
@@ -151,7 +74,7 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
     connect(button(QStringLiteral("btnRefresh")), &QPushButton::clicked, this, [this] { refresh(QString()); });
     connect(button(QStringLiteral("btnPrint")), &QPushButton::clicked, this, [this] { PrintRecord(); });
     connect(button(QStringLiteral("btnExcel")), &QPushButton::clicked, this,
-            [this] { ToExcel(m_grid, m_query.data(), this->caption().trimmed()); });
+            [this] { ToExcel(grid(), m_query.data(), this->caption().trimmed()); });
     connect(button(QStringLiteral("btnClose")), &QPushButton::clicked, this, &FunctionPage::requestClose);
 
     // the context menu runs the toolbar's actions, only while their buttons are usable
@@ -160,32 +83,17 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
     addContextItem(QStringLiteral("删除记当"), QKeySequence(QStringLiteral("Ctrl+D")), QStringLiteral("btnDel"));
     addContextItem(QStringLiteral("查看记录"), QKeySequence(), QStringLiteral("btnView"));
     addContextItem(QStringLiteral("刷新记录"), QKeySequence(), QStringLiteral("btnRefresh"));
-    m_contextMenu->addSeparator();
+    contextMenu()->addSeparator();
     addContextItem(QStringLiteral("导出EXCEL文件"), QKeySequence(QStringLiteral("Ctrl+E")), QStringLiteral("btnExcel"));
     addContextItem(QStringLiteral("打印报表"), QKeySequence(), QStringLiteral("btnPrint"));
-    m_contextMenu->actions().last()->setVisible(false);
-    m_contextMenu->addSeparator();
+    contextMenu()->actions().last()->setVisible(false);
+    contextMenu()->addSeparator();
     addContextItem(QStringLiteral("关闭当前窗口"), QKeySequence(), QStringLiteral("btnClose"));
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { m_contextMenu->popup(m_grid->viewport()->mapToGlobal(p)); });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+    connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
         QPushButton *mod = button(QStringLiteral("btnMod"));
         if (mod->isEnabled() && !mod->isHidden())
             EditRecord();
     });
-
-    // paging bar
-    auto *up = toolButton(this, "btnUpPage", QStringLiteral("<<上一页"));
-    auto *down = toolButton(this, "btnNextPage", QStringLiteral("下一页>>"));
-    auto *size = toolButton(this, "btnModPage", QStringLiteral("修改每页行数"));
-    connect(up, &QPushButton::clicked, this, &TfrmBaseBaseInfoManager::previousPage);
-    connect(down, &QPushButton::clicked, this, &TfrmBaseBaseInfoManager::nextPage);
-    connect(size, &QPushButton::clicked, this, &TfrmBaseBaseInfoManager::changePageSize);
-    auto *paging = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{up, down, size, m_page, m_pageSize, m_count})
-        paging->addWidget(w);
-    paging->addStretch(1);
 
     auto *bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -194,24 +102,11 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
     layout->setSpacing(2);
     layout->addWidget(m_toolbar);
     layout->addWidget(m_body);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(paging);
+    layout->addWidget(grid(), 1);
+    layout->addLayout(pageBar());
     m_body->hide();
-
-    askPageSize = [this](const QString &current, bool *ok) {
-        return QInputDialog::getText(this, QStringLiteral("修改页记录"),
-                                     QStringLiteral("请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"),
-                                     QLineEdit::Normal, current, ok);
-    };
     m_query.setWindow({0, m_dm.state().iPageSize});
-    updateLabels();
     WindowBase::install(this);
-}
-
-TfrmBaseBaseInfoManager::~TfrmBaseBaseInfoManager()
-{
-    SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
-    m_query.close();
 }
 
 void TfrmBaseBaseInfoManager::PrintRecord()
@@ -237,29 +132,21 @@ void TfrmBaseBaseInfoManager::showEvent(QShowEvent *event)
     TfrmBaseManager::showEvent(event);
     applyRights();
     // a list shows its records when it is first opened
-    if (!m_grid->isOpen())
+    if (!grid()->isOpen())
         refresh(QString());
 }
 
 void TfrmBaseBaseInfoManager::applyRights()
 {
-    if (m_rightsApplied)
-        return;
-    m_rightsApplied = true;
-    QList<RightsItem> items;
     QList<QWidget *> controls;
     for (const char *name : {"btnAdd", "btnMod", "btnDel", "btnView", "btnPrint", "btnExcel", "btnClass"})
         controls << button(QString::fromLatin1(name));
-    controls << rightsControls();
-    for (QWidget *control : std::as_const(controls))
-        if (control)
-            items.append(RightsItem{control->objectName(), [control](bool on) { control->setEnabled(on); }});
-    DbServices(m_dm).ModuleIfTrue(menuName(), items);
+    TfrmPagedList::applyRights(controls << rightsControls());
 }
 
 void TfrmBaseBaseInfoManager::refresh(const QString &where)
 {
-    m_pageIndex = 0;
+    setPageIndex(0);
     RefreshRecord(where);
 }
 
@@ -269,7 +156,7 @@ void TfrmBaseBaseInfoManager::RefreshRecord(const QString &where)
     if (list.table.isEmpty())
         return;
     m_condition = where;
-    m_pageIndex = 0;
+    setPageIndex(0);
     const QString select = list.select.isEmpty() ? QStringLiteral("SELECT * FROM ") + list.table : list.select;
     m_query.setSql(select + (where.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1 ") : where) + list.filter + list.order);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -285,9 +172,9 @@ QMenu *TfrmBaseBaseInfoManager::moreMenu() const
 QList<QPair<QString, QString>> TfrmBaseBaseInfoManager::loadedRows(const QString &field) const
 {
     QList<QPair<QString, QString>> rows;
-    if (!m_grid->isOpen())
+    if (!grid()->isOpen())
         return rows;
-    const DataSet &data = m_grid->dataModel()->dataSet();
+    const DataSet &data = grid()->dataModel()->dataSet();
     const QString key = definition().keyField;
     for (int r = 0; r < data.rowCount(); ++r)
         rows << qMakePair(data.text(r, key), data.text(r, field));
@@ -308,18 +195,18 @@ void TfrmBaseBaseInfoManager::generatePinyinCodes(const QString &nameField, cons
     } catch (const DbError &e) {
         ShowInfo(QStringLiteral("错误:") + e.message());
     }
-    if (m_grid->model()->rowCount() > 0)
-        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+    if (grid()->model()->rowCount() > 0)
+        grid()->setCurrentIndex(grid()->model()->index(0, 0));
 }
 
 QString TfrmBaseBaseInfoManager::currentKey() const
 {
     const QString field = definition().keyField;
-    const QModelIndex current = m_grid->currentIndex();
-    if (field.isEmpty() || !m_grid->isOpen() || !current.isValid())
+    const QModelIndex current = grid()->currentIndex();
+    if (field.isEmpty() || !grid()->isOpen() || !current.isValid())
         return QString();
-    const DataSet &rows = m_grid->dataModel()->dataSet();
-    const int row = m_grid->sourceRow(current.row());
+    const DataSet &rows = grid()->dataModel()->dataSet();
+    const int row = grid()->sourceRow(current.row());
     if (row < 0 || row >= rows.rowCount() || !rows.hasField(field))
         return QString();
     return rows.text(row, field).trimmed();
@@ -403,119 +290,12 @@ void TfrmBaseBaseInfoManager::DelRecord()
     fetchPage();
 }
 
-QPushButton *TfrmBaseBaseInfoManager::button(const QString &name) const
+void TfrmBaseBaseInfoManager::showPage(bool)
 {
-    return findChild<QPushButton *>(name);
-}
-
-void TfrmBaseBaseInfoManager::addContextItem(const QString &text, const QKeySequence &keys, const QString &buttonName)
-{
-    QAction *action = m_contextMenu->addAction(text);
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [this, buttonName] {
-        QPushButton *b = button(buttonName);
-        if (b && b->isEnabled() && !b->isHidden())
-            b->click();
-    });
-}
-
-QString TfrmBaseBaseInfoManager::pageText() const
-{
-    return m_page->text();
-}
-
-QString TfrmBaseBaseInfoManager::pageSizeText() const
-{
-    return m_pageSize->text();
-}
-
-QString TfrmBaseBaseInfoManager::countText() const
-{
-    return m_count->text();
-}
-
-void TfrmBaseBaseInfoManager::updateLabels()
-{
-    m_page->setText(QStringLiteral("第%1页").arg(m_pageIndex + 1));
-    m_pageSize->setText(QStringLiteral("每页%1条").arg(m_dm.state().iPageSize));
-    if (m_query.isActive())
-        m_count->setText(QStringLiteral("当前%1条").arg(m_query.data().rowCount()));
-}
-
-void TfrmBaseBaseInfoManager::fetchPage()
-{
-    const int page = m_dm.PageQuery(m_query, m_pageIndex);
-    Q_UNUSED(page);
-    if (m_query.isActive()) {
-        const bool first = !m_grid->isOpen();
-        m_grid->dataModel()->setInUseField(definition().inUseField);
-        m_grid->setRows(m_query.data());
-        if (const QString table = definition().table; !table.isEmpty())
-            DbServices(m_dm).GetFieldInfo(m_grid, CaptionFilter{table, {}, {}});
-        if (first)
-            GetDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
-        // a fetched page starts on its first row, as a record list always has a current record
-        if (!m_grid->currentIndex().isValid() && m_grid->model() && m_grid->model()->rowCount() > 0)
-            m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
-    }
-    updateLabels();
-}
-
-void TfrmBaseBaseInfoManager::nextPage()
-{
-    if (!m_query.isActive() || m_query.data().isEmpty())
-        return;   // on an empty page the user stops
-    ++m_pageIndex;
-    fetchPage();
-}
-
-void TfrmBaseBaseInfoManager::previousPage()
-{
-    if (m_pageIndex <= 0)
-        return;
-    --m_pageIndex;
-    fetchPage();
-}
-
-bool changePageSizeSetting(Tdm &dm, const std::function<QString(const QString &current, bool *ok)> &ask)
-{
-    bool ok = false;
-    const QString text = ask(QString::number(dm.state().iPageSize), &ok).trimmed();
-    if (!ok || text.isEmpty())
-        return false;
-    bool number = false;
-    const int size = text.toInt(&number);
-    if (!number) {
-        ShowError(QStringLiteral("设置错误：'") + text + QStringLiteral("' is not a valid integer value"), QStringLiteral("错误提示"));
-        return false;
-    }
-    if (size < 1) {
-        ShowInfo(QStringLiteral("请输入一个大于1的整数"), QStringLiteral("友情提示"));
-        return false;
-    }
-    IniWrite(dm.state().settingsPath(), QStringLiteral("SysSet"), QStringLiteral("iPageSize"), QString::number(size));
-    dm.state().iPageSize = size;
-    return true;
-}
-
-void TfrmBaseBaseInfoManager::changePageSize()
-{
-    if (!changePageSizeSetting(m_dm, askPageSize))
-        return;
-    m_pageIndex = 0;
-    fetchPage();
-}
-
-void TfrmBaseBaseInfoManager::restoreDefaultWidths()
-{
-    if (!m_grid->isOpen())
-        return;
-    for (int c = 0; c < m_grid->columnCount(); ++c)
-        if (!m_grid->horizontalHeader()->isSectionHidden(c))
-            m_grid->horizontalHeader()->resizeSection(c, 120);
-    SaveDBGridCol(m_dm.state().sAppPath, objectName(), m_grid);
+    grid()->dataModel()->setInUseField(definition().inUseField);
+    grid()->setRows(m_query.data());
+    if (const QString table = definition().table; !table.isEmpty())
+        DbServices(m_dm).GetFieldInfo(grid(), CaptionFilter{table, {}, {}});
 }
 
 TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm &dm, Query &query, const QString &menuName,

@@ -5,7 +5,7 @@
 #include "masterdata/baseinput.h"
 #include "masterdata/classtree.h"
 #include "masterdata/classtreeview.h"
-#include "shell/functionpage.h"
+#include "common/pagedlist.h"
 
 #include <QList>
 
@@ -25,27 +25,6 @@ class QMenu;
 class QPushButton;
 class Tdm;
 
-// "修改每页行数" of every list: asks the page size; a whole number above 0 goes into SysSet.ini
-// and becomes the running size (true); anything else is refused with its message (false).
-bool changePageSizeSetting(Tdm &dm, const std::function<QString(const QString &current, bool *ok)> &ask);
-
-// The tab-page frame with an export to a spreadsheet.
-class TfrmBaseManager : public FunctionPage
-{
-    Q_OBJECT
-    Q_DISABLE_COPY(TfrmBaseManager)
-
-public:
-    TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent = nullptr);
-    // Saves the grid's visible columns and rows as a spreadsheet file the user names.
-    virtual void ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName);
-
-    // How the file is chosen (empty: cancelled) and how opening it is offered; replaceable
-    // for tests.
-    std::function<QString()> chooseExportFile;
-    std::function<void(const QString &path)> openFile;
-};
-
 // What a concrete master-data list is: its table, key, query pieces and texts.
 struct ListDefinition
 {
@@ -63,7 +42,7 @@ struct ListDefinition
 // the add / edit / view / delete cycle. A concrete list gives its definition(), its edit dialog
 // (createEditDialog) and its checks (deleteRefusal); lists with a query of their own override
 // RefreshRecord.
-class TfrmBaseBaseInfoManager : public TfrmBaseManager
+class TfrmBaseBaseInfoManager : public TfrmPagedList
 {
     Q_OBJECT
     Q_DISABLE_COPY(TfrmBaseBaseInfoManager)
@@ -72,7 +51,6 @@ public:
     // `query` is the data module's shared statement of this list; the frame pages it.
     TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
                             QWidget *parent = nullptr);
-    ~TfrmBaseBaseInfoManager() override;
 
     virtual ListDefinition definition() const { return {}; }
 
@@ -100,19 +78,6 @@ public:
     // module); runs once when the page is first shown.
     void applyRights();
 
-    // Fetches the page iPageIndex of the list's query (the concrete RefreshRecord sets the
-    // text and calls this).
-    void fetchPage();
-    void nextPage();
-    void previousPage();
-    void changePageSize();
-    void restoreDefaultWidths();
-    int pageIndex() const { return m_pageIndex; }
-
-    DataGrid *grid() const { return m_grid; }
-    Query &query() const { return m_query; }
-    QPushButton *button(const QString &name) const;
-    QMenu *contextMenu() const { return m_contextMenu; }
     // The "更多" menu of the toolbar, where a list adds its batch operations.
     QMenu *moreMenu() const;
     // (key, value of `field`) of every row loaded in the list: what a batch operation runs on.
@@ -121,13 +86,6 @@ public:
     // the messages are the list's own.
     void generatePinyinCodes(const QString &nameField, const QString &emptyText, const QString &doneText,
                              const std::function<void(const QList<QPair<QString, QString>> &)> &write);
-    QString pageText() const;
-    QString pageSizeText() const;
-    QString countText() const;
-
-    // How the page size is asked; replaceable for tests.
-    std::function<QString(const QString &current, bool *ok)> askPageSize;
-
 protected:
     // The list's edit dialog, or null for a list without one.
     virtual std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() { return nullptr; }
@@ -138,27 +96,17 @@ protected:
     // Controls of the concrete list that the rights govern, besides the toolbar's.
     virtual QList<QWidget *> rightsControls() const { return {}; }
     void showEvent(QShowEvent *event) override;
+    void showPage(bool first) override;
 
-    Tdm &m_dm;
-    Query &m_query;
     QWidget *m_toolbar;
     QWidget *m_body;   // where a variant puts its search bar, above the grid
 
 private:
-    void addContextItem(const QString &text, const QKeySequence &keys, const QString &buttonName);
-    void updateLabels();
     void openEditDialog(TOpType mode);
     // The current record's key, or empty after telling the user that none is chosen.
     QString chosenKey();
 
-    DataGrid *m_grid;
-    QMenu *m_contextMenu;
-    QLabel *m_page;
-    QLabel *m_pageSize;
-    QLabel *m_count;
-    int m_pageIndex = 0;
     QString m_condition;
-    bool m_rightsApplied = false;
     std::optional<ImportKind> m_importKind;
 };
 

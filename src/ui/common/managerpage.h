@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shell/functionpage.h"
+
+#include <functional>
+
+class DataGrid;
+class DataSet;
+
+// The tab-page frame with an export to a spreadsheet.
+class TfrmBaseManager : public FunctionPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseManager)
+
+public:
+    TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent = nullptr);
+    // Saves the grid's visible columns and rows as a spreadsheet file the user names.
+    virtual void ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName);
+
+    // How the file is chosen (empty: cancelled) and how opening it is offered; replaceable
+    // for tests.
+    std::function<QString()> chooseExportFile;
+    std::function<void(const QString &path)> openFile;
+};
