@@ -44,8 +44,6 @@ TfrmPagedList::TfrmPagedList(Tdm &dm, Query &query, const QString &menuName, con
     QPushButton *up = addToolButton(m_pageBar, "btnUpPage", QStringLiteral("<<上一页"));
     QPushButton *down = addToolButton(m_pageBar, "btnNextPage", QStringLiteral("下一页>>"));
     QPushButton *size = addToolButton(m_pageBar, "btnModPage", QStringLiteral("修改每页行数"));
-    for (QPushButton *b : {up, down, size})
-        b->setFlat(false);
     connect(up, &QPushButton::clicked, this, &TfrmPagedList::previousPage);
     connect(down, &QPushButton::clicked, this, &TfrmPagedList::nextPage);
     connect(size, &QPushButton::clicked, this, &TfrmPagedList::changePageSize);

@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "common/windowbase.h"
 #include "grid/datagrid.h"
+#include "grid/datasetmodel.h"
 #include "database/dberror.h"
 #include "database/retry.h"
 #include "session/dbservices.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -197,6 +199,51 @@ void TfrmBaseBaseInfoManager::generatePinyinCodes(const QString &nameField, cons
     }
     if (grid()->model()->rowCount() > 0)
         grid()->setCurrentIndex(grid()->model()->index(0, 0));
+}
+
+void TfrmBaseBaseInfoManager::offerTicks(QHBoxLayout *row, const QString &hint)
+{
+    m_tickHint = hint;
+    m_multi = new QCheckBox(QStringLiteral("批量选择"), this);
+    m_multi->setObjectName(QStringLiteral("cbxMulti"));
+    m_allOrNone = new QWidget(this);
+    auto *all = new QRadioButton(QStringLiteral("全选"), m_allOrNone);
+    auto *none = new QRadioButton(QStringLiteral("全清"), m_allOrNone);
+    auto *allOrNone = new QHBoxLayout(m_allOrNone);
+    allOrNone->setContentsMargins(0, 0, 0, 0);
+    allOrNone->addWidget(all);
+    allOrNone->addWidget(none);
+    m_allOrNone->hide();
+    row->addWidget(m_multi);
+    row->addWidget(m_allOrNone);
+    connect(m_multi, &QCheckBox::clicked, this, &TfrmBaseBaseInfoManager::setMultiSelection);
+    connect(all, &QRadioButton::clicked, this, [this] { grid()->dataModel()->setAllChecked(true); });
+    connect(none, &QRadioButton::clicked, this, [this] { grid()->dataModel()->setAllChecked(false); });
+}
+
+void TfrmBaseBaseInfoManager::setMultiSelection(bool on)
+{
+    if (!m_multi)
+        return;
+    m_multi->setChecked(on);
+    m_allOrNone->setVisible(on);
+    grid()->dataModel()->setCheckable(on);
+    if (on)
+        ShowInfo(m_tickHint);
+}
+
+bool TfrmBaseBaseInfoManager::ticking() const
+{
+    return m_multi && m_multi->isChecked();
+}
+
+QStringList TfrmBaseBaseInfoManager::tickedKeys() const
+{
+    QStringList keys;
+    const DataSet &rows = grid()->dataModel()->dataSet();
+    for (int r : grid()->dataModel()->checkedRows())
+        keys << rows.text(r, definition().keyField);
+    return keys;
 }
 
 QString TfrmBaseBaseInfoManager::currentKey() const

@@ -80,6 +80,14 @@ public:
 
     // The "更多" menu of the toolbar, where a list adds its batch operations.
     QMenu *moreMenu() const;
+    // "批量选择" with "全选" and "全清", added to `row`: ticking it gives the rows check boxes
+    // (and tells `hint`), so that the list's batch operations can act on the ticked rows.
+    void offerTicks(QHBoxLayout *row, const QString &hint);
+    void setMultiSelection(bool on);
+    bool ticking() const;
+    QCheckBox *multiBox() const { return m_multi; }
+    // The keys of the ticked rows, in row order.
+    QStringList tickedKeys() const;
     // (key, value of `field`) of every row loaded in the list: what a batch operation runs on.
     QList<QPair<QString, QString>> loadedRows(const QString &field) const;
     // "生成拼音简码" over the loaded rows: `write` stores the codes of the (key, name) pairs;
@@ -108,6 +116,9 @@ private:
 
     QString m_condition;
     std::optional<ImportKind> m_importKind;
+    QCheckBox *m_multi = nullptr;
+    QWidget *m_allOrNone = nullptr;
+    QString m_tickHint;
 };
 
 // A searchable field of a list: its column name in SQL and its caption.

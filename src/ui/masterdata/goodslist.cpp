@@ -231,21 +231,12 @@ void TfrmEditSp::LoadData(const QString &code)
 TfrmZlSp::TfrmZlSp(Tdm &dm, QWidget *parent)
     : TfrmBaseBaseInfoLeftManager(dm, dm.q(QStringLiteral("fdSpInfo")), QStringLiteral("mmSpInfo"),
                                   QStringLiteral("商品资料管理"), parent),
-      m_hideDisabled(new QCheckBox(QStringLiteral("不显示已停用商品"), this)),
-      m_multi(new QCheckBox(QStringLiteral("批量选择"), this)), m_allOrNone(new QWidget(this))
+      m_hideDisabled(new QCheckBox(QStringLiteral("不显示已停用商品"), this))
 {
     setObjectName(QStringLiteral("frmZlSp"));
     offerImport(ImportKind::Goods);
     m_hideDisabled->setObjectName(QStringLiteral("cbxSpState"));
     m_hideDisabled->setChecked(dm.state().SpState == 1);
-    m_multi->setObjectName(QStringLiteral("cbxMulti"));
-    auto *all = new QRadioButton(QStringLiteral("全选"), m_allOrNone);
-    auto *none = new QRadioButton(QStringLiteral("全清"), m_allOrNone);
-    auto *allOrNone = new QHBoxLayout(m_allOrNone);
-    allOrNone->setContentsMargins(0, 0, 0, 0);
-    allOrNone->addWidget(all);
-    allOrNone->addWidget(none);
-    m_allOrNone->hide();
     auto *labels = new QPushButton(QStringLiteral("打印标签条码"), this);
     labels->setObjectName(QStringLiteral("btnPrintBarCode"));
     searchRow()->addWidget(labels);
@@ -253,12 +244,8 @@ TfrmZlSp::TfrmZlSp(Tdm &dm, QWidget *parent)
         TfrmPrintBarCode dialog(m_dm, this);
         dialog.exec();
     });
-    searchRow()->addWidget(m_multi);
-    searchRow()->addWidget(m_allOrNone);
+    offerTicks(searchRow(), QStringLiteral("多项选择后可以点击工具条的【更多】按钮执行批量操作菜单或批量删除"));
     searchRow()->addWidget(m_hideDisabled);
-    connect(m_multi, &QCheckBox::clicked, this, &TfrmZlSp::setMultiSelection);
-    connect(all, &QRadioButton::clicked, this, [this] { grid()->dataModel()->setAllChecked(true); });
-    connect(none, &QRadioButton::clicked, this, [this] { grid()->dataModel()->setAllChecked(false); });
     connect(m_hideDisabled, &QCheckBox::clicked, this, [this](bool on) {
         m_dm.state().SpState = on ? 1 : 0;
         IniWrite(m_dm.state().settingsPath(), QStringLiteral("SysSet"), QStringLiteral("SpState"),
@@ -314,33 +301,15 @@ void TfrmZlSp::FillQueryFields(QList<TFieldObj> &fields)
               captioned("SPSN", "条形码"),     captioned("SPNOTE", "备注说明"),  {QStringLiteral("IMCODE"), QStringLiteral("拼音简码")}};
 }
 
-void TfrmZlSp::setMultiSelection(bool on)
-{
-    m_multi->setChecked(on);
-    m_allOrNone->setVisible(on);
-    grid()->dataModel()->setCheckable(on);
-    if (on)
-        ShowInfo(QStringLiteral("多项选择后可以点击工具条的【更多】按钮执行批量操作菜单或批量删除"));
-}
-
-QStringList TfrmZlSp::chosenCodes() const
-{
-    QStringList codes;
-    const DataSet &rows = grid()->dataModel()->dataSet();
-    for (int r : grid()->dataModel()->checkedRows())
-        codes << rows.text(r, QStringLiteral("SPCODE"));
-    return codes;
-}
-
 void TfrmZlSp::DelRecord()
 {
-    if (!m_multi->isChecked()) {
+    if (!ticking()) {
         TfrmBaseBaseInfoLeftManager::DelRecord();
         return;
     }
     if (pageIsEmpty())
         return;
-    const QStringList codes = chosenCodes();
+    const QStringList codes = tickedKeys();
     if (codes.isEmpty()) {
         ShowInfo(QStringLiteral("请选择需要删除的商品。"), Warning);
         return;
@@ -369,8 +338,8 @@ bool TfrmZlSp::pageIsEmpty()
 
 void TfrmZlSp::runOnPage(const QString &column, const QVariant &value, const QString &done)
 {
-    if (m_multi->isChecked()) {   // the ticked rows, in one transaction
-        const QStringList codes = chosenCodes();
+    if (ticking()) {   // the ticked rows, in one transaction
+        const QStringList codes = tickedKeys();
         if (codes.isEmpty()) {
             ShowInfo(QStringLiteral("请选择需要操作的商品。"), Warning);
             return;
@@ -403,7 +372,7 @@ void TfrmZlSp::runOnPage(const QString &column, const QVariant &value, const QSt
 void TfrmZlSp::setStateOfPage(bool inUse)
 {
     if (pageIsEmpty()
-        || (!m_multi->isChecked() && !AskYesNo(QStringLiteral("是否执行批量操作，执行后将对当前表格中的数据进行设置。"))))
+        || (!ticking() && !AskYesNo(QStringLiteral("是否执行批量操作，执行后将对当前表格中的数据进行设置。"))))
         return;
     runOnPage(QStringLiteral("SPSTATE"), inUse, QStringLiteral("已设置成"));
 }
@@ -430,7 +399,7 @@ void TfrmZlSp::setClassOfPage()
     if (pageIsEmpty())
         return;
     const QString chosen = chooseClass();
-    if (chosen.isEmpty() || (!m_multi->isChecked() && !AskYesNo(QStringLiteral("是否对当前表格中的商品批量设置分类？"))))
+    if (chosen.isEmpty() || (!ticking() && !AskYesNo(QStringLiteral("是否对当前表格中的商品批量设置分类？"))))
         return;
     runOnPage(QStringLiteral("CLASSID"), chosen.section(u')', 0, 0).toInt(), QStringLiteral("已设置成功"));
 }

@@ -63,10 +63,6 @@ public:
     void FillQueryFields(QList<TFieldObj> &fields) override;
 
     QCheckBox *hideDisabledBox() const { return m_hideDisabled; }
-    // "批量选择": rows get check boxes, and the batch operations and delete act on the ticked.
-    QCheckBox *multiBox() const { return m_multi; }
-    void setMultiSelection(bool on);
-    QStringList chosenCodes() const;
     void DelRecord() override;
     void generatePinyin();
     // "批量操作" over the rows of the page: the state, a limit (asked), the class (chosen).
@@ -88,6 +84,4 @@ private:
     bool pageIsEmpty();
 
     QCheckBox *m_hideDisabled;
-    QCheckBox *m_multi;
-    QWidget *m_allOrNone;
 };
