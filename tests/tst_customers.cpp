@@ -142,6 +142,16 @@ private slots:
         QVERIFY(Partners::exists(db(), code));
     }
 
+    // An empty list: editing and deleting each say it in their own words.
+    void anEmptyListSaysSoInItsOwnWords()
+    {
+        TfrmZlCustom list(*m_set.dm);
+        list.refresh(QString());
+        QCOMPARE(ModalScript::answering([&] { list.EditRecord(); }, {true}), QStringList{QStringLiteral("当前没有客户资料记录。")});
+        QCOMPARE(ModalScript::answering([&] { list.ViewRecord(); }, {true}), QStringList{QStringLiteral("当前没有客户资料记录。")});
+        QCOMPARE(ModalScript::answering([&] { list.DelRecord(); }, {true}), QStringList{QStringLiteral("当前没有记录。")});
+    }
+
     void aNewCodeRewritesTheBillsAllOrNothing()
     {
         addPartner(QStringLiteral("K1"), QStringLiteral("华联"));

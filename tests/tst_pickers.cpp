@@ -2,13 +2,16 @@
 #include "support/testsupport.h"
 
 #include "database/decimal.h"
+#include "database/transaction.h"
 #include "grid/datagrid.h"
 #include "grid/datasetmodel.h"
 #include "masterdata/goods.h"
 #include "masterdata/pickerdialogs.h"
 #include "masterdata/pickers.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 
 // The goods, partner and employee pickers on a real account set: only records in use, the
 // keyword taken literally, the stock of the caller's warehouse, the price column of the bill
@@ -160,6 +163,94 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         QTest::keyClick(picker.grid(), Qt::Key_Return);
         QCOMPARE(picker.chosen().text(0, "CUSNAME"), QStringLiteral("华联"));
+    }
+
+    // Each picker shows its columns with their captions in order, nothing else; the goods
+    // picker says "无商品数据" when empty.
+    void thePickersShowTheirColumnsWithCaptions()
+    {
+        // the fields shown in order; each captioned, never by its raw field name
+        auto shown = [](DataGrid *grid) {
+            QStringList fields;
+            QHeaderView *header = grid->horizontalHeader();
+            for (int v = 0; v < header->count(); ++v) {
+                const int c = header->logicalIndex(v);
+                if (grid->isColumnHidden(c))
+                    continue;
+                fields << grid->columnField(c).toUpper();
+                if (grid->columnTitle(c).compare(grid->columnField(c), Qt::CaseInsensitive) == 0)
+                    fields << QStringLiteral("(no caption)");
+            }
+            return fields;
+        };
+        TfrmSelectSp goods(*m_set.dm);
+        goods.FBillType = QStringLiteral("JH");
+        goods.FCKName = QStringLiteral("主仓");
+        goods.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&goods));
+        QCOMPARE(shown(goods.grid()), QStringList({"SPQTY", "SPCODE", "SPNAME", "SPPINPAI", "SPCOLOR", "SPKG", "SPSN", "SPDW", "SPINPRICE",
+                                                   "SPNOTE", "INPUTDATE", "LASTDATE", "SPSTATE", "IMCODE"}));
+        QCOMPARE(goods.grid()->shownEmptyText(), QStringLiteral("无商品数据"));
+
+        db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '华联', TRUE)");
+        TfrmSelectCustom partners(*m_set.dm);
+        partners.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&partners));
+        QCOMPARE(shown(partners.grid()), QStringList({"CUSCODE", "CUSNAME", "CUSADDR", "CUSPHONE", "CUSEMAIL", "CUSURL", "CUSFAX", "CUSNOTE",
+                                                      "CUSBANK", "CUSACCNO", "CUSTAXNO", "CUSSTATE", "INPUTDATE", "LASTDATE", "CUSMAN",
+                                                      "IMCODE"}));
+        TfrmSelectEmp employees(*m_set.dm);
+        employees.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&employees));
+        QCOMPARE(shown(employees.grid()), QStringList({"EMPCODE", "EMPNAME", "EMPSEX", "EMPPHONE", "EMPADDR", "EMPINDATE", "EMPNOTE", "EMPSTATE",
+                                                       "INPUTDATE", "LASTDATE", "IMCODE"}));
+    }
+
+    // A barcode that two goods share opens the picker on exactly those two, not on goods whose
+    // other fields merely contain the digits.
+    void aSharedBarcodeListsExactlyItsGoods()
+    {
+        db().execute("UPDATE ZLSPINFO SET SPSN = '6901' WHERE SPCODE IN ('S1', 'S2')");
+        addGoods(QStringLiteral("S4"), QStringLiteral("6901 号钳"));
+        addGoods(QStringLiteral("S5"), QStringLiteral("别的"), true, QStringLiteral("条码 69012"));
+        TfrmSelectSp picker(*m_set.dm);
+        picker.FCKName = QStringLiteral("主仓");
+        picker.bIsSnScan = true;
+        picker.FBarcode = QStringLiteral("6901");
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QStringList codes;
+        for (int r = 0; r < picker.grid()->model()->rowCount(); ++r)
+            codes << picker.grid()->dataModel()->dataSet().text(picker.grid()->sourceRow(r), "SPCODE");
+        codes.sort();
+        QCOMPARE(codes, QStringList({"S1", "S2"}));
+    }
+
+    // "新增" in the goods picker only for an operator who may open the goods list.
+    void addingGoodsNeedsTheGoodsRight_data()
+    {
+        QTest::addColumn<int>("canPop");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("with the goods right") << 1 << true;
+        QTest::newRow("without it") << 0 << false;
+    }
+    void addingGoodsNeedsTheGoodsRight()
+    {
+        QFETCH(int, canPop);
+        QFETCH(bool, enabled);
+        {
+            Transaction tr(db());
+            db().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E00009', '店员', 1)");
+            db().execute("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                         "SELECT 'E00009', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                         "CASE WHEN MODULEENNAME = 'mmSpInfo' THEN :pop ELSE 0 END FROM ZLFUNMODULE",
+                         {{"pop", canPop}});
+            tr.commit();
+        }
+        m_set.state.sUserCode = QStringLiteral("E00009");
+        m_set.state.sUserName = QStringLiteral("店员");
+        TfrmSelectSp picker(*m_set.dm);
+        QCOMPARE(picker.addButton()->isEnabled(), enabled);
     }
 };
 

@@ -211,16 +211,26 @@ void Tdm::InitVar()
 
 int Tdm::PageQuery(Query &query, int page)
 {
+    QString error;
+    if (PageQuery(query, page, &error))
+        return page;
+    feedback().show(Outcome::failed(error));
+    return 1;
+}
+
+bool Tdm::PageQuery(Query &query, int page, QString *error)
+{
     WaitScope wait;
     try {
         const qint64 size = m_state.iPageSize > 0 ? m_state.iPageSize : 50;
         query.close();
         query.setWindow({qint64(page) * size, size});
         query.open();
-        return page;
+        return true;
     } catch (const DbError &e) {
-        feedback().show(Outcome::failed(e.message()));
-        return 1;
+        if (error)
+            *error = e.message();
+        return false;
     }
 }
 

@@ -49,6 +49,8 @@ public:
     // Re-runs a list query for one page (from 0) of iPageSize rows; returns the page, or 1
     // after an error (which has been shown).
     int PageQuery(Query &query, int page);
+    // The same, telling a failure to the caller instead: false with the database's text.
+    bool PageQuery(Query &query, int page, QString *error);
     // Appends one row to the operation log; never fails the caller.
     void WriteLog(const QString &text);
     // NOGET = YSMONEY - GETEDMONEY for the rows of a sales or purchase header set; left

@@ -222,6 +222,9 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     pickGoods = [this](const QString &keyword) {
         return TfrmSelectSp::pick(m_dm, m_kind.codeText(), m_stock->currentText(), this, keyword);
     };
+    pickBarcodeGoods = [this](const QString &barcode) {
+        return TfrmSelectSp::pickBarcode(m_dm, m_kind.codeText(), m_stock->currentText(), barcode, this);
+    };
     pickEmployee = [this] {
         const DataSet chosen = TfrmSelectEmp::pick(m_dm, this);
         return chosen.isEmpty() ? QString() : chosen.text(0, QStringLiteral("EMPNAME")).trimmed();
@@ -601,7 +604,7 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString &barcode)
         return;
     }
     if (goods.rowCount() > 1) {
-        goods = pickGoods(sn);
+        goods = pickBarcodeGoods(sn);   // exactly the goods that share this barcode
         if (goods.isEmpty())
             return;
         while (goods.rowCount() > 1)

@@ -76,8 +76,10 @@ public:
     // The warehouse list: "==新增仓库==" first, then the warehouses in use.
     void FillCkInfo();
 
-    // Replaceable for tests: the goods picker (kind, warehouse, keyword), the employee picker.
+    // Replaceable for tests: the goods picker (kind, warehouse, keyword), the goods picker on
+    // the goods of one barcode, the employee picker.
     std::function<DataSet(const QString &keyword)> pickGoods;
+    std::function<DataSet(const QString &barcode)> pickBarcodeGoods;
     std::function<QString()> pickEmployee;
 
     // "审核" of a saved bill: PostStock on the stored bill, its outcome shown; true when posted.

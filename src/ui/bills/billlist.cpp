@@ -35,24 +35,13 @@
 
 namespace {
 
-// Shows the listed columns in their order with their default captions, hides the others.
+// The description's columns with their default captions, in order; the others are hidden.
 void arrange(DataGrid *grid, const QList<ListColumn> &columns)
 {
-    QHeaderView *header = grid->horizontalHeader();
-    int visual = 0;
-    for (const ListColumn &l : columns) {
-        const int c = grid->columnOf(QString::fromLatin1(l.column));
-        if (c < 0)
-            continue;
-        grid->setColumnTitle(c, QString::fromUtf8(l.caption));
-        header->moveSection(header->visualIndex(c), visual++);
-    }
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        bool listed = false;
-        for (const ListColumn &l : columns)
-            listed = listed || grid->columnField(c).compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0;
-        grid->setColumnHidden(c, !listed);
-    }
+    QList<QPair<QString, QString>> named;
+    for (const ListColumn &l : columns)
+        named.append({QString::fromLatin1(l.column), QString::fromUtf8(l.caption)});
+    grid->arrangeColumns(named);
 }
 
 const QString Warn = QStringLiteral("系统警告");

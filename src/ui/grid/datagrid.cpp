@@ -91,6 +91,25 @@ QString DataGrid::emptyText()
     return QStringLiteral("暂无数据显示");
 }
 
+void DataGrid::arrangeColumns(const QList<QPair<QString, QString>> &columns)
+{
+    QHeaderView *header = horizontalHeader();
+    int visual = 0;
+    for (const auto &[field, caption] : columns) {
+        const int c = columnOf(field);
+        if (c < 0)
+            continue;
+        setColumnTitle(c, caption);
+        header->moveSection(header->visualIndex(c), visual++);
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        bool listed = false;
+        for (const auto &[field, caption] : columns)
+            listed = listed || columnField(c).compare(field, Qt::CaseInsensitive) == 0;
+        setColumnHidden(c, !listed);
+    }
+}
+
 void DataGrid::setRows(const DataSet &rows)
 {
     // keep the titles the grid was given; keep the sort the user chose
@@ -210,7 +229,7 @@ void DataGrid::paintEvent(QPaintEvent *event)
     if (m_proxy->rowCount() == 0) {
         QPainter p(viewport());
         p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText());
+        p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, m_emptyText);
     }
 }
 

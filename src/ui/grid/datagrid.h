@@ -50,7 +50,13 @@ public:
     QList<GridLayout::Column> layoutColumns() const;
     void applyLayout(const QList<GridLayout::Column> &columns);
 
+    // Shows the listed columns (field, default caption) in their order, hides the others.
+    void arrangeColumns(const QList<QPair<QString, QString>> &columns);
+
     static QString emptyText();
+    // The text an empty grid shows (emptyText() unless a list has its own).
+    void setEmptyText(const QString &text) { m_emptyText = text; }
+    QString shownEmptyText() const { return m_emptyText; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,6 +73,7 @@ private:
     QHash<int, QString> m_sums;
     bool m_open = false;
     QString m_moneyPattern = QStringLiteral("0.00");
+    QString m_emptyText = emptyText();
 };
 
 // Saves and applies a window's grid layout (GridDB/<window>.db in the program folder).

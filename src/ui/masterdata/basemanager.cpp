@@ -274,11 +274,12 @@ void TfrmBaseBaseInfoManager::ViewRecord()
     openEditDialog(TOpType::otView);
 }
 
-QString TfrmBaseBaseInfoManager::chosenKey()
+QString TfrmBaseBaseInfoManager::chosenKey(bool toEdit)
 {
     const QString key = currentKey();
     if (key.isEmpty()) {
-        const QString text = definition().noRecord;
+        const ListDefinition list = definition();
+        const QString text = toEdit && !list.noRecordToEdit.isEmpty() ? list.noRecordToEdit : list.noRecord;
         ShowInfo(text.isEmpty() ? QStringLiteral("请先选择一条记录。") : text, QStringLiteral("系统警告"));
     }
     return key;
@@ -289,7 +290,7 @@ QString TfrmBaseBaseInfoManager::chosenKey()
 void TfrmBaseBaseInfoManager::openEditDialog(TOpType mode)
 {
     QString key;
-    if (mode != TOpType::otAdd && (key = chosenKey()).isEmpty())
+    if (mode != TOpType::otAdd && (key = chosenKey(true)).isEmpty())
         return;
     std::unique_ptr<TfrmBaseBaseInfoInput> dialog;
     try {
@@ -312,7 +313,7 @@ void TfrmBaseBaseInfoManager::openEditDialog(TOpType mode)
 
 void TfrmBaseBaseInfoManager::DelRecord()
 {
-    const QString key = chosenKey();
+    const QString key = chosenKey(false);
     if (key.isEmpty())
         return;
     const ListDefinition list = definition();

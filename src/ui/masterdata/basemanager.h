@@ -36,6 +36,7 @@ struct ListDefinition
     QString noRecord;         // the warning when no record is chosen ("当前没有仓库信息。")
     QString deleteQuestion;   // asked before deleting ("是否真的要删除该仓库资料。")
     QString inUseField;       // a boolean column: rows where it is false are drawn in grey
+    QString noRecordToEdit;   // the warning when editing or viewing with none chosen; empty: noRecord
 };
 
 // The master-data list frame: toolbar, grid with a context menu, paging, rights, captions,
@@ -112,7 +113,7 @@ protected:
 private:
     void openEditDialog(TOpType mode);
     // The current record's key, or empty after telling the user that none is chosen.
-    QString chosenKey();
+    QString chosenKey(bool toEdit);
 
     QString m_condition;
     std::optional<ImportKind> m_importKind;

@@ -144,7 +144,8 @@ TfrmZlCustom::TfrmZlCustom(Tdm &dm, QWidget *parent)
 ListDefinition TfrmZlCustom::definition() const
 {
     return {Table, QStringLiteral("CUSCODE"), QStringLiteral("SELECT * FROM ZLCUSTOM"), {}, QStringLiteral(" ORDER BY CUSCODE ASC"),
-            QStringLiteral("当前没有记录。"), QStringLiteral("是否真的要删除当前选中的信息。"), QStringLiteral("CUSSTATE")};
+            QStringLiteral("当前没有记录。"), QStringLiteral("是否真的要删除当前选中的信息。"), QStringLiteral("CUSSTATE"),
+            QStringLiteral("当前没有客户资料记录。")};
 }
 
 void TfrmZlCustom::FillQueryFields(QList<TFieldObj> &fields)

@@ -23,6 +23,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The columns each picker shows, with their captions as shipped.
+QList<QPair<QString, QString>> goodsColumns()
+{
+    return {{QStringLiteral("SPQTY"), QStringLiteral("库存数量")}, {QStringLiteral("SPCODE"), QStringLiteral("商品编码")}, {QStringLiteral("SPNAME"), QStringLiteral("商品名称")}, {QStringLiteral("SPPINPAI"), QStringLiteral("品牌名称")}, {QStringLiteral("SPCOLOR"), QStringLiteral("颜色")}, {QStringLiteral("SPKG"), QStringLiteral("规格型号")}, {QStringLiteral("SPSN"), QStringLiteral("条形码")}, {QStringLiteral("SPDW"), QStringLiteral("计量单位")}, {QStringLiteral("SPOUTPRICE"), QStringLiteral("预设出库价")}, {QStringLiteral("SPINPRICE"), QStringLiteral("预设入库价")}, {QStringLiteral("SPNOTE"), QStringLiteral("备注说明")}, {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间")}, {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间")}, {QStringLiteral("SPSTATE"), QStringLiteral("使用状态")}, {QStringLiteral("IMCODE"), QStringLiteral("拼音简码")}};
+}
+
+QList<QPair<QString, QString>> partnerColumns()
+{
+    return {{QStringLiteral("CUSCODE"), QStringLiteral("编码")}, {QStringLiteral("CUSNAME"), QStringLiteral("名称")}, {QStringLiteral("CUSADDR"), QStringLiteral("联系地址")}, {QStringLiteral("CUSPHONE"), QStringLiteral("电话")}, {QStringLiteral("CUSEMAIL"), QStringLiteral("邮箱")}, {QStringLiteral("CUSURL"), QStringLiteral("网站")}, {QStringLiteral("CUSFAX"), QStringLiteral("传真")}, {QStringLiteral("CUSNOTE"), QStringLiteral("备注说明")}, {QStringLiteral("CUSBANK"), QStringLiteral("开户行")}, {QStringLiteral("CUSACCNO"), QStringLiteral("开户帐号")}, {QStringLiteral("CUSTAXNO"), QStringLiteral("税号")}, {QStringLiteral("CUSSTATE"), QStringLiteral("使用状态")}, {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间")}, {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间")}, {QStringLiteral("CUSMAN"), QStringLiteral("联系人")}, {QStringLiteral("IMCODE"), QStringLiteral("拼音简码")}};
+}
+
+QList<QPair<QString, QString>> employeeColumns()
+{
+    return {{QStringLiteral("EMPCODE"), QStringLiteral("工号")}, {QStringLiteral("EMPNAME"), QStringLiteral("姓名")}, {QStringLiteral("EMPSEX"), QStringLiteral("性别")}, {QStringLiteral("EMPPHONE"), QStringLiteral("电话")}, {QStringLiteral("EMPADDR"), QStringLiteral("地址")}, {QStringLiteral("EMPINDATE"), QStringLiteral("入职日期")}, {QStringLiteral("EMPNOTE"), QStringLiteral("备注")}, {QStringLiteral("EMPSTATE"), QStringLiteral("在职状态")}, {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间")}, {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间")}, {QStringLiteral("IMCODE"), QStringLiteral("拼音简码")}};
+}
+
+} // namespace
+
 TfrmSelectBase::TfrmSelectBase(Tdm &dm, Query &query, Pickers::Kind kind, Texts texts, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_query(query), m_kind(kind), m_texts(std::move(texts)), m_classes(new ClassTreeView(this)),
       m_grid(new DataGrid(this)), m_keyword(new QLineEdit(this)), m_add(new QPushButton(QStringLiteral("新增"), this)),
@@ -88,9 +108,14 @@ void TfrmSelectBase::showEvent(QShowEvent *event)
     m_keyword->setFocus();
 }
 
+Pickers::Statement TfrmSelectBase::statement() const
+{
+    return Pickers::load(m_kind, m_classIds, m_searched, warehouse());
+}
+
 void TfrmSelectBase::load()
 {
-    const Pickers::Statement s = Pickers::load(m_kind, m_classIds, m_searched, warehouse());
+    const Pickers::Statement s = statement();
     m_query.setSql(s.sql);
     m_query.params() = s.params;
     iPageIndex = 0;
@@ -99,10 +124,15 @@ void TfrmSelectBase::load()
 
 void TfrmSelectBase::fetchPage()
 {
-    m_dm.PageQuery(m_query, iPageIndex);
+    QString error;
+    if (!m_dm.PageQuery(m_query, iPageIndex, &error)) {
+        ShowInfo(m_texts.loadError + error, QStringLiteral("友情提示"));
+        return;
+    }
     if (!m_query.isActive())
         return;
     m_grid->setRows(m_query.data());
+    m_grid->arrangeColumns(m_texts.columns);
     DbServices(m_dm).GetFieldInfo(m_grid, CaptionFilter{m_texts.tableCaptions, {}, {}});
     if (m_grid->model()->rowCount() > 0)
         m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
@@ -211,10 +241,11 @@ TfrmSelectSp::TfrmSelectSp(Tdm &dm, QWidget *parent)
     : TfrmSelectBase(dm, dm.q(QStringLiteral("fdSelectSP")), Pickers::Kind::Goods,
                      {QStringLiteral("商品选择"), QStringLiteral("ZlSpClass"),
                       QStringLiteral("输入编码、名称、规格、条码、拼音码等关键字按回车键搜索"), QStringLiteral("没有商品信息。"),
-                      QStringLiteral("ZLSPINFO")},
+                      QStringLiteral("ZLSPINFO"), goodsColumns(), QStringLiteral("错误提示：")},
                      parent)
 {
     setObjectName(QStringLiteral("frmSelectSp"));
+    grid()->setEmptyText(QStringLiteral("无商品数据"));
     grid()->dataModel()->setCheckable(true);
     grid()->dataModel()->setColumnPattern(QStringLiteral("SPQTY"), dm.state().CountSet);
     auto *all = new QPushButton(QStringLiteral("全选"), this);
@@ -224,6 +255,8 @@ TfrmSelectSp::TfrmSelectSp(Tdm &dm, QWidget *parent)
     connect(all, &QPushButton::clicked, this, [this] { checkAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { checkAll(false); });
     openAddDialog = [this] { TfrmEditSp(m_dm, this).AddRecord(); };
+    // "新增" only for an operator who may use the goods list
+    DbServices(m_dm).MenuPop({RightsItem{QStringLiteral("mmSpInfo"), [this](bool on) { addButton()->setEnabled(on); }}});
 }
 
 DataSet TfrmSelectSp::pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent, const QString &keyword)
@@ -234,6 +267,25 @@ DataSet TfrmSelectSp::pick(Tdm &dm, const QString &billType, const QString &ware
     picker.keywordBox()->setText(keyword);
     picker.exec();
     return picker.chosen();
+}
+
+DataSet TfrmSelectSp::pickBarcode(Tdm &dm, const QString &billType, const QString &warehouse, const QString &barcode, QWidget *parent)
+{
+    TfrmSelectSp picker(dm, parent);
+    picker.FBillType = billType;
+    picker.FCKName = warehouse;
+    picker.bIsSnScan = true;
+    picker.FBarcode = barcode.trimmed();
+    picker.exec();
+    return picker.chosen();
+}
+
+Pickers::Statement TfrmSelectSp::statement() const
+{
+    // the scan's goods until the user searches or picks a class
+    if (bIsSnScan && !FBarcode.isEmpty() && searched().isEmpty() && classIds().isEmpty())
+        return Pickers::byBarcode(FBarcode, FCKName);
+    return TfrmSelectBase::statement();
 }
 
 void TfrmSelectSp::checkAll(bool on)
@@ -257,8 +309,6 @@ void TfrmSelectSp::afterFetch()
     show(QStringLiteral("SPQTY"), !FCKName.isEmpty());
     show(QStringLiteral("SPINPRICE"), price == QLatin1String("SPINPRICE"));
     show(QStringLiteral("SPOUTPRICE"), price == QLatin1String("SPOUTPRICE"));
-    for (const char *inner : {"SPPRICE", "CKNAME"})
-        show(QString::fromLatin1(inner), false);
 }
 
 bool TfrmSelectSp::prepareChoice()
@@ -290,7 +340,7 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm &dm, QWidget *parent)
     : TfrmSelectBase(dm, dm.q(QStringLiteral("fdSelectCustom")), Pickers::Kind::Partners,
                      {QStringLiteral("往来单位选择"), QStringLiteral("ZlCustomClass"),
                       QStringLiteral("输入编码、名称、联系人、电话等关键字并按回车键搜索"), QStringLiteral("没有客户信息。"),
-                      QStringLiteral("ZLCUSTOM")},
+                      QStringLiteral("ZLCUSTOM"), partnerColumns(), QStringLiteral("错误提示：")},
                      parent)
 {
     setObjectName(QStringLiteral("frmSelectCustom"));
@@ -316,7 +366,7 @@ TfrmSelectEmp::TfrmSelectEmp(Tdm &dm, QWidget *parent)
     : TfrmSelectBase(dm, dm.q(QStringLiteral("fdSelectEmp")), Pickers::Kind::Employees,
                      {QStringLiteral("员工选择"), QStringLiteral("ZlEmployeeClass"),
                       QStringLiteral("输入编码、名称、联系人、电话等关键字并按回车键搜索"), QStringLiteral("没有职员信息。"),
-                      QStringLiteral("ZLEMPLOYEE")},
+                      QStringLiteral("ZLEMPLOYEE"), employeeColumns(), QStringLiteral("错误信息：")},
                      parent)
 {
     setObjectName(QStringLiteral("frmSelectEmp"));

@@ -33,6 +33,10 @@ public:
         QString hint;        // the keyword box's grey hint
         QString emptyList;   // the warning when there is nothing to choose
         QString tableCaptions;
+        // The columns shown (field, caption as shipped), in order; the caption table may
+        // rename them, the others are hidden.
+        QList<QPair<QString, QString>> columns;
+        QString loadError;   // before the database's text when the list cannot be read
     };
 
     TfrmSelectBase(Tdm &dm, Query &query, Pickers::Kind kind, Texts texts, QWidget *parent = nullptr);
@@ -63,6 +67,8 @@ public:
 
 protected:
     virtual QString warehouse() const { return QString(); }
+    // What load() lists: the records in use of the chosen class and keyword.
+    virtual Pickers::Statement statement() const;
     // After a page was fetched (columns to show or hide).
     virtual void afterFetch() {}
     // Before the dialog closes with a choice; false keeps it open.
@@ -78,6 +84,9 @@ protected:
 
     Tdm &m_dm;
     Query &m_query;
+    // The class ids and the keyword of the current list.
+    const QString &classIds() const { return m_classIds; }
+    const QString &searched() const { return m_searched; }
 
 private:
     Pickers::Kind m_kind;
@@ -106,16 +115,21 @@ public:
     // With a keyword the picker opens on the goods it finds (a typed search in a bill).
     static DataSet pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent = nullptr,
                         const QString &keyword = QString());
+    // A barcode that several goods share: the picker opens on exactly those goods.
+    static DataSet pickBarcode(Tdm &dm, const QString &billType, const QString &warehouse, const QString &barcode,
+                               QWidget *parent = nullptr);
 
     QString FBillType;
     QString FCKName;
     bool bIsSnScan = false;
+    QString FBarcode;   // with bIsSnScan: the goods of this barcode, until another search
 
     void checkAll(bool on);
     DataSet chosen() const override;
 
 protected:
     QString warehouse() const override { return FCKName; }
+    Pickers::Statement statement() const override;
     void afterFetch() override;
     bool prepareChoice() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
