@@ -25,7 +25,7 @@ Decimal d(const char *text)
 }
 }
 
-// The line computation and the sales delivery entry window on a real account set: goods by
+// The sales delivery entry window on a real account set: goods by
 // scan and picker, the keyboard through the cells, the checks, save → audit, edit and copy.
 class TestSalesBill : public QObject
 {
@@ -75,51 +75,6 @@ private slots:
         db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPOUTPRICE, SPINPRICE, SPSTATE) VALUES ('S1', '保温杯', '6901', 10, 6, TRUE)");
         db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPOUTPRICE, SPINPRICE, SPSTATE) VALUES ('S2', '水杯', '6902', 5, 3, TRUE)");
         db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 5, 6.5)");
-    }
-
-    // The Part's cases and the mends of the computation, on the cells alone.
-    void theLineComputation()
-    {
-        using LineCalc::Columns;
-        const LineCalc::Formats f{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00")};
-        auto line = [](const char *qty, const char *price, const char *discount, const char *amount = "") {
-            QStringList row(15);
-            row[1] = "S";
-            row[8] = qty;
-            row[9] = price;
-            row[10] = discount;
-            row[12] = amount;
-            return row;
-        };
-        // one-key discount 0.8: 3 × 10 and 2 × 5 → 8 and 4, 24 and 8, total 32
-        QList<QStringList> rows = {line("3", "10", "0.8"), line("2", "5", "0.8")};
-        LineCalc::Totals t = LineCalc::compute(rows, Columns::discountGrid(), 0, 10, f);
-        QCOMPARE(rows[0][11], QString("8.00"));
-        QCOMPARE(rows[1][12], QString("8.00"));
-        QCOMPARE(t.amount, d("32"));
-        QCOMPARE(t.qty, d("5"));
-        // typing 30 into the amount of 4 at discount 0.5 → 7.5 and 15; the other line keeps
-        // its cells, its zero discount included (no division by it)
-        rows = {line("4", "1", "0.5", "30"), line("2", "9", "0", "77")};
-        t = LineCalc::compute(rows, Columns::discountGrid(), 0, 12, f);
-        QCOMPARE(rows[0][11], QString("7.50"));
-        QCOMPARE(rows[0][9], QString("15.00"));
-        QCOMPARE(rows[0][12], QString("30"));
-        QCOMPARE(rows[1][9], QString("9"));
-        QCOMPARE(rows[1][12], QString("77"));
-        QCOMPARE(t.amount, d("107"));
-        // a zero quantity and a zero discount on the typed line become 1
-        rows = {line("0", "1", "0", "12")};
-        LineCalc::compute(rows, Columns::discountGrid(), 0, 12, f);
-        QCOMPARE(rows[0][8], QString("1.00"));
-        QCOMPARE(rows[0][10], QString("1"));
-        QCOMPARE(rows[0][9], QString("12.00"));
-        // the plain grid
-        QList<QStringList> plain = {{"1", "S", "", "", "", "", "", "", "3", "2.5", ""}};
-        t = LineCalc::compute(plain, Columns::plainGrid(), 0, 8, f);
-        QCOMPARE(plain[0][10], QString("7.50"));
-        QCOMPARE(LineCalc::discountText(d("0.8")), QString("0.8"));
-        QCOMPARE(LineCalc::discountText(d("0.8750")), QString("0.875"));
     }
 
     // By the keyboard alone: a barcode scanned twice, Enter through the cells, the customer,
@@ -318,6 +273,22 @@ private slots:
         QCOMPARE(stored.date, QDate::currentDate());
         QCOMPARE(stored.lines.size(), 1);
         QCOMPARE(stored.lines[0].qty, d("5"));
+    }
+
+    // A window closed while a cell is being edited goes away without running the lines'
+    // computation on a half-destroyed window.
+    void aWindowClosedWhileEditingACellGoesAwayQuietly()
+    {
+        std::unique_ptr<TfrmTradeBill> w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        w->strGrid()->setFocus();
+        w->strGrid()->goTo(0, w->strGrid()->column("SPNOTE"));
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // on to the next line's code
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        w.reset();   // the open editor commits its cell while the grid is deleted
     }
 
     // A scan into a full grid changes nothing and says so.

@@ -14,6 +14,7 @@
 #include "shell/functionpage.h"
 #include "shell/pageregistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,23 @@ private slots:
             QVERIFY2(!w->field(QString::fromLatin1(absent)), absent);
         QCOMPARE(w->strGrid()->columnNames(), QStringList({"SH", "SPCODE", "SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR",
                                                            "SPQTY", "SPPRICE", "SPMONEY", "SPNOTE"}));
+        // Enter walks quantity → price → amount → note → the next line's code
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->setPartner("K1", QStringLiteral("华联超市"));
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        BillGrid *g = w->strGrid();
+        g->setFocus();
+        g->goTo(0, g->column("SPQTY"));
+        QStringList walked;
+        for (int i = 0; i < 4; ++i) {
+            QWidget *editor = QApplication::focusWidget();
+            QVERIFY2(editor, qPrintable(walked.join(u' ')));
+            QTest::keyClick(editor, Qt::Key_Return);
+            walked << g->columnNames().value(g->currentColumn()) + QString::number(g->currentRow());
+        }
+        QCOMPARE(walked, QStringList({"SPPRICE0", "SPMONEY0", "SPNOTE0", "SPCODE1"}));
+
         QStringList menu;
         for (QAction *a : w->moreMenu()->actions())
             menu << a->text();

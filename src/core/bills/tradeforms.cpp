@@ -36,7 +36,7 @@ QList<GridColumn> plainGrid()
 {
     return goodsColumns() + QList<GridColumn>{{"SPQTY", "数量", C::Count, true, true, true},
                                               {"SPPRICE", "单价", C::Price, true, true, true},
-                                              {"SPMONEY", "金额", C::Money, true, false, true},
+                                              {"SPMONEY", "金额", C::Money, true, true, true},
                                               {"SPNOTE", "备注", C::Text, true, true}};
 }
 

@@ -264,7 +264,12 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     m_grid->goodsButton()->raise();
 }
 
-TfrmBaseBillForm::~TfrmBaseBillForm() = default;
+TfrmBaseBillForm::~TfrmBaseBillForm()
+{
+    // A cell editor still open commits its text while the grid is deleted: by then the kind's
+    // part of the window is gone, so the grid no longer reaches the window.
+    m_grid->disconnect(this);
+}
 
 QWidget *TfrmBaseBillForm::withButton(QLineEdit *field, const char *buttonName, const std::function<void()> &onClick)
 {
