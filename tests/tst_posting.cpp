@@ -124,7 +124,7 @@ private:
     {
         const BillWriteResult r = TradeBills::saveNew(c, kind(kindCode), b, QStringLiteral("管理员"), QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         if (!r.done())
-            qWarning() << r.message;
+            QTest::qFail(qPrintable(QStringLiteral("the bill was not saved: ") + r.message), __FILE__, __LINE__);   // the test fails here
         return b.code;
     }
 
@@ -247,9 +247,14 @@ private slots:
         QVERIFY(!db().scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE = 'XS.EMPTY'").toBool());   // the claim was rolled back
         QCOMPARE(stockOf(db(), "主仓", "A").qty, d("-11"));
 
-        // un-audit: the header back, the settled flag recomputed, the operator recorded
-        QVERIFY(post(db(), "XS", paid, PostAction::Unaudit).done());
-        QCOMPARE(db().scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE = :c", {{"c", paid}}).toBool(), false);
+        // un-audit: the header back, the settled flag recomputed from the stored amounts (no
+        // longer equal), the operator who un-audited recorded
+        db().execute("UPDATE BUSBILL SET GETEDMONEY = 50 WHERE BILLCODE = :c", {{"c", paid}});
+        QVERIFY(PostStock(db(), kind("XS"), paid, PostAction::Unaudit, QStringLiteral("李四")).done());
+        const DataSet back = db().query("SELECT ISSH, ISOVER, SHMAN FROM BUSBILL WHERE BILLCODE = :c", {{"c", paid}});
+        QCOMPARE(back.boolean(0, "ISSH"), false);
+        QCOMPARE(back.boolean(0, "ISOVER"), false);
+        QCOMPARE(back.text(0, "SHMAN"), QStringLiteral("李四"));
         QCOMPARE(stockOf(db(), "主仓", "A").qty, d("-1"));
     }
 

@@ -52,7 +52,7 @@ private slots:
     void thePrivateServerScriptRestrictsDatabasesAndQuotesThePassword()
     {
         QTemporaryDir folder;
-        const QString port = QString::number(m_server.port.toInt() + 100);
+        const QString port = QString::number(TestSupport::freePort());   // a port nothing else uses now
         const QString dir = folder.filePath("srv");
         const auto script = [&](const QStringList &args, const QString &password) {
             QProcess p;
