@@ -291,6 +291,18 @@ private slots:
         w.reset();   // the open editor commits its cell while the grid is deleted
     }
 
+    // Printing a bill whose statement fails says so with the error, and the window stays.
+    void aPrintThatFailsSaysWhy()
+    {
+        std::unique_ptr<TfrmTradeBill> w = newBill();
+        w->edtCode()->setText(QStringLiteral("XS.20261214-00001"));
+        const ConnectionParams params = db().params();
+        db().close();
+        const QStringList seen = answering([&] { w->PrintBill(); });
+        db().open(params);
+        QCOMPARE(seen, QStringList{QStringLiteral("打印出错，错误信息：数据库连接没有打开。")});
+    }
+
     // A scan into a full grid changes nothing and says so.
     void aScanIntoAFullGridChangesNothing()
     {

@@ -60,6 +60,9 @@ struct BillKind
     QString module() const { return QString::fromLatin1(rightsModule); }
     // The trade kinds, which carry money and an outstanding amount.
     bool isTrade() const;
+    // Whether the kind's list keeps its own field captions (group = its letters): the kinds
+    // made out to someone; transfers and stock-taking share the table's captions.
+    bool hasCaptionGroup() const { return partner != BillPartner::None; }
     // The lines of one bill (bound as :sCode), in line order.
     QString linesSql() const;
 };

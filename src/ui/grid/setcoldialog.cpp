@@ -1,5 +1,7 @@
 #include "grid/setcoldialog.h"
 
+#include "bills/billkinds.h"
+
 #include "common/dialoghelpers.h"
 
 #include "session/globals.h"
@@ -54,11 +56,10 @@ TfrmSetCol::TfrmSetCol(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_
 
 QString TfrmSetCol::flagOf(const QString &formName)
 {
-    static const QStringList kinds = {"SXCH", "SXTH", "CKJH", "CKTH", "SPRK", "SPCK", "LRCH", "LRTH", "SCRK"};
     const QString name = formName.toLower();
-    for (const QString &k : kinds)
-        if (name == QStringLiteral("frm") + k.toLower())
-            return k;
+    for (const BillKind &kind : BillKinds::all())
+        if (kind.hasCaptionGroup() && name == QStringLiteral("frm") + QString::fromLatin1(kind.letters).toLower())
+            return QString::fromLatin1(kind.letters);
     return QString();
 }
 
