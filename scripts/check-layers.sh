@@ -70,10 +70,20 @@ if [ -n "$commands" ] && [ -f "$commands" ]; then
   ui=$(realpath "$src/ui")
   qtroot=$(realpath "$qt")
   deps=$(mktemp)
-  trap 'rm -f "$deps"' EXIT
   export QS_CORE_COMMAND="$command"
-  find "$src/core" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
-    xargs -0 -n 8 -P "$(nproc)" bash -c 'for f in "$@"; do eval "$QS_CORE_COMMAND -w -x c++ -M -MG \"\$f\"" 2>/dev/null | tr -d "\\\\" | tr " " "\n" | grep -v -e "^\$" -e ":\$" | sed "s|^|$f |"; done' _ > "$deps" || true
+  # each file's dependencies as "file dependency" lines
+  depends() {
+    xargs -0 -n 8 -P "$(nproc)" bash -c 'for f in "$@"; do eval "$QS_CORE_COMMAND -w -x c++ -M -MG \"\$f\"" 2>/dev/null | tr -d "\\\\" | tr " " "\n" | grep -v -e "^\$" -e ":\$" | sed "s|^|$f |"; done' _
+  }
+  # first every core file at once (one preprocessor run); only when that reads a window header
+  # is each file looked at alone, to name it
+  all=$(mktemp --suffix=.cpp)
+  trap 'rm -f "$deps" "$all"' EXIT
+  find "$src/core" -type f \( -name '*.h' -o -name '*.cpp' \) -printf '#include "%p"\n' | sed "s|\"$src/|\"$(realpath "$src")/|" > "$all"
+  printf '%s\0' "$all" | depends > "$deps" || true
+  if grep -q -e "$(realpath "$src/ui")/" -e "/QtWidgets/" -e "/QtGui/" -e "/QtPrintSupport/" -e "/src/ui/" -e "/\.\./ui/" "$deps"; then
+    find "$src/core" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | depends > "$deps" || true
+  fi
   while read -r file dep; do
     [ -e "$dep" ] || continue
     real=$(realpath "$dep")

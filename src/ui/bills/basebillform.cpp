@@ -2,6 +2,7 @@
 
 #include "bills/billgrid.h"
 #include "bills/posting.h"
+#include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "database/dberror.h"
 #include "masterdata/groupdialog.h"
@@ -59,11 +60,9 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     // toolbar
     auto *toolbar = new QHBoxLayout;
     auto makeButton = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        m_buttons << b;
-        toolbar->addWidget(b);
-        return b;
+        m_buttons << Named<QPushButton>(this, text, name);
+        toolbar->addWidget(m_buttons.last());
+        return m_buttons.last();
     };
     QPushButton *add = makeButton(QStringLiteral("     新建     "), "btnAdd");
     QPushButton *saveButton = makeButton(QStringLiteral("保存"), "btnSave");

@@ -2,6 +2,7 @@
 
 #include "bills/basebillform.h"
 #include "bills/tradebills.h"
+#include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
 #include "database/connection.h"
@@ -139,11 +140,9 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     find->setObjectName(QStringLiteral("btnSearch"));
     leftLayout->addWidget(find);
     auto state = [&](const QString &text, const char *name) {
-        auto *r = new QRadioButton(text, left);
-        r->setObjectName(QString::fromLatin1(name));
-        m_states << r;
-        leftLayout->addWidget(r);
-        return r;
+        m_states << Named<QRadioButton>(left, text, name);
+        leftLayout->addWidget(m_states.last());
+        return m_states.last();
     };
     QRadioButton *shed = state(QStringLiteral("已审核单据"), "btnShed");
     QRadioButton *notSh = state(QStringLiteral("未审核单据"), "btnNotSh");
@@ -394,69 +393,55 @@ void TfrmBaseDataLeftManager::AddRecord()
     SearchRecord();
 }
 
-void TfrmBaseDataLeftManager::EditRecord()
+std::optional<QString> TfrmBaseDataLeftManager::chosenBill(const QString &noneChosen, const QString &refusedWhenAudited) const
 {
     if (!m_query.isActive() || m_query.data().isEmpty()) {
         ShowInfo(QStringLiteral("当前没有记录。"), Warn);
-        return;
+        return std::nullopt;
     }
-    if (currentAudited()) {
-        ShowInfo(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"), Warn);
-        return;
+    if (!refusedWhenAudited.isEmpty() && currentAudited()) {
+        ShowInfo(refusedWhenAudited, Warn);
+        return std::nullopt;
     }
     const QString code = currentCode();
-    if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("请选择一张单据后点修改。"), Warn);
-        return;
+    if (code.isEmpty() && !noneChosen.isEmpty()) {
+        ShowInfo(noneChosen, Warn);
+        return std::nullopt;
     }
-    openEntry(Open::Edit, code);
+    return code;
+}
+
+void TfrmBaseDataLeftManager::EditRecord()
+{
+    const auto code = chosenBill(QStringLiteral("请选择一张单据后点修改。"), QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
+    if (!code)
+        return;
+    openEntry(Open::Edit, *code);
     fetchPage();
-    selectBill(code);
+    selectBill(*code);
 }
 
 void TfrmBaseDataLeftManager::ViewRecord()
 {
-    if (!m_query.isActive() || m_query.data().isEmpty()) {
-        ShowInfo(QStringLiteral("当前没有记录。"), Warn);
-        return;
-    }
-    const QString code = currentCode();
-    if (code.isEmpty()) {
-        ShowInfo(QString::fromUtf8(m_description.viewText), Warn);
-        return;
-    }
-    openEntry(Open::View, code);
+    if (const auto code = chosenBill(QString::fromUtf8(m_description.viewText)))
+        openEntry(Open::View, *code);
 }
 
 void TfrmBaseDataLeftManager::CopyRecord()
 {
-    if (!m_query.isActive() || m_query.data().isEmpty()) {
-        ShowInfo(QStringLiteral("当前没有记录。"), Warn);
+    const auto code = chosenBill(QString::fromUtf8(m_description.copyText));
+    if (!code)
         return;
-    }
-    const QString code = currentCode();
-    if (code.isEmpty()) {
-        ShowInfo(QString::fromUtf8(m_description.copyText), Warn);
-        return;
-    }
-    openEntry(Open::Copy, code);
+    openEntry(Open::Copy, *code);
     SearchRecord();
 }
 
 void TfrmBaseDataLeftManager::DelRecord()
 {
-    if (!m_query.isActive() || m_query.data().isEmpty()) {
-        ShowInfo(QStringLiteral("当前没有记录。"), Warn);
+    const auto code = chosenBill(QString(), QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
+    if (!code || !AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
         return;
-    }
-    if (currentAudited()) {
-        ShowInfo(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"), Warn);
-        return;
-    }
-    const QString code = currentCode();
-    if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
-        return;
-    ShowOutcome(TradeBills::remove(m_dm.connection(), m_kind, code));
+    ShowOutcome(TradeBills::remove(m_dm.connection(), m_kind, *code));
     fetchPage();
 }
 
@@ -517,37 +502,30 @@ bool TfrmBaseDataLeftManager::linesShown(const QString &code)
 
 void TfrmBaseDataLeftManager::ConfirRecord()
 {
-    const QString code = currentCode();
-    if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("当前没有单据。"), QStringLiteral("友情提示"));
-        return;
-    }
-    if (currentAudited()) {
-        ShowInfo(QStringLiteral("单据已经处于审核状态，不需执行此操作。"), Warn);
-        return;
-    }
-    if (!linesShown(code))
-        return;
-    ShowOutcome(PostStock(m_dm.connection(), m_kind, code, PostAction::Audit, m_dm.state().sUserName));
-    fetchPage();   // the row shows the stored state, whatever happened
-    selectBill(code);
+    post(PostAction::Audit);
 }
 
 void TfrmBaseDataLeftManager::CancelRecord()
+{
+    post(PostAction::Unaudit);
+}
+
+void TfrmBaseDataLeftManager::post(PostAction action)
 {
     const QString code = currentCode();
     if (code.isEmpty()) {
         ShowInfo(QStringLiteral("当前没有单据。"), QStringLiteral("友情提示"));
         return;
     }
-    if (!currentAudited()) {
-        ShowInfo(QStringLiteral("单据已经处于去审核状态，不需执行此操作。"), Warn);
+    const bool audit = action == PostAction::Audit;
+    if (currentAudited() == audit) {
+        ShowInfo(audit ? QStringLiteral("单据已经处于审核状态，不需执行此操作。") : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"), Warn);
         return;
     }
     if (!linesShown(code))
         return;
-    ShowOutcome(PostStock(m_dm.connection(), m_kind, code, PostAction::Unaudit, m_dm.state().sUserName));
-    fetchPage();
+    ShowOutcome(PostStock(m_dm.connection(), m_kind, code, action, m_dm.state().sUserName));
+    fetchPage();   // the row shows the stored state, whatever happened
     selectBill(code);
 }
 

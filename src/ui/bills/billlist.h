@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class QCheckBox;
@@ -94,6 +95,11 @@ protected:
 private:
     enum class Open { Add, Edit, View, Copy };
     void openEntry(Open how, const QString &code);
+    // The current bill's number, after the refusals every operation shares: an empty list,
+    // an audited bill (when `refusedWhenAudited` is given), no bill chosen (when
+    // `noneChosen` is given); nothing after a refusal, which has been told.
+    std::optional<QString> chosenBill(const QString &noneChosen, const QString &refusedWhenAudited = QString()) const;
+    void post(PostAction action);
     // The line grid shows the lines of this bill (else the user is asked to click it).
     bool linesShown(const QString &code);
     BillSearch::Settlement settlement() const;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <initializer_list>
+#include <QString>
+#include <QWidget>
 
-class QWidget;
+#include <initializer_list>
 
 // Empties every line edit and text edit of the dialog and sets every date and time editor to
 // now.
@@ -18,3 +19,12 @@ class QVBoxLayout;
 QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons, std::initializer_list<QWidget *> leftButtons = {});
 // A column of buttons at the right side of a list, from the top.
 QVBoxLayout *ButtonColumn(std::initializer_list<QWidget *> buttons);
+
+// A control with a text (a button, a radio button, a check box) and its object name.
+template <typename Control>
+Control *Named(QWidget *parent, const QString &text, const char *objectName)
+{
+    auto *control = new Control(text, parent);
+    control->setObjectName(QString::fromLatin1(objectName));
+    return control;
+}

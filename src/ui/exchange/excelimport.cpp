@@ -1,5 +1,6 @@
 #include "exchange/excelimport.h"
 
+#include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
 #include "common/windowbase.h"
@@ -37,10 +38,8 @@ TfrmExcelImport::TfrmExcelImport(Tdm &dm, ImportKind kind, QWidget *parent)
     resize(1000, 680);
 
     auto makeButton = [this](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        m_buttons << b;
-        return b;
+        m_buttons << Named<QPushButton>(this, text, name);
+        return m_buttons.last();
     };
     QPushButton *fast = makeButton(QStringLiteral("载入Excel文件（高速模式）"), "btnLoadFast");
     QPushButton *compatible = makeButton(QStringLiteral("载入Excel文件（兼容模式）"), "btnLoadCompatible");
