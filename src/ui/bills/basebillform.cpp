@@ -1,6 +1,10 @@
 #include "bills/basebillform.h"
 
 #include "bills/billgrid.h"
+#include "bills/billheader.h"
+#include "bills/billtitlerow.h"
+#include "bills/warehousebox.h"
+#include "bills/billkeypad.h"
 #include "bills/posting.h"
 #include "common/dialoghelpers.h"
 #include "common/messagebox.h"
@@ -13,7 +17,6 @@
 #include "grid/gridcolset.h"
 #include "masterdata/pickerdialogs.h"
 #include "masterdata/pickers.h"
-#include "masterdata/warehouselist.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
 #include "session/tdm.h"
@@ -22,36 +25,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QFrame>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
-const QString NewWarehouse = QStringLiteral("==新增仓库==");
 }
 
 TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_kind(kind), m_more(new QMenu(this)), m_title(new QLabel(QString::fromUtf8(kind.title), this)),
-      m_stampYes(new QLabel(QStringLiteral("已审核"), this)), m_stampNo(new QLabel(QStringLiteral("未审核"), this)),
-      m_code(new QLineEdit(this)), m_date(new QDateEdit(QDate::currentDate(), this)), m_myCode(new QLineEdit(this)),
-      m_emp(new QLineEdit(this)), m_note(new QLineEdit(this)), m_stock(new QComboBox(this)), m_scan(new QLineEdit(this)),
-      m_keypadBox(new QCheckBox(QStringLiteral("启用数字键盘"), this)), m_keypad(new QFrame(this)), m_grid(new BillGrid(this)),
-      m_header(new QGridLayout)
+    : QDialog(parent), m_dm(dm), m_kind(kind), m_more(new QMenu(this)), m_header(std::make_unique<BillHeader>(this)),
+      m_titleRow(std::make_unique<BillTitleRow>(this, QString::fromUtf8(kind.title), *m_header)), m_emp(new QLineEdit(this)), m_note(new QLineEdit(this)), m_stock(new WarehouseBox(dm, this)), m_scan(new QLineEdit(this)),
+      m_keypadBox(new QCheckBox(QStringLiteral("启用数字键盘"), this)), m_grid(new BillGrid(this)), m_keypad(new BillKeypad(m_grid, this))
 {
     setObjectName(QStringLiteral("frm%1Bill").arg(QString::fromLatin1(kind.letters)));
     setWindowTitle(QString::fromUtf8(kind.title));
@@ -78,63 +71,10 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     choose->setObjectName(QStringLiteral("N4"));
     choose->setVisible(false);
 
-    // title row with the stamps
-    auto *titleRow = new QHBoxLayout;
-    m_title->setObjectName(QStringLiteral("lbTitle"));
-    QFont big = m_title->font();
-    big.setPointSize(big.pointSize() + 8);
-    big.setBold(true);
-    m_title->setFont(big);
-    for (QLabel *stamp : {m_stampYes, m_stampNo}) {
-        QFont f = stamp->font();
-        f.setBold(true);
-        f.setPointSize(f.pointSize() + 3);
-        stamp->setFont(f);
-    }
-    m_stampYes->setObjectName(QStringLiteral("imgYes"));
-    m_stampNo->setObjectName(QStringLiteral("imgNo"));
-    m_stampYes->setStyleSheet(QStringLiteral("color: #c00000; border: 2px solid #c00000; border-radius: 6px; padding: 2px 6px;"));
-    m_stampNo->setStyleSheet(QStringLiteral("color: #808080; border: 2px solid #808080; border-radius: 6px; padding: 2px 6px;"));
-    m_code->setObjectName(QStringLiteral("edtCode"));
-    m_code->setReadOnly(true);
-    m_code->setMinimumWidth(190);
-    m_date->setObjectName(QStringLiteral("dDate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_myCode->setObjectName(QStringLiteral("edtMyCode"));
-    titleRow->addWidget(m_title);
-    titleRow->addWidget(m_stampYes);
-    titleRow->addWidget(m_stampNo);
-    titleRow->addStretch(1);
-    auto titleLabel = [this](const QString &text, const char *column) {
-        auto *label = new QLabel(text, this);
-        m_captioned.append({QString::fromLatin1(column), label});
-        return label;
-    };
-    titleRow->addWidget(titleLabel(QStringLiteral("单据编号"), "BILLCODE"));
-    titleRow->addWidget(m_code);
-    titleRow->addWidget(titleLabel(QStringLiteral("业务日期"), "DDATE"));
-    titleRow->addWidget(m_date);
-    titleRow->addWidget(titleLabel(QStringLiteral("自定义单号"), "MYBILLCODE"));
-    titleRow->addWidget(m_myCode);
-
     // header: the handler and the note here; the kinds add theirs
     m_emp->setObjectName(QStringLiteral("edtEmp"));
     m_emp->setReadOnly(true);
     m_note->setObjectName(QStringLiteral("edtNote"));
-    m_stock->setObjectName(QStringLiteral("cbbStock"));
-    m_stock->setEditable(false);
-    m_stock->setMinimumWidth(120);
-    m_stock->installEventFilter(this);
-    connect(m_stock, &QComboBox::activated, this, [this](int index) {
-        if (m_stock->itemText(index) != NewWarehouse)
-            return;
-        TfrmEditCkInfo editor(m_dm, this);
-        editor.prepareAdd();
-        editor.exec();
-        m_stock->setCurrentIndex(-1);
-        FillCkInfo();
-    });
 
     // scan bar and the grid
     auto *scanRow = new QHBoxLayout;
@@ -153,41 +93,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
 
     // the keypad: keys sent to the grid's cell, a close button "X"
     m_keypadBox->setObjectName(QStringLiteral("btnKeyBorad"));
-    m_keypad->setObjectName(QStringLiteral("pnlKeyboard"));
-    static_cast<QFrame *>(m_keypad)->setFrameShape(QFrame::Box);
-    m_keypad->setAutoFillBackground(true);
-    auto *keys = new QGridLayout(m_keypad);
-    const QStringList texts = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "-"};
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *key = new QPushButton(texts[i], m_keypad);
-        key->setFocusPolicy(Qt::NoFocus);
-        key->setFixedSize(44, 36);
-        keys->addWidget(key, i / 3 + 1, i % 3);
-        connect(key, &QPushButton::clicked, this, [this, t = texts[i]] {
-            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_grid;
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t);
-            QApplication::sendEvent(target, &press);
-        });
-    }
-    auto *back = new QPushButton(QStringLiteral("←"), m_keypad);
-    auto *enter = new QPushButton(QStringLiteral("回车"), m_keypad);
-    auto *hide = new QPushButton(QStringLiteral("X"), m_keypad);
-    for (QPushButton *b : {back, enter, hide})
-        b->setFocusPolicy(Qt::NoFocus);
-    hide->setObjectName(QStringLiteral("btnKeypadClose"));
-    keys->addWidget(hide, 0, 2);
-    keys->addWidget(back, 5, 0);
-    keys->addWidget(enter, 5, 1, 1, 2);
-    auto sendKey = [this](int key) {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_grid;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-    };
-    connect(back, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Backspace); });
-    connect(enter, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Return); });
-    connect(hide, &QPushButton::clicked, this, [this] { m_keypadBox->setChecked(false); });
-    m_keypad->adjustSize();
-    m_keypad->hide();
+    connect(m_keypad, &BillKeypad::closeRequested, this, [this] { m_keypadBox->setChecked(false); });
     connect(m_keypadBox, &QCheckBox::toggled, this, [this](bool on) {
         m_keypad->setVisible(on);
         if (on) {
@@ -199,24 +105,15 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);
-    layout->addLayout(titleRow);
-    layout->addLayout(m_header);
+    layout->addLayout(m_titleRow->layout());
+    layout->addLayout(m_header->layout());
     layout->addLayout(scanRow);
     layout->addWidget(m_grid, 1);
 
-    // the grid's context menu
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // the grid's line menu, printing first
     auto *printLine = new QAction(QStringLiteral("打印单据"), m_grid);
     printLine->setObjectName(QStringLiteral("mmPrint"));
-    m_deleteLine = new QAction(QStringLiteral("删除选中行"), m_grid);
-    m_deleteLine->setObjectName(QStringLiteral("mmDel"));
-    auto *copy = new QAction(QStringLiteral("复制表格信息"), m_grid);
-    copy->setObjectName(QStringLiteral("N2"));
-    auto *separator = new QAction(m_grid);
-    separator->setSeparator(true);
-    m_clearLines = new QAction(QStringLiteral("清除表格数据"), m_grid);
-    m_clearLines->setObjectName(QStringLiteral("mmClean"));
-    m_grid->addActions({printLine, m_deleteLine, copy, separator, m_clearLines});
+    m_grid->addLineMenu(printLine);
 
     pickGoods = [this](const QString &keyword) {
         return TfrmSelectSp::pick(m_dm, m_kind.codeText(), m_stock->currentText(), this, keyword);
@@ -240,9 +137,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
         dialog.prepare(m_grid);
         dialog.exec();
     });
-    connect(m_deleteLine, &QAction::triggered, this, &TfrmBaseBillForm::deleteLine);
-    connect(m_clearLines, &QAction::triggered, this, &TfrmBaseBillForm::clearLines);
-    connect(copy, &QAction::triggered, this, &TfrmBaseBillForm::copyLines);
+    connect(m_grid, &BillGrid::linesRemoved, this, &TfrmBaseBillForm::computeLines);
     connect(m_grid, &BillGrid::goodsRequested, this, [this] {
         if (!requireWarehouse())
             return;
@@ -270,180 +165,52 @@ TfrmBaseBillForm::~TfrmBaseBillForm()
     m_grid->disconnect(this);
 }
 
-QWidget *TfrmBaseBillForm::withButton(QLineEdit *field, const char *buttonName, const std::function<void()> &onClick)
-{
-    auto *box = new QWidget(this);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    auto *b = new QPushButton(QStringLiteral("..."), box);
-    b->setObjectName(QString::fromLatin1(buttonName));
-    b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(field, 1);
-    row->addWidget(b);
-    connect(b, &QPushButton::clicked, this, onClick);
-    return box;
-}
-
-QLineEdit *TfrmBaseBillForm::makeField(const HeaderField &f)
-{
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(f.object));
-    static const QRegularExpression moneyKeys(QStringLiteral("[-0-9.]*"));
-    switch (f.editor) {
-    case FieldEditor::Money:
-    case FieldEditor::OneKeyDiscount:
-        e->setValidator(new QRegularExpressionValidator(moneyKeys, e));
-        break;
-    case FieldEditor::Computed:
-    case FieldEditor::Dictionary:
-        e->setReadOnly(true);
-        break;
-    case FieldEditor::Partner:
-        e->setReadOnly(true);
-        e->setProperty("keepsEnter", true);
-        e->setProperty("partnerField", true);
-        e->installEventFilter(this);
-        break;
-    default:
-        break;
-    }
-    if (f.hint)
-        e->setPlaceholderText(QString::fromUtf8(f.hint));
-    if (f.bold) {
-        QFont bold = e->font();
-        bold.setBold(true);
-        e->setFont(bold);
-    }
-    return e;
-}
-
 void TfrmBaseBillForm::buildHeader(const QList<HeaderField> &fields)
 {
-    for (const HeaderField &f : fields) {
-        // "edtShType" has its button "btnShType"
-        const QByteArray buttonName = "btn" + QByteArray(f.object).mid(3);
-        QWidget *widget = nullptr;
-        switch (f.editor) {
-        case FieldEditor::Employee:
-            widget = withButton(m_emp, buttonName.constData(), [this] {
-                const QString name = pickEmployee();
-                if (!name.isEmpty())
-                    m_emp->setText(name);
-            });
-            m_fields << m_emp;
-            break;
-        case FieldEditor::Warehouse:
-            widget = m_stock;
-            break;
-        case FieldEditor::Note:
-            widget = m_note;
-            m_fields << m_note;
-            break;
-        case FieldEditor::Partner: {
-            QLineEdit *e = makeField(f);
-            m_fields << e;
-            widget = withButton(e, buttonName.constData(), [this] { choosePartner(); });
-            break;
-        }
-        case FieldEditor::Dictionary: {
-            QLineEdit *e = makeField(f);
-            m_fields << e;
-            widget = withButton(e, buttonName.constData(), [this, e, type = f.dictionary] {
-                TfrmGroup picker(m_dm, this);
-                picker.ShowME(type);
-                if (!picker.FClassName.isEmpty())
-                    e->setText(picker.FClassName);
-            });
-            break;
-        }
-        default:
-            widget = makeField(f);
-            m_fields << static_cast<QLineEdit *>(widget);
-            break;
-        }
-        addField(f, widget);
-    }
-}
-
-void TfrmBaseBillForm::addField(const HeaderField &f, QWidget *field)
-{
-    auto *label = new QLabel(QString::fromUtf8(f.caption), this);
-    if (f.captioned && f.column)
-        m_captioned.append({QString::fromLatin1(f.column), label});
-    if (f.required)
-        label->setStyleSheet(QStringLiteral("color: red;"));
-    label->setBuddy(field);
-    const int row = m_fieldCount / 4;
-    const int at = (m_fieldCount % 4) * 2;
-    m_header->addWidget(label, row, at, Qt::AlignRight);
-    m_header->addWidget(field, row, at + 1, 1, f.span * 2 - 1);
-    m_header->setColumnStretch(at + 1, 1);
-    m_fieldCount += f.span;
+    BillHeader::Hooks hooks;
+    hooks.employee = m_emp;
+    hooks.note = m_note;
+    hooks.warehouse = m_stock;
+    hooks.choosePartner = [this] { choosePartner(); };
+    hooks.pickEmployee = [this] { return pickEmployee(); };
+    hooks.pickDictionary = [this](int type) {
+        TfrmGroup picker(m_dm, this);
+        picker.ShowME(type);
+        return picker.FClassName;
+    };
+    m_header->build(fields, hooks);
 }
 
 QLineEdit *TfrmBaseBillForm::field(const QString &objectName) const
 {
-    for (QLineEdit *e : m_fields)
-        if (e->objectName() == objectName)
-            return e;
-    return nullptr;
+    return m_header->field(objectName);
 }
 
 void TfrmBaseBillForm::buildGrid(const QList<GridColumn> &columns)
 {
-    m_columns = columns;
     DbServices services(m_dm);
-    QStringList names;
     QStringList titles;
-    QSet<int> editable;
-    QSet<int> numbers;
-    QList<int> enterOrder;
-    for (int c = 0; c < columns.size(); ++c) {
-        const GridColumn &g = columns.at(c);
-        names << QString::fromLatin1(g.name);
+    for (const GridColumn &g : columns) {
         const QString caption = QString::fromUtf8(g.caption);
-        titles << (g.goodsCaption ? services.GetFieldInfoOnlyOne(caption, CaptionFilter{QStringLiteral("ZLSPINFO"), names.last(), std::nullopt})
+        titles << (g.goodsCaption ? services.GetFieldInfoOnlyOne(caption, CaptionFilter{QStringLiteral("ZLSPINFO"), QString::fromLatin1(g.name), std::nullopt})
                                   : caption);
-        if (g.editable)
-            editable << c;
-        if (g.editable && g.format != CellFormat::Text)
-            numbers << c;
-        if (g.enterStop)
-            enterOrder << c;
     }
-    m_grid->setEditableColumns(editable);
-    m_grid->setNumberColumns(numbers);
-    m_grid->setEnterOrder(enterOrder);
-    m_grid->setColumnNames(names);
-    m_grid->setColumns(titles);
-    for (int c = 0; c < columns.size(); ++c) {
-        const GridColumn &g = columns.at(c);
-        m_grid->setColumnHidden(c, g.hidden);
-        if (c == 0)
-            m_grid->setColumnWidth(c, 44);
-        else if (names.at(c) == QLatin1String("SPNAME"))
-            m_grid->setColumnWidth(c, 150);
-        else if (g.goodsCaption && names.at(c) != QLatin1String("SPCODE"))
-            m_grid->setColumnWidth(c, 80);
-        else if (g.format != CellFormat::Text)
-            m_grid->setColumnWidth(c, 72);
-    }
-    m_grid->setPriceColumn(m_grid->column(QStringLiteral("SPPRICE")));
+    m_grid->describe(columns, titles);
+}
+
+CellFormat TfrmBaseBillForm::formatOf(const QString &column) const
+{
+    return m_grid->formatOf(column);
+}
+
+bool TfrmBaseBillForm::linesComplete() const
+{
+    return m_grid->linesComplete();
 }
 
 LineCalc::Columns TfrmBaseBillForm::lineColumns() const
 {
     return LineCalc::Columns::named(m_grid->columnNames());
-}
-
-CellFormat TfrmBaseBillForm::formatOf(const QString &column) const
-{
-    for (const GridColumn &g : m_columns)
-        if (column == QLatin1String(g.name))
-            return g.format;
-    return CellFormat::Text;
 }
 
 QString TfrmBaseBillForm::cellText(CellFormat format, Decimal value) const
@@ -479,20 +246,6 @@ void TfrmBaseBillForm::fillCells(int row, const QList<ColumnFill> &fills, const 
     }
 }
 
-bool TfrmBaseBillForm::linesComplete() const
-{
-    int lines = 0;
-    for (int r = 0; r < BillGrid::Lines; ++r) {
-        if (m_grid->text(r, lineColumns().code).trimmed().isEmpty())
-            continue;
-        ++lines;
-        for (const GridColumn &g : m_columns)
-            if (g.required && m_grid->text(r, QString::fromLatin1(g.name)).trimmed().isEmpty())
-                return false;
-    }
-    return lines > 0;
-}
-
 QPushButton *TfrmBaseBillForm::button(const QString &objectName) const
 {
     for (QPushButton *b : m_buttons)
@@ -509,13 +262,12 @@ LineCalc::Formats TfrmBaseBillForm::formats() const
 
 void TfrmBaseBillForm::setAudited(bool audited)
 {
-    m_stampYes->setVisible(audited);
-    m_stampNo->setVisible(!audited);
+    m_titleRow->setAudited(audited);
 }
 
 bool TfrmBaseBillForm::requireWarehouse()
 {
-    if (!m_stock->currentText().trimmed().isEmpty() && m_stock->currentText() != NewWarehouse)
+    if (!m_stock->chosen().isEmpty())
         return true;
     ShowInfo(QStringLiteral("请选择仓库。"), QStringLiteral("友情提示"));
     FillCkInfo();
@@ -525,18 +277,7 @@ bool TfrmBaseBillForm::requireWarehouse()
 
 void TfrmBaseBillForm::FillCkInfo()
 {
-    const QString current = m_stock->currentText();
-    const DataSet rows = m_dm.connection().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKSTATE = TRUE"));
-    QSignalBlocker block(m_stock);
-    m_stock->clear();
-    m_stock->addItem(NewWarehouse);
-    for (int r = 0; r < rows.rowCount(); ++r)
-        m_stock->addItem(rows.text(r, QStringLiteral("CKNAME")));
-    m_stock->setCurrentIndex(current.isEmpty() ? -1 : m_stock->findText(current));
-    if (m_stock->currentIndex() < 0 && !current.isEmpty() && current != NewWarehouse) {
-        m_stock->addItem(current);   // a warehouse no longer in use, still named by the bill
-        m_stock->setCurrentIndex(m_stock->count() - 1);
-    }
+    m_stock->refill();
 }
 
 bool TfrmBaseBillForm::eventFilter(QObject *watched, QEvent *event)
@@ -547,13 +288,6 @@ bool TfrmBaseBillForm::eventFilter(QObject *watched, QEvent *event)
             choosePartner();   // Enter in the partner field opens the picker
             return true;
         }
-    }
-    if (watched == m_stock && event->type() == QEvent::MouseButtonPress)
-        FillCkInfo();   // the list is read when it drops down
-    if (watched == m_stock && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->text().isEmpty() && key->text().at(0).isPrint())
-            return true;   // typing is ignored
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -648,7 +382,7 @@ void TfrmBaseBillForm::searchGoods(int row, const QString &text)
 
 bool TfrmBaseBillForm::AuditBill()
 {
-    const PostResult r = PostStock(m_dm.connection(), m_kind, m_code->text().trimmed(), PostAction::Audit, m_dm.state().sUserName);
+    const PostResult r = PostStock(m_dm.connection(), m_kind, edtCode()->text().trimmed(), PostAction::Audit, m_dm.state().sUserName);
     ShowOutcome(r);
     if (!r.done())
         return false;
@@ -660,7 +394,7 @@ bool TfrmBaseBillForm::AuditBill()
 
 void TfrmBaseBillForm::PrintBill()
 {
-    const QString code = m_code->text().trimmed();
+    const QString code = edtCode()->text().trimmed();
     try {
         if (code.isEmpty()
             || m_dm.connection().query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :c").arg(m_kind.header()), {{"c", code}}).isEmpty()) {
@@ -736,48 +470,27 @@ void TfrmBaseBillForm::save()
     if (FOpt == TOpType::otAdd)
         button(QStringLiteral("btnAdd"))->setEnabled(true);
     FIfsave = true;
-    QPushButton *auditButton = button(QStringLiteral("btnSH"));
-    if (m_dm.state().SaveAndSh == 1) {
-        if (auditButton->isEnabled()) {
-            FisSh = true;
-            WaitWindow::begin(QStringLiteral("正在审核数据，请稍后..."));
-            const bool audited = AuditBill();
-            WaitWindow::end();
-            if (audited) {
-                ShowInfo(QStringLiteral("单据信息已保存并审核入账成功。"), QStringLiteral("友情提示"));
-                printIfWanted();
-            } else {
-                ShowError(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"), QStringLiteral("错误提示"));
-            }
-        } else {
-            FisSh = false;
-            WaitWindow::end();
-            ShowInfo(QStringLiteral("单据保存成功。"), QStringLiteral("友情提示"));
-            printIfWanted();
-        }
-        return;
-    }
-    if (auditButton->isEnabled()) {
-        FisSh = true;
-        WaitWindow::end();
-        if (AskYesNo(QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"), QStringLiteral("系统询问"))) {
-            WaitWindow::begin(QStringLiteral("正在审核数据，请稍后..."));
-            const bool audited = AuditBill();
-            WaitWindow::end();
-            if (audited) {
-                ShowInfo(QStringLiteral("单据信息已审核入账成功。"), QStringLiteral("友情提示"));
-                printIfWanted();
-            } else {
-                ShowError(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"), QStringLiteral("错误提示"));
-            }
-        } else {
-            printIfWanted();
-        }
-        return;
-    }
-    FisSh = false;
+    // audit next: at once when the settings say so, else when the user agrees
+    FisSh = button(QStringLiteral("btnSH"))->isEnabled();
     WaitWindow::end();
-    ShowInfo(QStringLiteral("单据保存成功。"), QStringLiteral("友情提示"));
+    if (!FisSh) {
+        ShowInfo(QStringLiteral("单据保存成功。"), QStringLiteral("友情提示"));
+        printIfWanted();
+        return;
+    }
+    const bool saveAndAudit = m_dm.state().SaveAndSh == 1;
+    if (!saveAndAudit && !AskYesNo(QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"), QStringLiteral("系统询问"))) {
+        printIfWanted();
+        return;
+    }
+    WaitWindow::begin(QStringLiteral("正在审核数据，请稍后..."));
+    const bool audited = AuditBill();
+    WaitWindow::end();
+    if (!audited) {
+        ShowError(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"), QStringLiteral("错误提示"));
+        return;
+    }
+    ShowInfo(saveAndAudit ? QStringLiteral("单据信息已保存并审核入账成功。") : QStringLiteral("单据信息已审核入账成功。"), QStringLiteral("友情提示"));
     printIfWanted();
 }
 
@@ -810,44 +523,6 @@ void TfrmBaseBillForm::newBill()
     m_grid->setEnabled(true);
 }
 
-void TfrmBaseBillForm::deleteLine()
-{
-    if (FOpt == TOpType::otView || m_grid->currentRow() < 0)
-        return;
-    if (!AskYesNo(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), QStringLiteral("系统询问")))
-        return;
-    m_grid->removeLine(m_grid->currentRow());
-    computeLines();
-}
-
-void TfrmBaseBillForm::clearLines()
-{
-    if (FOpt != TOpType::otAdd)
-        return;
-    if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
-        return;
-    m_grid->clearLines();
-    computeLines();
-}
-
-void TfrmBaseBillForm::copyLines()
-{
-    QString text;
-    auto line = [&](const QStringList &cells) {
-        for (int c = 1; c < cells.size(); ++c)
-            text += cells.at(c).trimmed() + u'\t';
-        text += QStringLiteral("\t\n");
-    };
-    QStringList titles;
-    for (int c = 0; c < m_grid->columnCount(); ++c)
-        titles << (m_grid->horizontalHeaderItem(c) ? m_grid->horizontalHeaderItem(c)->text() : QString());
-    line(titles);
-    for (const QStringList &cells : m_grid->lines())
-        if (!cells.value(1).trimmed().isEmpty())
-            line(cells);
-    QApplication::clipboard()->setText(text);
-}
-
 QString TfrmBaseBillForm::layoutFile() const
 {
     return QDir(m_dm.state().sAppPath).filePath(QStringLiteral("GridDB/%1.ini").arg(objectName()));
@@ -860,11 +535,7 @@ void TfrmBaseBillForm::GetFormInfo()
         return;
     resize(IniReadInteger(path, QStringLiteral("FormXY"), QStringLiteral("X"), 916),
            IniReadInteger(path, QStringLiteral("FormXY"), QStringLiteral("Y"), 599));
-    for (int c = 0; c < m_grid->columnCount(); ++c) {
-        const int width = IniReadInteger(path, QStringLiteral("FormGrid"), QString::number(c), -1);
-        if (width >= 0)
-            m_grid->setColumnWidth(c, width);
-    }
+    m_grid->readWidths(path);
 }
 
 void TfrmBaseBillForm::SaveFormInfo()
@@ -873,8 +544,7 @@ void TfrmBaseBillForm::SaveFormInfo()
     QDir().mkpath(QFileInfo(path).absolutePath());
     IniWrite(path, QStringLiteral("FormXY"), QStringLiteral("X"), QString::number(width()));
     IniWrite(path, QStringLiteral("FormXY"), QStringLiteral("Y"), QString::number(height()));
-    for (int c = 1; c < m_grid->columnCount(); ++c)
-        IniWrite(path, QStringLiteral("FormGrid"), QString::number(c), QString::number(m_grid->columnWidth(c)));
+    m_grid->writeWidths(path);
 }
 
 void TfrmBaseBillForm::showEvent(QShowEvent *event)
@@ -883,10 +553,9 @@ void TfrmBaseBillForm::showEvent(QShowEvent *event)
     GetFormInfo();
     // the captions the list shows for these columns (the field-caption table of the kind)
     DbServices services(m_dm);
-    for (const auto &[column, label] : std::as_const(m_captioned))
+    for (const auto &[column, label] : m_header->captioned())
         label->setText(services.GetFieldInfoOnlyOne(label->text(), CaptionFilter{m_kind.header(), column, QString::fromLatin1(m_kind.letters)}));
-    m_clearLines->setEnabled(FOpt == TOpType::otAdd);
-    m_deleteLine->setEnabled(FOpt != TOpType::otView);
+    m_grid->allowLineRemoval(FOpt != TOpType::otView, FOpt == TOpType::otAdd);
     if (m_grid->currentRow() < 0)
         m_grid->setCurrentCell(0, 1);
     // the operator's rights on the kind's module: new, audit and print

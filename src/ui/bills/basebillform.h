@@ -2,15 +2,20 @@
 
 #include "bills/billform.h"
 #include "bills/billkinds.h"
+#include "bills/billkeypad.h"
+#include "bills/billtitlerow.h"
 #include "bills/linecalc.h"
+#include "bills/warehousebox.h"
 #include "database/dataset.h"
 #include "masterdata/baseinput.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class BillGrid;
+class BillHeader;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -44,16 +49,16 @@ public:
 
     // The toolbar buttons and the controls every bill has.
     QPushButton *button(const QString &objectName) const;
-    QLineEdit *edtCode() const { return m_code; }
-    QDateEdit *dDate() const { return m_date; }
-    QLineEdit *edtMyCode() const { return m_myCode; }
+    QLineEdit *edtCode() const { return m_titleRow->code(); }
+    QDateEdit *dDate() const { return m_titleRow->date(); }
+    QLineEdit *edtMyCode() const { return m_titleRow->ownCode(); }
     QLineEdit *edtEmp() const { return m_emp; }
     QLineEdit *edtNote() const { return m_note; }
     QLineEdit *edtSN() const { return m_scan; }
-    QComboBox *cbbStock() const { return m_stock; }
+    WarehouseBox *cbbStock() const { return m_stock; }
     BillGrid *strGrid() const { return m_grid; }
-    QLabel *auditedStamp() const { return m_stampYes; }
-    QLabel *unauditedStamp() const { return m_stampNo; }
+    QLabel *auditedStamp() const { return m_titleRow->auditedStamp(); }
+    QLabel *unauditedStamp() const { return m_titleRow->unauditedStamp(); }
     QMenu *moreMenu() const { return m_more; }
     // A header field by its object name ("edtCustom"), or null.
     QLineEdit *field(const QString &objectName) const;
@@ -128,8 +133,6 @@ protected:
     LineCalc::Formats formats() const;
     bool requireWarehouse();
     void setAudited(bool audited);
-    // A text field with a button beside it (the pickers of handler, partner, dictionaries).
-    QWidget *withButton(QLineEdit *field, const char *buttonName, const std::function<void()> &onClick);
 
     void done(int result) override;
     void showEvent(QShowEvent *event) override;
@@ -139,38 +142,22 @@ protected:
     const BillKind &m_kind;
 
 private:
-    void addField(const HeaderField &field, QWidget *widget);
-    QLineEdit *makeField(const HeaderField &field);
     QString layoutFile() const;
     void SaveFormInfo();
     void GetFormInfo();
     void searchGoods(int row, const QString &text);
-    void deleteLine();
-    void clearLines();
-    void copyLines();
     void printIfWanted();
 
     QList<QPushButton *> m_buttons;
-    QList<QLineEdit *> m_fields;
-    QList<GridColumn> m_columns;
     QMenu *m_more;
-    QLabel *m_title;
-    QLabel *m_stampYes;
-    QLabel *m_stampNo;
-    QLineEdit *m_code;
-    QDateEdit *m_date;
-    QLineEdit *m_myCode;
+    std::unique_ptr<BillHeader> m_header;
+    std::unique_ptr<BillTitleRow> m_titleRow;
     QLineEdit *m_emp;
     QLineEdit *m_note;
-    QComboBox *m_stock;
+    WarehouseBox *m_stock;
     QLineEdit *m_scan;
     QCheckBox *m_keypadBox;
-    QWidget *m_keypad;
     BillGrid *m_grid;
-    QGridLayout *m_header;
-    QAction *m_deleteLine;
-    QAction *m_clearLines;
-    int m_fieldCount = 0;
-    QList<QPair<QString, QLabel *>> m_captioned;
+    BillKeypad *m_keypad;   // after the grid: it sends keys to the grid when nothing has the focus
     bool m_computing = false;
 };

@@ -1,4 +1,8 @@
 #include "bills/billgrid.h"
+#include "settings/inifile.h"
+#include <QClipboard>
+#include <QAction>
+#include "common/messagebox.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -287,4 +291,139 @@ void BillGrid::placeGoodsButton()
     m_goods->move(cell.right() - m_goods->width() + 1, cell.bottom() - m_goods->height() + 1);
     m_goods->show();
     m_goods->raise();
+}
+
+void BillGrid::describe(const QList<GridColumn> &columns, const QStringList &titles)
+{
+    m_described = columns;
+    QStringList names;
+    m_editable.clear();
+    m_numbers.clear();
+    m_enterOrder.clear();
+    for (int c = 0; c < columns.size(); ++c) {
+        const GridColumn &g = columns.at(c);
+        names << QString::fromLatin1(g.name);
+        if (g.editable)
+            m_editable << c;
+        if (g.editable && g.format != CellFormat::Text)
+            m_numbers << c;
+        if (g.enterStop)
+            m_enterOrder << c;
+    }
+    m_names = names;
+    setColumns(titles);
+    for (int c = 0; c < columns.size(); ++c) {
+        const GridColumn &g = columns.at(c);
+        setColumnHidden(c, g.hidden);
+        if (c == 0)
+            setColumnWidth(c, 44);
+        else if (names.at(c) == QLatin1String("SPNAME"))
+            setColumnWidth(c, 150);
+        else if (g.goodsCaption && names.at(c) != QLatin1String("SPCODE"))
+            setColumnWidth(c, 80);
+        else if (g.format != CellFormat::Text)
+            setColumnWidth(c, 72);
+    }
+    setPriceColumn(column(QStringLiteral("SPPRICE")));
+}
+
+CellFormat BillGrid::formatOf(const QString &name) const
+{
+    for (const GridColumn &g : m_described)
+        if (name == QLatin1String(g.name))
+            return g.format;
+    return CellFormat::Text;
+}
+
+bool BillGrid::linesComplete() const
+{
+    const int code = column(QStringLiteral("SPCODE"));
+    int lines = 0;
+    for (int r = 0; r < Lines; ++r) {
+        if (text(r, code).trimmed().isEmpty())
+            continue;
+        ++lines;
+        for (const GridColumn &g : m_described)
+            if (g.required && text(r, QString::fromLatin1(g.name)).trimmed().isEmpty())
+                return false;
+    }
+    return lines > 0;
+}
+
+void BillGrid::addLineMenu(QAction *windowAction)
+{
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_deleteLine = new QAction(QStringLiteral("删除选中行"), this);
+    m_deleteLine->setObjectName(QStringLiteral("mmDel"));
+    auto *copy = new QAction(QStringLiteral("复制表格信息"), this);
+    copy->setObjectName(QStringLiteral("N2"));
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    m_clearLines = new QAction(QStringLiteral("清除表格数据"), this);
+    m_clearLines->setObjectName(QStringLiteral("mmClean"));
+    addActions({windowAction, m_deleteLine, copy, separator, m_clearLines});
+    connect(m_deleteLine, &QAction::triggered, this, &BillGrid::deleteCurrentLine);
+    connect(m_clearLines, &QAction::triggered, this, &BillGrid::clearAllLines);
+    connect(copy, &QAction::triggered, this, &BillGrid::copyToClipboard);
+}
+
+void BillGrid::allowLineRemoval(bool deleteLine, bool clearAll)
+{
+    if (m_deleteLine)
+        m_deleteLine->setEnabled(deleteLine);
+    if (m_clearLines)
+        m_clearLines->setEnabled(clearAll);
+}
+
+void BillGrid::deleteCurrentLine()
+{
+    if ((m_deleteLine && !m_deleteLine->isEnabled()) || currentRow() < 0)
+        return;
+    if (!AskYesNo(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), QStringLiteral("系统询问")))
+        return;
+    removeLine(currentRow());
+    emit linesRemoved();
+}
+
+void BillGrid::clearAllLines()
+{
+    if (m_clearLines && !m_clearLines->isEnabled())
+        return;
+    if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
+        return;
+    clearLines();
+    emit linesRemoved();
+}
+
+void BillGrid::copyToClipboard() const
+{
+    QString text;
+    auto line = [&](const QStringList &cells) {
+        for (int c = 1; c < cells.size(); ++c)
+            text += cells.at(c).trimmed() + u'\t';
+        text += QStringLiteral("\t\n");
+    };
+    QStringList titles;
+    for (int c = 0; c < columnCount(); ++c)
+        titles << (horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString());
+    line(titles);
+    for (const QStringList &cells : lines())
+        if (!cells.value(1).trimmed().isEmpty())
+            line(cells);
+    QApplication::clipboard()->setText(text);
+}
+
+void BillGrid::readWidths(const QString &layoutFile)
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        const int width = IniReadInteger(layoutFile, QStringLiteral("FormGrid"), QString::number(c), -1);
+        if (width >= 0)
+            setColumnWidth(c, width);
+    }
+}
+
+void BillGrid::writeWidths(const QString &layoutFile) const
+{
+    for (int c = 1; c < columnCount(); ++c)
+        IniWrite(layoutFile, QStringLiteral("FormGrid"), QString::number(c), QString::number(columnWidth(c)));
 }

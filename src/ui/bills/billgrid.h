@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bills/billform.h"
+
 #include <QList>
 #include <QSet>
 #include <QStringList>
 #include <QTableWidget>
 
+class QAction;
 class QPushButton;
 
 // The line grid of the bill entry windows: 200 lines (grid rows 0 to 199 are lines 1 to 200),
@@ -23,6 +26,13 @@ public:
     explicit BillGrid(QWidget *parent = nullptr);
 
     void setColumns(const QStringList &titles);
+    // The columns as a bill kind describes them, with their captions: names, editable, number
+    // and hidden columns, the Enter order, the price column and the widths.
+    void describe(const QList<GridColumn> &columns, const QStringList &titles);
+    // A column's cell format (Text for a column the grid does not have).
+    CellFormat formatOf(const QString &name) const;
+    // Every line with goods has its required cells filled, and there is one at least.
+    bool linesComplete() const;
     // The line column each grid column holds ("SH", "SPCODE", "SPQTY", ...), in order; cells are
     // addressed by these names wherever the kind's description decides which columns exist.
     void setColumnNames(const QStringList &names) { m_names = names; }
@@ -51,6 +61,20 @@ public:
     int firstEmptyLine() const;
     // Removes a line: the lines below move up, the last line is empty (numbered after the last).
     void removeLine(int row);
+    // The line menu: the window's own actions first (printing), then "删除选中行" and
+    // "清除表格数据" (each asks first; linesRemoved() follows) and "复制表格信息" (the lines with
+    // goods and the titles as tab-separated text on the clipboard).
+    void addLineMenu(QAction *windowAction);
+    // Whether deleting a line and emptying the grid are offered (not while viewing a bill;
+    // emptying only for a new bill).
+    void allowLineRemoval(bool deleteLine, bool clearAll);
+    void deleteCurrentLine();
+    void clearAllLines();
+    void copyToClipboard() const;
+    // The column widths in a window's layout file ([FormGrid], by column number; the line
+    // number column keeps its width).
+    void readWidths(const QString &layoutFile);
+    void writeWidths(const QString &layoutFile) const;
     // Moves to a cell and opens its editor when it can be edited.
     void goTo(int row, int column);
     // Enter at the current cell (as the key does).
@@ -64,6 +88,8 @@ public:
 
 signals:
     void cellsEdited(int row, int column);
+    // Lines were deleted from the line menu.
+    void linesRemoved();
     void saveRequested();
     void goodsRequested();
     void priceRequested();
@@ -82,7 +108,10 @@ private:
     void placeGoodsButton();
     friend class BillGridDelegate;
 
+    QAction *m_deleteLine = nullptr;
+    QAction *m_clearLines = nullptr;
     QStringList m_names;
+    QList<GridColumn> m_described;
     QSet<int> m_editable;
     QSet<int> m_numbers;
     QList<int> m_enterOrder;

@@ -1,6 +1,7 @@
 #include "bills/tradebill.h"
 
 #include "bills/billgrid.h"
+#include "bills/warehousebox.h"
 #include "bills/selectbill.h"
 #include "common/messagebox.h"
 #include "database/dberror.h"
@@ -215,7 +216,7 @@ bool TfrmTradeBill::ClearBill()
             e->setText(cellText(qstrcmp(f.column, "BILLQTY") == 0 ? CellFormat::Count : CellFormat::Money, Decimal()));
     }
     edtEmp()->setText(m_dm.state().DefaultEmp);
-    FillCkInfo();
+    cbbStock()->refill();
     cbbStock()->setCurrentIndex(cbbStock()->findText(m_dm.state().DefaultCK));
     strGrid()->clearLines();
     m_editedCode.clear();
@@ -238,13 +239,7 @@ void TfrmTradeBill::showBill(const TradeBill &b, bool withNumber)
                              : v.toString());
     }
     setPartner(b.partnerCode, b.partnerName, b.address, b.phone, b.contact);
-    FillCkInfo();
-    int at = cbbStock()->findText(b.warehouse);
-    if (at < 0) {
-        cbbStock()->addItem(b.warehouse);
-        at = cbbStock()->count() - 1;
-    }
-    cbbStock()->setCurrentIndex(at);
+    cbbStock()->choose(b.warehouse);
     BillGrid *g = strGrid();
     g->clearLines();
     int last = 0;
