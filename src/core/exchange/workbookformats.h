@@ -1,0 +1,13 @@
+#pragma once
+
+#include "exchange/sheetreader.h"
+
+// The two readers behind SheetReader::openFast and openCompatible: the Office Open XML
+// workbook (.xlsx, our zip reader and QXmlStreamReader) and the Excel 97-2003 workbook (.xls,
+// libfreexl). Nothing, with the reason, for a file they cannot read.
+namespace SheetReader {
+
+std::unique_ptr<WorkbookReader> openXlsx(const QString &path, QString *error);
+std::unique_ptr<WorkbookReader> openXls(const QString &path, QString *error);
+
+} // namespace SheetReader
