@@ -3,6 +3,7 @@
 // round trip through export and import, the dialog's refusals, and printing to a CUPS printer.
 
 #include "support/modalscript.h"
+#include "support/printsupport.h"
 #include "support/testsupport.h"
 
 #include "printing/barcode.h"
@@ -33,60 +34,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QUndoStack>
-
-namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The first page of a PDF as a grey picture at 50 dpi (pdftoppm).
-QImage pdfPage(const QString &path)
-{
-    QTemporaryDir dir;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
-                                         QStringLiteral("-png"), path, dir.filePath(QStringLiteral("page"))});
-    p.waitForFinished(30000);
-    QImage image(dir.filePath(QStringLiteral("page.png")));
-    return image.isNull() ? image : image.convertToFormat(QImage::Format_Grayscale8);
-}
-
-// Mean absolute difference of two grey pictures of one size (0 equal, 255 opposite), taken on
-// quarter-size copies so that a shift of a pixel or two in thin lines does not count.
-double meanDifference(QImage a, QImage b)
-{
-    if (b.isNull() || b.size() != a.size())
-        return 255;
-    a = a.scaled(a.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    b = b.scaled(b.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    qint64 sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar *ra = a.constScanLine(y), *rb = b.constScanLine(y);
-        for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(int(ra[x]) - int(rb[x]));
-    }
-    return double(sum) / (qint64(a.width()) * a.height());
-}
-
-// Lines holding nothing but a number: the numbered blank rows of a padded slip.
-QList<int> bareNumbers(const QString &text)
-{
-    QList<int> numbers;
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\s*$"));
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const auto m = re.match(line);
-        if (m.hasMatch())
-            numbers << m.captured(1).toInt();
-    }
-    return numbers;
-}
-
-} // namespace
 
 class PrintingTest : public QObject
 {
@@ -128,27 +75,6 @@ class PrintingTest : public QObject
         return dm().connection().scalar(QStringLiteral("SELECT ISPRINT FROM BUSBILL WHERE BILLCODE=:c"), {{"c", code}}).toBool();
     }
 
-    void selectTemplate(TfrmBillReport &dialog, const QString &name)
-    {
-        for (int r = 0; r < dialog.reportList().rowCount(); ++r)
-            if (dialog.reportList().text(r, QStringLiteral("REPORTNAME")) == name)
-                dialog.setCurrentRow(r);
-        QCOMPARE(dialog.currentName(), name);
-    }
-
-    // Runs "打印预览" and keeps what the preview showed, closing it at once.
-    PreparedReport previewed(TfrmBillReport &dialog)
-    {
-        PreparedReport shown;
-        dialog.engine().previewOpened = [&shown](ReportPreviewDialog &preview) {
-            shown = preview.report();
-            QTimer::singleShot(0, &preview, &QDialog::accept);
-        };
-        dialog.previewClicked();
-        dialog.engine().previewOpened = nullptr;
-        return shown;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -173,20 +99,20 @@ private slots:
         TfrmBillReport dialog(dm());
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral(" XS20261201-0001 ")));
         QCOMPARE(dialog.detail().rowCount(), 3);
-        selectTemplate(dialog, QStringLiteral("销售出货单"));
-        const PreparedReport report = previewed(dialog);
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
+        const PreparedReport report = PrintSupport::previewed(dialog);
         QVERIFY2(report.errors.isEmpty(), qPrintable(report.errors.join(QLatin1Char('\n'))));
         QCOMPARE(report.pages.size(), 1);
 
         const QString pdf = m_out.filePath(QStringLiteral("slip.pdf"));
         QString error;
         QVERIFY2(ReportPainter::writePdf(report, pdf, &error), qPrintable(error));
-        const QString text = pdfText(pdf);
+        const QString text = PrintSupport::pdfText(pdf);
         for (const QString &expected : {QStringLiteral("销售出货单"), QStringLiteral("我的公司"), QStringLiteral("XS20261201-0001"),
                                         QStringLiteral("华联超市"), QStringLiteral("可口可乐 330ml"), QStringLiteral("农夫山泉 550ml"),
                                         QStringLiteral("退回康师傅面"), QStringLiteral("负壹拾贰元伍角零分"), QStringLiteral("-12.50")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
-        QCOMPARE(bareNumbers(text), (QList<int>{4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(PrintSupport::bareNumbers(text), (QList<int>{4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(ReportFunctions::SmallToBig(*Decimal::parse("-12.5")), QStringLiteral("负壹拾贰元伍角零分"));
 
         // The picture of the slip, kept for a look by eye.
@@ -203,13 +129,13 @@ private slots:
         addDelivery(QStringLiteral("XS-LONG"), lines);
         TfrmBillReport dialog(dm());
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-LONG")));
-        selectTemplate(dialog, QStringLiteral("销售出货单"));
-        const PreparedReport report = previewed(dialog);
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
+        const PreparedReport report = PrintSupport::previewed(dialog);
         QVERIFY(report.pages.size() >= 3);
 
         const QString pdf = m_out.filePath(QStringLiteral("long.pdf"));
         QVERIFY(ReportPainter::writePdf(report, pdf, nullptr));
-        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        const QStringList pages = PrintSupport::pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), report.pages.size());
         QList<int> seen;
         for (int p = 0; p < pages.size(); ++p) {
@@ -229,85 +155,13 @@ private slots:
         QVERIFY(!pages.first().contains(QStringLiteral("肆拾伍元")));
     }
 
-    void barcodesEncodeWithTheRightCheckDigit_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("data");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("encoded");
-        QTest::newRow("ean13 from 12 digits") << int(BarcodeType::Ean13) << "690123456789" << true << "6901234567892";
-        QTest::newRow("ean13 with its check digit") << int(BarcodeType::Ean13) << "6901234567892" << true << "6901234567892";
-        QTest::newRow("ean13 with a wrong check digit") << int(BarcodeType::Ean13) << "6901234567891" << false << "";
-        QTest::newRow("ean13 with letters") << int(BarcodeType::Ean13) << "69012345678A" << false << "";
-        QTest::newRow("code128") << int(BarcodeType::Code128) << "SP-0001" << true << "SP-0001";
-        QTest::newRow("qr with chinese") << int(BarcodeType::QrCode) << "可口可乐" << true << "可口可乐";
-        QTest::newRow("empty") << int(BarcodeType::Code128) << "  " << false << "";
-    }
-
-    void barcodesEncodeWithTheRightCheckDigit()
-    {
-        QFETCH(int, type);
-        QFETCH(QString, data);
-        QFETCH(bool, ok);
-        QFETCH(QString, encoded);
-        const BarcodeSymbol symbol = encodeBarcode(BarcodeType(type), data, true);
-        QCOMPARE(symbol.ok, ok);
-        if (!ok)
-            return;
-        QCOMPARE(symbol.encodedText, encoded);
-        QVERIFY(!symbol.bars.isEmpty());
-        if (BarcodeType(type) == BarcodeType::Ean13)
-            QCOMPARE(symbol.encodedText, ReportFunctions::ean13(QStringLiteral("690123456789")));
-    }
-
-    void labelTemplatePrintsOneLabelPerRowWithItsBarcode()
-    {
-        const auto field = [](const char *name, FieldType type = FieldType::Text) {
-            Field f;
-            f.name = QString::fromLatin1(name);
-            f.type = type;
-            return f;
-        };
-        DataSet labels({field("SPCODE"), field("SPNAME"), field("SPKG"), field("SPCOLOR"), field("SPSN"),
-                        field("SPOUTPRICE", FieldType::Decimal)});
-        for (int i = 0; i < 3; ++i)
-            labels.appendRow({QStringLiteral("SP001"), QStringLiteral("可口可乐"), QStringLiteral("330ml"), QStringLiteral("红色"),
-                              QStringLiteral("690123456789"), QVariant::fromValue(*Decimal::parse("3.5"))});
-        dm().fmPrintBarCode = labels;
-        TfrmBillReport dialog(dm());
-        QVERIFY(dialog.prepare(TBillType::btBarCodeBySn, QString()));
-        QCOMPARE(dialog.reportList().rowCount(), 3);
-        selectTemplate(dialog, QStringLiteral("条码标签 40x30 EAN-13"));
-        const PreparedReport report = previewed(dialog);
-        QVERIFY2(report.errors.isEmpty(), qPrintable(report.errors.join(QLatin1Char('\n'))));
-        QCOMPARE(report.pages.size(), 3);
-        QCOMPARE(report.pageWidth, 40.0);
-        bool hasBarcode = false;
-        for (const PreparedItem &item : report.pages[0].items)
-            if (item.kind == ObjectKind::Barcode) {
-                hasBarcode = true;
-                QCOMPARE(item.text, QStringLiteral("690123456789"));
-            }
-        QVERIFY(hasBarcode);
-        const QString pdf = m_out.filePath(QStringLiteral("label.pdf"));
-        QVERIFY(ReportPainter::writePdf(report, pdf, nullptr));
-        const QString text = pdfText(pdf);
-        // under each barcode its digits as EAN-13 prints them: the first, then two groups of six
-        // (the check digit 2 computed from 690123456789)
-        static const QRegularExpression digits(QStringLiteral("(^|\\s)6\\s+901234\\s+567892(\\s|$)"));
-        QCOMPARE(text.count(digits), 3);
-        QVERIFY(text.contains(QStringLiteral("3.50")));
-        if (qEnvironmentVariableIsSet("QS_RENDER_DIR"))
-            QFile::copy(pdf, QDir(qEnvironmentVariable("QS_RENDER_DIR")).filePath(QStringLiteral("barcode-label.pdf")));
-    }
-
     void designedTemplateSurvivesExportAndImport()
     {
         addDelivery(QStringLiteral("XS-D"), {{QStringLiteral("雪碧"), "3", "3", "9"}});
         TfrmBillReport dialog(dm());
         dialog.printfclosefrm = 1;
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-D")));
-        selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
 
         dialog.engine().designerOpened = [](ReportDesigner &designer) {
             QVERIFY(designer.loadError().isEmpty());
@@ -335,7 +189,7 @@ private slots:
         };
         dialog.designClicked();
         QVERIFY(QFile::exists(m_set.dir.filePath(QStringLiteral("Reports/temp.fr3"))));
-        const PreparedReport designed = previewed(dialog);
+        const PreparedReport designed = PrintSupport::previewed(dialog);
         QVERIFY(designed.pages.first().texts().contains(QStringLiteral("谢谢惠顾，华联超市")));
 
         const QString exported = m_out.filePath(QStringLiteral("slip-copy"));
@@ -355,8 +209,8 @@ private slots:
         dialog.importClicked();
         QTRY_VERIFY(importBox.finished());
         QCOMPARE(info, QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));
-        selectTemplate(dialog, QStringLiteral("出货单副本"));
-        const PreparedReport imported = previewed(dialog);
+        PrintSupport::selectTemplate(dialog, QStringLiteral("出货单副本"));
+        const PreparedReport imported = PrintSupport::previewed(dialog);
         QCOMPARE(imported.pages.size(), designed.pages.size());
         for (int p = 0; p < designed.pages.size(); ++p)
             QCOMPARE(imported.pages[p].texts(), designed.pages[p].texts());
@@ -502,7 +356,7 @@ private slots:
         QVERIFY(dialog.prepare(TBillType::btBarCodeBySn, DataSet(), DataSet()));
         dialog.showHiddenBox()->setChecked(false);
         QCOMPARE(dialog.reportList().rowCount(), 3);
-        selectTemplate(dialog, QStringLiteral("二维码标签 40x30"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("二维码标签 40x30"));
         dialog.hideClicked();
         QCOMPARE(dialog.reportList().rowCount(), 2);
         dialog.showHiddenBox()->setChecked(true);
@@ -510,7 +364,7 @@ private slots:
         IniFile ini(m_set.state.settingsPath());
         ini.load();
         QCOMPARE(ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("reportsstate"), 0), 1);
-        selectTemplate(dialog, QStringLiteral("二维码标签 40x30"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("二维码标签 40x30"));
         QCOMPARE(dialog.grid()->item(dialog.currentRow(), 2)->text(), QStringLiteral("隐藏"));
         dialog.showClicked();
         dialog.showHiddenBox()->setChecked(false);
@@ -523,9 +377,9 @@ private slots:
         TfrmBillReport dialog(dm());
         dialog.printfclosefrm = 1;
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-P")));
-        selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
 
-        previewed(dialog);   // looked at, not printed
+        PrintSupport::previewed(dialog);   // looked at, not printed
         QVERIFY(!isPrinted(QStringLiteral("XS-P")));
 
         // a printer that is not installed: the print dialog, cancelled
@@ -552,7 +406,7 @@ private slots:
         };
         dialog.previewClicked();
         QVERIFY(isPrinted(QStringLiteral("XS-P")));
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("XS-P")));
+        QVERIFY(PrintSupport::pdfText(pdf).contains(QStringLiteral("XS-P")));
     }
 
     void directPrintGoesToTheNamedPrinterWithoutADialog()
@@ -570,7 +424,7 @@ private slots:
 
         TfrmBillReport dialog(dm());
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-CUPS")));
-        selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
         dialog.printerBox()->clear();
         dialog.printerBox()->addItem(printer);
         int dialogs = 0;
@@ -597,8 +451,8 @@ private slots:
         const QString ours = m_out.filePath(QStringLiteral("ours.pdf"));
         QVERIFY(ReportPainter::writePdf(dialog.engine().prepare(), ours, nullptr));
         QImage printed, drawn;
-        QTRY_VERIFY_WITH_TIMEOUT(!(printed = pdfPage(made)).isNull(), 20000);
-        drawn = pdfPage(ours);
+        QTRY_VERIFY_WITH_TIMEOUT(!(printed = PrintSupport::pdfPage(made)).isNull(), 20000);
+        drawn = PrintSupport::pdfPage(ours);
         // 241 x 140 mm, one page (the printer rounds the size to whole points)
         QVERIFY(std::abs(printed.width() - drawn.width()) <= 2 && std::abs(printed.height() - drawn.height()) <= 2);
         printed = printed.scaled(drawn.size());
@@ -610,93 +464,10 @@ private slots:
         // few words only; the text itself is checked in the PDF tests above).
         QImage blank(printed.size(), QImage::Format_Grayscale8);
         blank.fill(255);
-        const double toSlip = meanDifference(printed, drawn), toBlank = meanDifference(drawn, blank);
+        const double toSlip = PrintSupport::meanDifference(printed, drawn), toBlank = PrintSupport::meanDifference(drawn, blank);
         QVERIFY2(toSlip * 2 < toBlank, qPrintable(QStringLiteral("%1 %2").arg(toSlip).arg(toBlank)));
     }
 
-    // The label list: goods without a barcode are skipped, each line gives as many labels as
-    // its count, in order; bad counts are refused before any row is made.
-    void theLabelListExpandsToOneRowPerCopy()
-    {
-        DataSet picked(Labels::columns());
-        const QStringList barcodes = {QStringLiteral("6901234567892"), QString(), QStringLiteral("6920000000017"), QStringLiteral("  "),
-                                      QStringLiteral("6930000000014")};
-        for (int i = 0; i < barcodes.size(); ++i) {
-            const int r = picked.appendRow();
-            picked.setValue(r, QStringLiteral("SPCODE"), QStringLiteral("SP%1").arg(i + 1));
-            picked.setValue(r, QStringLiteral("SPNAME"), QStringLiteral("商品%1").arg(i + 1));
-            picked.setValue(r, QStringLiteral("SPSN"), barcodes.at(i));
-            picked.setValue(r, QStringLiteral("SPOUTPRICE"), QVariant::fromValue(*Decimal::parse("3.5")));
-        }
-        TfrmPrintBarCode window(dm());
-        QVERIFY(window.emptyHint()->isVisibleTo(&window));
-        window.pickGoods = [&picked] { return picked; };
-        window.addGoods();
-        QCOMPARE(window.grid()->rowCount(), 3);
-        QCOMPARE(dm().fmBarCode.text(1, QStringLiteral("SPCODE")), QStringLiteral("SP3"));
-        QCOMPARE(window.grid()->item(0, 8)->text(), QStringLiteral("1"));
-        QVERIFY(!window.emptyHint()->isVisibleTo(&window));
-
-        // counts typed in the grid: 3, 2 and 0 (no label)
-        window.grid()->item(0, 8)->setText(QStringLiteral("3"));
-        window.grid()->item(1, 8)->setText(QStringLiteral("2"));
-        window.grid()->item(2, 8)->setText(QStringLiteral("0"));
-        const DataSet rows = Labels::expand(dm().fmBarCode);
-        QCOMPARE(rows.rowCount(), 5);
-        QStringList codes;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            codes << rows.text(r, QStringLiteral("SPCODE"));
-        QCOMPARE(codes, QStringList({"SP1", "SP1", "SP1", "SP3", "SP3"}));
-
-        // refused counts: no print dialog, the list unchanged
-        bool opened = false;
-        window.printDialogOpened = [&opened](TfrmBillReport &) { opened = true; };
-        for (const QString &bad : {QStringLiteral("10001"), QStringLiteral("-1"), QStringLiteral("2.5"), QStringLiteral("三"),
-                                   QStringLiteral("99999999999")}) {
-            window.grid()->item(1, 8)->setText(bad);
-            QString seen;
-            {
-                ModalScript script({ModalScript::answerBox(&seen)});
-                window.printLabels();
-                QVERIFY(script.finished());
-            }
-            QVERIFY2(seen.startsWith(QStringLiteral("第 2 行（商品3）的打印份数“%1”无效").arg(bad)), qPrintable(seen));
-            QVERIFY(!opened);
-        }
-        window.grid()->item(1, 8)->setText(QStringLiteral("2"));
-
-        // printed through the print dialog with the label template: five labels in a PDF
-        PreparedReport report;
-        window.printDialogOpened = [&](TfrmBillReport &dialog) {
-            opened = true;
-            selectTemplate(dialog, QStringLiteral("条码标签 40x30 EAN-13"));
-            report = previewed(dialog);
-        };
-        window.printLabels();
-        QVERIFY(opened);
-        QCOMPARE(dm().fmPrintBarCode.rowCount(), 5);
-        QCOMPARE(report.pages.size(), 5);
-        const QString pdf = m_out.filePath(QStringLiteral("labels.pdf"));
-        QVERIFY(ReportPainter::writePdf(report, pdf, nullptr));
-        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-        QCOMPARE(pages.size(), 5);
-        for (int p = 0; p < 5; ++p)
-            QVERIFY2(pages[p].contains(p < 3 ? QStringLiteral("商品1") : QStringLiteral("商品3")), qPrintable(pages[p]));
-        QCOMPARE(dm().fmBarCode.rowCount(), 3);   // the list stays for another print
-
-        // empty list: the box, no dialog
-        opened = false;
-        window.clearGoods();
-        QVERIFY(window.emptyHint()->isVisibleTo(&window));
-        QString seen;
-        {
-            ModalScript script({ModalScript::answerBox(&seen)});
-            window.printLabels();
-            QVERIFY(script.finished());
-        }
-        QCOMPARE(seen, QStringLiteral("没有数据可打印，请点击上面的【添加商品】按钮加入需要打印的商品。"));
-        QVERIFY(!opened);
-    }
 };
 
 QS_TEST_GUI_MAIN(PrintingTest)
