@@ -1,5 +1,7 @@
 #include "server/serveradmin.h"
 
+#include "server/servicestate.h"
+
 #include "server/serverbackup.h"
 
 #include "admin/passwordhash.h"
@@ -19,7 +21,6 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTcpSocket>
 
 #include <csignal>
 #include <sys/types.h>
@@ -49,33 +50,6 @@ QString sizeText(qint64 bytes)
     if (bytes >= 1024 * 1024)
         return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
     return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
-}
-
-// The process id in a service's pid file when that process lives, else 0.
-qint64 livePid(const QString &pidFile)
-{
-    QFile f(pidFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    bool ok = false;
-    const qint64 pid = QString::fromLatin1(f.readAll()).trimmed().toLongLong(&ok);
-    return ok && pid > 0 && ::kill(pid_t(pid), 0) == 0 ? pid : 0;
-}
-
-// "运行中（进程 N）", or "运行中" for a service started otherwise (by systemd).
-QString serviceState(const QString &pidFile, bool answering)
-{
-    const qint64 pid = livePid(pidFile);
-    if (answering)
-        return pid ? QStringLiteral("运行中（进程 %1）").arg(pid) : QStringLiteral("运行中");
-    return pid ? QStringLiteral("进程 %1 在运行，但端口没有应答").arg(pid) : QStringLiteral("没有运行");
-}
-
-bool answers(const QString &host, int port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(host, quint16(port));
-    return socket.waitForConnected(1500);
 }
 
 } // namespace
@@ -192,7 +166,7 @@ void ServerAdmin::openCatalogue(Connection &db) const
     try {
         db.open(m_folder.params(path));
     } catch (const DbError &e) {
-        if (!answers(m_folder.fbHost, m_folder.fbPort.toInt()))
+        if (!ServiceState::answers(m_folder.fbHost, m_folder.fbPort.toInt()))
             throw DbError(QStringLiteral("数据库服务器 %1:%2 没有应答：请先启动它（./run --server %3 start）")
                               .arg(m_folder.fbHost, m_folder.fbPort, m_folder.root),
                           e.codes(), e.sqlCode());
@@ -578,9 +552,9 @@ QStringList ServerAdmin::status()
 {
     QStringList lines;
     lines << QStringLiteral("服务器目录：%1").arg(m_folder.root);
-    const bool firebird = answers(m_folder.fbHost, m_folder.fbPort.toInt());
+    const bool firebird = ServiceState::answers(m_folder.fbHost, m_folder.fbPort.toInt());
     lines << QStringLiteral("数据库服务器：%1，%2:%3")
-                 .arg(serviceState(QDir(m_folder.root).filePath(QStringLiteral("server.pid")), firebird), m_folder.fbHost,
+                 .arg(ServiceState::describe(QDir(m_folder.root).filePath(QStringLiteral("server.pid")), firebird), m_folder.fbHost,
                       m_folder.fbPort);
     QString folderHost = m_folder.folderListen;
     if (folderHost.compare(QLatin1String("any"), Qt::CaseInsensitive) == 0 || folderHost == QLatin1String("0.0.0.0"))
@@ -588,7 +562,7 @@ QStringList ServerAdmin::status()
     else if (folderHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         folderHost = QStringLiteral("127.0.0.1");
     lines << QStringLiteral("文件夹服务：%1，%2:%3")
-                 .arg(serviceState(QDir(m_folder.root).filePath(QStringLiteral("folderd.pid")), answers(folderHost, m_folder.folderPort)),
+                 .arg(ServiceState::describe(QDir(m_folder.root).filePath(QStringLiteral("folderd.pid")), ServiceState::answers(folderHost, m_folder.folderPort)),
                       m_folder.folderListen)
                  .arg(m_folder.folderPort);
     lines << QStringLiteral("账套文件：%1").arg(m_folder.dataDir);

@@ -1,5 +1,7 @@
 #include "printing/reportdesigner.h"
 
+#include "printing/designerfieldtree.h"
+
 #include "printing/designerscene.h"
 
 #include "printing/reportlayout.h"
@@ -126,8 +128,7 @@ void ReportDesigner::buildUi()
     m_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     // Fields and variables to insert.
-    m_fields = new QTreeWidget(this);
-    m_fields->setHeaderLabel(QStringLiteral("数据字段（双击插入）"));
+    m_fields = new DesignerFieldTree(this);
     connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString expression = item->data(0, Qt::UserRole).toString();
         if (!expression.isEmpty())
@@ -251,56 +252,16 @@ void ReportDesigner::buildUi()
     auto *hint = new QLabel(QStringLiteral("  提示：单击选中对象，拖动移动，拖动右下角改变大小；方向键微调位置，Shift+方向键调整大小，Delete 删除。"), this);
     hint->setStyleSheet(QStringLiteral("color:#555;padding:3px"));
     layout->addWidget(hint);
-    fillFieldTree();
+}
+
+void ReportDesigner::setFieldCaptions(const QHash<QString, QString> &captions)
+{
+    m_fields->setCaptions(captions);
 }
 
 void ReportDesigner::setDataFields(const QStringList &master, const QStringList &detail, const QStringList &variables)
 {
-    m_master = master;
-    m_detail = detail;
-    m_variables = variables;
-    fillFieldTree();
-}
-
-void ReportDesigner::fillFieldTree()
-{
-    m_fields->clear();
-    auto group = [this](const QString &caption) {
-        auto *item = new QTreeWidgetItem(m_fields, {caption});
-        item->setExpanded(true);
-        return item;
-    };
-    auto add = [](QTreeWidgetItem *parent, const QString &caption, const QString &expression) {
-        auto *item = new QTreeWidgetItem(parent, {caption});
-        item->setData(0, Qt::UserRole, expression);
-        item->setToolTip(0, expression);
-    };
-    const auto captioned = [this](const QString &field) {
-        const QString caption = m_captions.value(field.toUpper());
-        return caption.isEmpty() ? field : QStringLiteral("%1  %2").arg(caption, field);
-    };
-    QTreeWidgetItem *master = group(QStringLiteral("主表"));
-    for (const QString &f : m_master)
-        add(master, captioned(f), QStringLiteral("[主表.%1]").arg(f));
-    QTreeWidgetItem *detail = group(QStringLiteral("从表"));
-    for (const QString &f : m_detail)
-        add(detail, captioned(f), QStringLiteral("[从表.%1]").arg(f));
-    // the print dialog's own variables, then the company values (with their leading blank)
-    QTreeWidgetItem *user = group(QStringLiteral(" 用户变量"));
-    QTreeWidgetItem *company = group(QStringLiteral(" 公司信息"));
-    for (const QString &v : m_variables)
-        add(v.startsWith(QLatin1String("company"), Qt::CaseInsensitive) ? company : user, v, QStringLiteral("[%1]").arg(v));
-    QTreeWidgetItem *system = group(QStringLiteral("系统"));
-    add(system, QStringLiteral("页码"), QStringLiteral("[Page]"));
-    add(system, QStringLiteral("总页数"), QStringLiteral("[TotalPages]"));
-    add(system, QStringLiteral("第 n 页 共 m 页"), QStringLiteral("第 [Page] 页 共 [TotalPages] 页"));
-    add(system, QStringLiteral("行号"), QStringLiteral("[Line]"));
-    add(system, QStringLiteral("今天日期"), QStringLiteral("[Date]"));
-    QTreeWidgetItem *functions = group(QStringLiteral("函数"));
-    add(functions, QStringLiteral("合计 SUM"), QStringLiteral("[SUM(从表.SPMONEY)]"));
-    add(functions, QStringLiteral("大写金额 SmallToBig"), QStringLiteral("[SmallToBig(SUM(从表.SPMONEY))]"));
-    add(functions, QStringLiteral("部门名称 GetDepotName"), QStringLiteral("[GetDepotName(主表.DEPTID)]"));
-    add(functions, QStringLiteral("条件 IIF"), QStringLiteral("[IIF(主表.ISSH, '已审核', '未审核')]"));
+    m_fields->setDataFields(master, detail, variables);
 }
 
 void ReportDesigner::refresh()
@@ -468,7 +429,7 @@ void ReportDesigner::addObject(ObjectKind kind)
         }
         image = f.readAll();
     }
-    ShowOutcome(m_editor.addObject(kind, image, m_detail.contains(QStringLiteral("SPSN"), Qt::CaseInsensitive)));
+    ShowOutcome(m_editor.addObject(kind, image, m_fields->detailFields().contains(QStringLiteral("SPSN"), Qt::CaseInsensitive)));
     refresh();
 }
 

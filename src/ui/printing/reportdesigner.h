@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/designerfieldtree.h"
+
 #include "printing/reporttemplate.h"
 #include "printing/templateeditor.h"
 
@@ -34,7 +36,7 @@ public:
 
     void setDataFields(const QStringList &master, const QStringList &detail, const QStringList &variables);
     // Captions shown beside the field names (upper-cased name -> caption).
-    void setFieldCaptions(const QHash<QString, QString> &captions) { m_captions = captions; fillFieldTree(); }
+    void setFieldCaptions(const QHash<QString, QString> &captions);
     void setPreviewData(const ReportData *data) { m_previewData = data; }
     // The fields, variables, system values and functions that a double-click inserts.
     QTreeWidget *fieldTree() const { return m_fields; }
@@ -87,7 +89,6 @@ private:
     void fillProperties();
     void applyProperties();
     void change(const QString &what, const std::function<void(ReportTemplate &)> &edit, const QString &mergeKey = QString());
-    void fillFieldTree();
     void previewReport();
 
     QString m_file;
@@ -96,14 +97,12 @@ private:
     bool m_filling = false;
     bool m_fitted = false;
     const ReportData *m_previewData = nullptr;
-    QStringList m_master, m_detail, m_variables;
-    QHash<QString, QString> m_captions;
 
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
     QGraphicsScene *m_scene;
     QGraphicsView *m_view;
-    QTreeWidget *m_fields;
+    DesignerFieldTree *m_fields;
     QStackedWidget *m_props;
     // object properties
     QPlainTextEdit *m_text;
