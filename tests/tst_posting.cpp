@@ -152,6 +152,40 @@ private:
 private slots:
     void init() { QVERIFY(m_set.open()); }
 
+    // A goods name with a character outside the Basic Multilingual Plane (four bytes in UTF-8)
+    // as the longest text of its column: the bill audits and un-audits, embedded and on the
+    // server, and the name reads back unchanged.
+    void aFourByteCharacterInTheLongestNameStillPosts_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void aFourByteCharacterInTheLongestNameStillPosts()
+    {
+        QFETCH(bool, onServer);
+        std::vector<std::unique_ptr<Connection>> remote;
+        Connection *c = &db();
+        if (onServer) {
+            QS_REQUIRE_TEST_SERVER(server);
+            QVERIFY(openOnServer(server, QStringLiteral("fourbytes.FDB"), remote, 1));
+            c = remote.front().get();
+        }
+        const QString name = QStringLiteral("𠮷野家牛丼");
+        TradeBill bill = makeBill("主仓", {{"𠮷1", "2", "10"}, {"B", "1", "5"}});
+        bill.lines[0].name = name;
+        bill.lines[1].name = QStringLiteral("牛丼");
+        bill.lines[0].colour = QStringLiteral("𠮷");
+        const QString code = save(*c, "XS", bill);
+        const PostResult audited = post(*c, "XS", code);
+        QVERIFY2(audited.done(), qPrintable(audited.message));
+        QCOMPARE(stockOf(*c, "主仓", QStringLiteral("𠮷1")).qty, d("-2"));
+        const PostResult back = post(*c, "XS", code, PostAction::Unaudit);
+        QVERIFY2(back.done(), qPrintable(back.message));
+        QCOMPARE(stockOf(*c, "主仓", QStringLiteral("𠮷1")).qty, d("0"));
+        QCOMPARE(TradeBills::load(*c, kind("XS"), code).lines[0].name, name);
+    }
+
     // The chain of the Part's edge cases: a sale without a stock row, receipts averaging the
     // cost, a receipt into negative stock, two lines of one new goods item, un-audits.
     void postingComputesQuantitiesAndAverageCost()

@@ -65,6 +65,21 @@ using Status = PostResult::Status;
 
 constexpr int CodesPerLock = 500;
 
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+// The width of a VARCHAR cast for texts of at most `octets` bytes: as many characters (each
+// holds three bytes, so four-byte characters fit too), at least 1 and within the largest
+// UNICODE_FSS VARCHAR.
+int castWidth(const QVariant &octets)
+{
+    return int(std::clamp<qint64>(octets.toLongLong(), 1, 10000));
+}
+
 // Ends the transaction with a refusal: thrown inside it so that it rolls back.
 struct Refusal : std::exception
 {
@@ -138,12 +153,15 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                 const QString warehouse = claimed.text(0, QStringLiteral("CKNAME"));
 
                 // 2. the stored lines, by SH; only the columns posting needs, each read as wide
-                // as its longest value (narrow rows travel from a server in few fetches)
+                // as its longest value (narrow rows travel from a server in few fetches). The
+                // width is counted in bytes: a character of four bytes in UTF-8 ("𠮷") does not
+                // fit the three bytes a UNICODE_FSS character is given, but its bytes always fit
+                // a width of as many characters.
                 QStringList texts = {QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
                                      QStringLiteral("SPSN"),   QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR")};
                 QStringList longest;
                 for (const QString &t : texts)
-                    longest << QStringLiteral("MAX(CHAR_LENGTH(%1))").arg(t);
+                    longest << QStringLiteral("MAX(OCTET_LENGTH(%1))").arg(t);
                 const DataSet widths = db.query(QStringLiteral("SELECT COUNT(*), %1 FROM %2 WHERE BILLCODE = :code").arg(longest.join(u','), lines),
                                                 {{"code", code}});
                 if (widths.isEmpty() || widths.value(0, 0).toLongLong() == 0)
@@ -152,13 +170,13 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                                          QStringLiteral("系统警告"), false));
                 QStringList columns;
                 for (int i = 0; i < texts.size(); ++i)
-                    columns << QStringLiteral("CAST(%1 AS VARCHAR(%2)) AS %1").arg(texts[i]).arg(qMax<qint64>(1, widths.value(0, i + 1).toLongLong()));
+                    columns << QStringLiteral("CAST(%1 AS VARCHAR(%2)) AS %1").arg(texts[i]).arg(castWidth(widths.value(0, i + 1)));
                 columns << QStringLiteral("SPQTY") << QStringLiteral("SPMONEY");
                 if (!rule.firstPriceColumn.isEmpty())
                     columns << rule.firstPriceColumn;
                 const DataSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = :code ORDER BY SH").arg(columns.join(u','), lines),
                                               {{"code", code}});
-                const int codeWidth = int(qMax<qint64>(1, widths.value(0, 1).toLongLong()));
+                const int codeWidth = castWidth(widths.value(0, 1));
 
                 // 3. the stock rows of its goods, locked in code order
                 QStringList codes;
@@ -170,13 +188,15 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                     codes, CodesPerLock,
                     [&](const QString &marks, const Params &p) {
                         const DataSet stock = db.query(
-                            QStringLiteral("SELECT CAST(TRIM(TRAILING FROM SPCODE) AS VARCHAR(%1)) AS SPCODE, SPQTY, SPPRICE FROM STOCKINFO "
+                            QStringLiteral("SELECT CAST(SPCODE AS VARCHAR(%1)) AS SPCODE, SPQTY, SPPRICE FROM STOCKINFO "
                                            "WHERE CKNAME = ? AND SPCODE IN (%2) ORDER BY SPCODE WITH LOCK")
                                 .arg(codeWidth)
                                 .arg(marks),
                             p);
+                        // a code stored with trailing blanks matches the line's code; the blanks are
+                        // dropped here (TRIM in the statement mangles four-byte characters)
                         for (int r = 0; r < stock.rowCount(); ++r)
-                            buffer.insert(stock.text(r, QStringLiteral("SPCODE")),
+                            buffer.insert(withoutTrailingBlanks(stock.text(r, QStringLiteral("SPCODE"))),
                                           StockRow{stock.decimal(r, QStringLiteral("SPQTY")), stock.decimal(r, QStringLiteral("SPPRICE")), true});
                     },
                     Params::positional({warehouse}));
