@@ -191,6 +191,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, s.GetBillCode("BUSBILL; DROP TABLE X", "BillCode", "XS.", day));
     }
 
+    // The serial is compared as a number: after 99,999 the day goes on with six digits.
+    void billNumbersGoOnPastFiveDigits()
+    {
+        DbServices s(*m_dm);
+        const QDate day(2026, 12, 13);
+        db().execute("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261213-99999', 'XS')");
+        db().execute("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261213-00005', 'XS')");
+        QCOMPARE(s.GetBillCode("BUSBILL", "BillCode", "XS.", day), QString("XS.20261213-100000"));
+        db().execute("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261213-100000', 'XS')");
+        QCOMPARE(s.GetBillCode("BUSBILL", "BillCode", "XS.", day), QString("XS.20261213-100001"));
+    }
+
     void billNumbersContinueAfterAnyPrefix_data()
     {
         QTest::addColumn<QString>("prefix");

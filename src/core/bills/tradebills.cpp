@@ -16,7 +16,9 @@ namespace BillNumbers {
 QString next(Connection &db, const QString &table, const QString &column, const QString &prefix, const QDate &day)
 {
     const QString stem = prefix.trimmed() + day.toString(QStringLiteral("yyyyMMdd"));
-    const QString maxNo = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE %3")
+    // the greatest serial as a number: a longer serial is the greater one ("-100000" after
+    // "-99999"), serials of one length compare as text
+    const QString maxNo = db.scalar(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 LIKE %3 ORDER BY CHAR_LENGTH(TRIM(%1)) DESC, %1 DESC")
                                         .arg(column, table, SqlText::quoted(stem + u'%')))
                               .toString()
                               .trimmed();

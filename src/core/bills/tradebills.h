@@ -73,8 +73,9 @@ struct BillWriteResult : Outcome
 };
 
 namespace BillNumbers {
-// Prefix + "yyyyMMdd" + "-" + the next five-digit serial among the numbers of `table` that
-// begin with the prefix and the day ("XS.20240305-00003"). Throws DbError on a number whose
+// Prefix + "yyyyMMdd" + "-" + the next serial, at least five digits, after the greatest serial
+// (as a number) among the numbers of `table` that begin with the prefix and the day
+// ("XS.20240305-00003", "XS.20240305-100000" after "-99999"). Throws DbError on a number whose
 // serial is not a number.
 QString next(Connection &db, const QString &table, const QString &column, const QString &prefix, const QDate &day);
 } // namespace BillNumbers
