@@ -48,6 +48,10 @@ private slots:
             << DiscountGrid << QStringList{"0.", "0.000", "0.00"}
             << QStringList{"SPQTY=3,SPPRICE=1.2345,JK=0.9", "SPQTY=5,SPPRICE=7,SPMONEY=99"} << 0 << "SPQTY"
             << QStringList{"0:JKPRICE=1.111", "0:SPMONEY=3.33", "1:JKPRICE=", "1:SPMONEY=99"} << "8" << "102.33";
+        QTest::newRow("a barcode in the quantity: that line is left alone and not totalled")
+            << DiscountGrid << twoPlaces
+            << QStringList{"SPQTY=6901234567890,SPPRICE=200,JK=1,JKPRICE=200,SPMONEY=200", "SPQTY=2,SPPRICE=5,JK=1"} << 0 << "SPQTY"
+            << QStringList{"0:SPMONEY=200", "1:SPMONEY=10.00"} << "2" << "10";
     }
 
     void computesLinesAndTotals()
@@ -77,6 +81,7 @@ private slots:
             const QString column = e.section(u':', 1).section(u'=', 0, 0);
             QCOMPARE(rows[row][int(grid.indexOf(column))], e.section(u'=', 1));
         }
+        QCOMPARE(t.outOfRange, QString(QTest::currentDataTag()).startsWith("a barcode") ? 0 : -1);
         QCOMPARE(t.qty, *Decimal::parse(totalQty));
         QCOMPARE(t.amount, *Decimal::parse(totalAmount));
     }

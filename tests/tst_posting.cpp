@@ -186,6 +186,29 @@ private slots:
         QCOMPARE(TradeBills::load(*c, kind("XS"), code).lines[0].name, name);
     }
 
+    // Amounts beyond the four-place range end a save or a posting with a message naming the
+    // line, write nothing, and throw nothing.
+    void amountsOutOfRangeAreRefusedWithTheLine()
+    {
+        TradeBill bill = makeBill("主仓", {{"A", "1", "10"}, {"B", "1", "10"}});
+        bill.lines[1].qty = d("6901234567890");
+        bill.lines[1].costPrice = d("200");
+        const BillWriteResult saved = TradeBills::saveNew(db(), kind("XS"), bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
+        QVERIFY(!saved.done());
+        QCOMPARE(saved.message, QStringLiteral("第 2 行（商品 B）的金额超出范围，请检查数量和单价。"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 0);
+
+        // a stock near the top of the range: a receipt that would pass it is refused whole
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'B', 900000000000000, 1)");
+        const QString code = save(db(), "XT", makeBill("主仓", {{"A", "1", "10"}, {"B", "90000000000000", "1"}}));
+        const PostResult r = post(db(), "XT", code);
+        QVERIFY(!r.done());
+        QVERIFY(r.isError());
+        QCOMPARE(r.message, QStringLiteral("单据审核失败。第 2 行（商品 B）的数量或金额超出范围。"));
+        QVERIFY(!stockOf(db(), "主仓", "A").exists);   // the whole posting rolled back
+        QVERIFY(!db().scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).toBool());
+    }
+
     // The chain of the Part's edge cases: a sale without a stock row, receipts averaging the
     // cost, a receipt into negative stock, two lines of one new goods item, un-audits.
     void postingComputesQuantitiesAndAverageCost()

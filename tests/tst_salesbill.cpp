@@ -1,6 +1,7 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
+#include "app/guardedapplication.h"
 #include "bills/billgrid.h"
 #include "bills/linecalc.h"
 #include "bills/selectbill.h"
@@ -301,6 +302,49 @@ private slots:
         const QStringList seen = answering([&] { w->PrintBill(); });
         db().open(params);
         QCOMPARE(seen, QStringList{QStringLiteral("打印出错，错误信息：数据库连接没有打开。")});
+    }
+
+    // A 13-digit barcode scanned into the quantity of a line priced 200 would go beyond the
+    // four-place range: the grid refuses the keystroke that does it and the bill stays.
+    void aBarcodeTypedIntoTheQuantityIsRefusedAndTheBillStays()
+    {
+        std::unique_ptr<TfrmTradeBill> w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        BillGrid *g = w->strGrid();
+        g->setText(0, "SPPRICE", "200");
+        w->computeLines();
+        g->setFocus();
+        g->goTo(0, g->column("SPQTY"));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        typeInto(editor, "6901234567890");
+        QCOMPARE(g->text(0, "SPQTY"), QString("690123456789"));   // the thirteenth digit was refused
+        QCOMPARE(editor->text(), QString("690123456789"));
+        QCOMPARE(g->text(0, "SPMONEY"), QString("138024691357800.00"));
+        QCOMPARE(w->field("edtSumMoney")->text(), QString("138024691357800.00"));
+        QVERIFY(w->isVisible());
+    }
+
+    // An exception that a slot lets escape stops at the event dispatch: it is shown, and the
+    // window goes on.
+    void anExceptionThroughASlotIsShownAndTheWindowGoesOn()
+    {
+        std::unique_ptr<TfrmTradeBill> w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *trap = new QPushButton(QStringLiteral("trap"), w.get());
+        trap->show();
+        connect(trap, &QPushButton::clicked, this, [] { throw std::overflow_error("decimal value out of range"); });
+        const int before = GuardedApplication::stopped();
+        const QStringList seen = answering([&] { QTest::mouseClick(trap, Qt::LeftButton); });
+        QCOMPARE(GuardedApplication::stopped(), before + 1);
+        QCOMPARE(seen, QStringList{QStringLiteral("操作没有完成，程序遇到了一个错误：decimal value out of range")});
+        QVERIFY(w->isVisible());
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("S1"));
     }
 
     // A scan into a full grid changes nothing and says so.

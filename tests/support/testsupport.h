@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "session/globals.h"
 #include "database/connection.h"
 #include "session/tdm.h"
@@ -84,11 +86,18 @@ quint16 freePort();
         return QTest::qExec(&tc, argc, argv);                                                      \
     }
 
+// Window tests run under the program's own application object (GuardedApplication, which
+// stops an exception at the event dispatch), made by guiMain of tests/support/guimain.cpp.
+namespace TestSupport {
+int guiMain(int argc, char **argv, const std::function<int(int, char **)> &run);
+}
+
 #define QS_TEST_GUI_MAIN(TestClass)                                                                \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
-        QApplication app(argc, argv);                                                              \
-        TestSupport::initEnvironment();                                                            \
-        TestClass tc;                                                                              \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        return TestSupport::guiMain(argc, argv, [](int n, char **v) {                              \
+            TestSupport::initEnvironment();                                                        \
+            TestClass tc;                                                                          \
+            return QTest::qExec(&tc, n, v);                                                        \
+        });                                                                                        \
     }

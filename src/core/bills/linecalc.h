@@ -50,6 +50,9 @@ struct Totals
 {
     Decimal qty;
     Decimal amount;
+    // The first line whose amounts go beyond the four-place range (a barcode typed into the
+    // quantity), or -1. That line's derived cells are left as they were and it is not totalled.
+    int outOfRange = -1;
 };
 
 // A cell as a number: empty or unreadable text counts as 0.

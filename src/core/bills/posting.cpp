@@ -213,11 +213,18 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                     const bool known = found != buffer.end();
                     const Decimal q0 = known ? found->qty : Decimal();
                     const Decimal p0 = known ? found->price : Decimal();
-                    const Decimal q1 = rule.direction > 0 ? q0 + q : q0 - q;
+                    Decimal q1;
                     Decimal p1 = p0;
-                    if (priced)
-                        p1 = Posting::newPrice(rule.price, q0, p0, q1, rows.decimal(r, QStringLiteral("SPMONEY")),
-                                               rows.decimal(r, rule.firstPriceColumn));
+                    try {
+                        q1 = rule.direction > 0 ? q0 + q : q0 - q;
+                        if (priced)
+                            p1 = Posting::newPrice(rule.price, q0, p0, q1, rows.decimal(r, QStringLiteral("SPMONEY")),
+                                                   rows.decimal(r, rule.firstPriceColumn));
+                    } catch (const std::exception &) {
+                        throw Refusal(result(Status::Failed,
+                                             failedText + QStringLiteral("第 %1 行（商品 %2）的数量或金额超出范围。").arg(r + 1).arg(goods),
+                                             QStringLiteral("错误提示"), true));
+                    }
                     Params values;
                     for (const char *column : {"SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR"})
                         values.set(QString::fromLatin1(column), rows.value(r, QString::fromLatin1(column)));
@@ -269,5 +276,7 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
         return r.result;
     } catch (const DbError &e) {
         return result(Status::Failed, failedText + e.message(), QStringLiteral("错误提示"), true);
+    } catch (const std::exception &) {
+        return result(Status::Failed, failedText + QStringLiteral("数量或金额超出范围。"), QStringLiteral("错误提示"), true);
     }
 }

@@ -100,7 +100,13 @@ void insertLines(Connection &db, const BillKind &kind, const QString &code, cons
 {
     QList<Params> rows;
     rows.reserve(lines.size());
-    for (const TradeLine &l : lines)
+    for (const TradeLine &l : lines) {
+        Decimal costAmount;
+        try {
+            costAmount = l.qty * l.costPrice;
+        } catch (const std::exception &) {
+            throw Refused(outcome(Status::Failed, QStringLiteral("第 %1 行（商品 %2）的金额超出范围，请检查数量和单价。").arg(l.sh).arg(l.code.trimmed())));
+        }
         rows.append({{"code", code},
                      {"spcode", l.code.trimmed()},
                      {"spname", l.name.trimmed()},
@@ -116,8 +122,9 @@ void insertLines(Connection &db, const BillKind &kind, const QString &code, cons
                      {"amount", money(l.amount)},
                      {"note", l.note.trimmed()},
                      {"inprice", money(l.costPrice)},
-                     {"inmoney", money(l.qty * l.costPrice)},
+                     {"inmoney", money(costAmount)},
                      {"sh", l.sh}});
+    }
     const qint64 n = db.executeArray(
         QStringLiteral("INSERT INTO %1 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPPRICE, SPQTY, JK, JKPRICE, "
                        "SPMONEY, SPNOTE, SPINPRICE, SPINMONEY, SH) VALUES (:code, :spcode, :spname, :spkg, :spdw, :spsn, :pinpai, "
@@ -171,6 +178,8 @@ BillWriteResult saveNew(Connection &db, const BillKind &kind, TradeBill &bill, c
         return r.result;
     } catch (const DbError &e) {
         return outcome(Status::Failed, QStringLiteral("提示：") + e.message());
+    } catch (const std::exception &) {
+        return outcome(Status::Failed, QStringLiteral("提示：单据的金额超出范围，请检查数量和单价。"));
     }
 }
 
@@ -198,6 +207,8 @@ BillWriteResult saveEdit(Connection &db, const BillKind &kind, const TradeBill &
         return r.result;
     } catch (const DbError &e) {
         return outcome(Status::Failed, QStringLiteral("提示：") + e.message());
+    } catch (const std::exception &) {
+        return outcome(Status::Failed, QStringLiteral("提示：单据的金额超出范围，请检查数量和单价。"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/appinfo.h"
+#include "app/guardedapplication.h"
 #include "app/startup.h"
 #include "app/stopsignals.h"
 #include "app/terminalprompt.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--use-server") == 0 || qstrncmp(argv[i], "--use-server=", 13) == 0)
             return useServer(argc, argv);
     StopSignals::blockInAllThreads();   // before any thread exists
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     const int status = runProgram(app);
     FirebirdEnv::shutDown();
     return status;

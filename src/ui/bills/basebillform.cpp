@@ -151,6 +151,14 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     connect(m_grid, &BillGrid::searchRequested, this, &TfrmBaseBillForm::searchGoods);
     connect(m_grid, &BillGrid::priceRequested, this, [this] { lookupPrice(); });
     connect(m_grid, &BillGrid::cellsEdited, this, [this] { computeLines(); });
+    // a value that would take its line beyond the four-place range is not taken
+    m_grid->setCellCheck([this](int row, int column, const QString &text) {
+        QList<QStringList> lines = m_grid->lines();
+        if (row < 0 || row >= lines.size() || column < 0 || column >= lines[row].size())
+            return true;
+        lines[row][column] = text;
+        return LineCalc::compute(lines, lineColumns(), row, column, formats()).outOfRange != row;
+    });
     connect(m_grid, &BillGrid::saveRequested, this, &TfrmBaseBillForm::save);
 
     FIfsave = false;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 // Opens plain line editors, numbers-only in the number columns; Enter in an editor is the
 // grid's Enter, and every keystroke goes into the cell at once.
@@ -30,6 +31,13 @@ public:
         edit->setProperty("keepsEnter", true);
         edit->installEventFilter(m_grid);
         QObject::connect(edit, &QLineEdit::textEdited, m_grid, [this, edit, index](const QString &text) {
+            if (m_grid->m_cellCheck && !m_grid->m_cellCheck(index.row(), index.column(), text)) {
+                // refused (an amount beyond the four-place range): the cell keeps its value
+                edit->setText(m_grid->model()->data(index).toString());
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), QStringLiteral("金额超出范围，这个值不能接受。"), edit);
+                emit m_grid->cellRefused(index.row(), index.column());
+                return;
+            }
             m_grid->m_filling = true;
             m_grid->model()->setData(index, text);
             m_grid->m_filling = false;

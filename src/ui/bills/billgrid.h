@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
+
 class QAction;
 class QPushButton;
 
@@ -61,6 +63,9 @@ public:
     int firstEmptyLine() const;
     // Removes a line: the lines below move up, the last line is empty (numbered after the last).
     void removeLine(int row);
+    // A check of every keystroke in a cell before it is taken (row, column, the new text):
+    // a refused text leaves the cell as it was and says why beside the editor.
+    void setCellCheck(std::function<bool(int row, int column, const QString &text)> check) { m_cellCheck = std::move(check); }
     // The line menu: the window's own actions first (printing), then "删除选中行" and
     // "清除表格数据" (each asks first; linesRemoved() follows) and "复制表格信息" (the lines with
     // goods and the titles as tab-separated text on the clipboard).
@@ -90,6 +95,8 @@ signals:
     void cellsEdited(int row, int column);
     // Lines were deleted from the line menu.
     void linesRemoved();
+    // A keystroke in a cell was refused by the cell check.
+    void cellRefused(int row, int column);
     void saveRequested();
     void goodsRequested();
     void priceRequested();
@@ -110,6 +117,7 @@ private:
 
     QAction *m_deleteLine = nullptr;
     QAction *m_clearLines = nullptr;
+    std::function<bool(int, int, const QString &)> m_cellCheck;
     QStringList m_names;
     QList<GridColumn> m_described;
     QSet<int> m_editable;
