@@ -181,6 +181,32 @@ private slots:
         QCOMPARE(quantity(m_first), Decimal::fromInt(100));
     }
 
+    // A joined action that refuses after some writes leaves none of them in the outer
+    // transaction, which may go on and commit; a joined action that succeeds keeps its writes.
+    void aJoinedActionThatRefusesUndoesItsOwnWrites_data() { modes_data(); }
+    void aJoinedActionThatRefusesUndoesItsOwnWrites()
+    {
+        QFETCH(QString, mode);
+        struct Refusal : std::exception
+        {
+        };
+        Transaction outer(m_second);
+        addToStock(m_second, Decimal::fromInt(1));   // the outer action's own write
+        bool refused = false;
+        try {
+            RunInTransaction(m_second, [&] {
+                addToStock(m_second, Decimal::fromInt(50));
+                throw Refusal();   // e.g. rows affected did not match, after the inserts ran
+            });
+        } catch (const Refusal &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(RunInTransaction(m_second, [&] { addToStock(m_second, Decimal::fromInt(2)); return 7; }), 7);
+        outer.commit();
+        QCOMPARE(quantity(m_first), Decimal::fromInt(103));
+    }
+
     // The link breaks after the server committed and before the answer arrived: the work is
     // done, so it must not be done again; the caller hears of the lost link.
     void aCommitWhoseAnswerIsLostIsNotRunAgain_data()

@@ -5,6 +5,32 @@
 
 namespace RetryDetail {
 
+namespace {
+int s_savepoints = 0;   // names stay unique within one process's nesting
+} // namespace
+
+Savepoint::Savepoint(Connection &db) : m_db(db), m_name(QStringLiteral("QS_JOINED_%1").arg(++s_savepoints))
+{
+    m_db.execute(QStringLiteral("SAVEPOINT %1").arg(m_name));
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(m_name));
+    } catch (const DbError &) {
+        // the transaction itself is lost (a broken connection): the outer action fails anyway
+    }
+}
+
+void Savepoint::release()
+{
+    m_done = true;
+    m_db.execute(QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(m_name));
+}
+
 bool isCollision(const DbError &error, const RetryOptions &options)
 {
     if (error.isLostConnection())

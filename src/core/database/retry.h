@@ -21,6 +21,19 @@ struct RetryOptions
 };
 
 namespace RetryDetail {
+// A savepoint in the open transaction, undone unless released.
+class Savepoint
+{
+public:
+    explicit Savepoint(Connection &db);
+    ~Savepoint();
+    void release();
+
+private:
+    Connection &m_db;
+    QString m_name;
+    bool m_done = false;
+};
 // Whether a failure of one run is worth another run.
 bool isCollision(const DbError &error, const RetryOptions &options);
 void pause(const RetryOptions &options);
@@ -33,16 +46,28 @@ void pause(const RetryOptions &options);
 // no state from an earlier run. Any other error, and the collision of the last run, reaches the
 // caller with everything rolled back. Nothing here asks the user anything.
 //
-// Inside a transaction that is already open the action joins it and runs once: a collision
-// then belongs to the outer action, which runs again as a whole.
+// Inside a transaction that is already open the action joins it and runs once, behind a
+// savepoint: when it ends with any exception (a refusal it throws after some writes included)
+// its own writes are undone before the exception goes on, so the outer action never commits
+// half of it. A collision then belongs to the outer action, which runs again as a whole.
 //
 //     const Decimal left = RunInTransaction(db, [&] { ...reads, computes, writes...; return left; });
 template <typename Action>
 auto RunInTransaction(Connection &db, Action &&action, const RetryOptions &options = {}) -> std::invoke_result_t<Action &>
 {
     using R = std::invoke_result_t<Action &>;
-    if (db.inTransaction())
-        return action();
+    if (db.inTransaction()) {
+        RetryDetail::Savepoint savepoint(db);
+        if constexpr (std::is_void_v<R>) {
+            action();
+            savepoint.release();
+            return;
+        } else {
+            R result = action();
+            savepoint.release();
+            return result;
+        }
+    }
     for (int run = 1;; ++run) {
         try {
             Transaction tr(db);
