@@ -3,6 +3,8 @@
 #include "common/messagebox.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QList>
@@ -19,17 +21,30 @@
 //     QVERIFY(script.finished());
 //
 // Each step receives the modal window when it appears. Steps that record what they saw let the
-// test check the messages afterwards.
+// test check the messages afterwards. Nothing waits forever: a window that no step expects, or
+// one still open `limitMs` after it appeared, is closed, named in strays() and fails the test,
+// so that a fault which opens one box more ends the test instead of hanging it.
 class ModalScript : public QObject
 {
 public:
     using Step = std::function<void(QWidget *)>;
 
-    explicit ModalScript(QList<Step> steps) : m_steps(std::move(steps))
+    explicit ModalScript(QList<Step> steps, int limitMs = 10000) : m_steps(std::move(steps)), m_limitMs(limitMs)
     {
+        live().append(this);
         connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
         m_timer.start(10);
     }
+
+    ~ModalScript() override
+    {
+        live().removeOne(this);
+        if (!m_strays.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("windows no step answered: ") + m_strays.join(QStringLiteral(" | "))), __FILE__, __LINE__);
+    }
+
+    // The windows closed because no step was there for them (their texts or class names).
+    const QStringList &strays() const { return m_strays; }
 
     bool finished() const { return m_next >= m_steps.size(); }
 
@@ -59,21 +74,61 @@ public:
             };
         ModalScript script(steps);
         action();
-        QTest::qWaitFor([&] { return script.finished(); }, waitMs);
-        return seen;
+        if (!QTest::qWaitFor([&] { return script.finished(); }, waitMs))
+            QTest::qFail(qPrintable(QStringLiteral("%1 of %2 boxes appeared: %3").arg(seen.size()).arg(answers.size()).arg(seen.join(u'|'))),
+                         __FILE__, __LINE__);
+        return seen + script.strays();
     }
 
 private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || finished())
+        if (!modal)
             return;
-        m_last = modal;
-        m_steps[m_next++](modal);
+        if (modal != m_last) {
+            m_last = modal;
+            m_shown.start();
+            m_handled = !finished();
+            if (m_handled)
+                m_steps[m_next++](modal);
+            return;
+        }
+        // the same window is still open: a step of ours left it open too long, or no script
+        // that still waits is there for it
+        if (m_handled ? m_shown.elapsed() > m_limitMs : (!othersWaiting() && m_shown.elapsed() > 1000))
+            closeStray(modal);
+    }
+
+    bool othersWaiting() const
+    {
+        for (const ModalScript *other : live())
+            if (other != this && !other->finished())
+                return true;
+        return false;
+    }
+
+    static QList<ModalScript *> &live()
+    {
+        static QList<ModalScript *> scripts;
+        return scripts;
+    }
+
+    void closeStray(QWidget *modal)
+    {
+        auto *box = qobject_cast<MessageBox *>(modal);
+        m_strays << (box ? box->messageText() : QString::fromLatin1(modal->metaObject()->className()));
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
     }
 
     QList<Step> m_steps;
+    int m_limitMs;
+    QStringList m_strays;
+    QElapsedTimer m_shown;
+    bool m_handled = false;
     int m_next = 0;
     QPointer<QWidget> m_last;
     QTimer m_timer;
