@@ -34,8 +34,9 @@ private:
             seen << text;
         }});
         dialog.save();
-        QTest::qWaitFor([&] { return script.finished(); }, 5000);
-        return seen;
+        if (!QTest::qWaitFor([&] { return script.finished(); }, 5000))
+            seen << QStringLiteral("(a box did not appear)");
+        return seen + script.strays();
     }
 
     void addEmployee(const QString &code, const QString &name, bool employed = true)

@@ -35,10 +35,9 @@ private:
             };
         ModalScript script(steps);
         dialog.save();
-        QTest::qWaitFor([&] { return script.finished(); }, 5000);
-        if (!script.finished())
+        if (!QTest::qWaitFor([&] { return script.finished(); }, 5000))
             seen << QStringLiteral("(a box did not appear)");
-        return seen;
+        return seen + script.strays();
     }
 
     void addWarehouse(const QString &name, const QString &keeper = QStringLiteral("张三"))
