@@ -418,6 +418,35 @@ private slots:
         QCOMPARE(db->scalar("SELECT CKNOTE FROM ZLCKINFO").toString(), fits);
     }
 
+    // A statement that fails after the engine prepared it (here: a marker without a value)
+    // leaves no statement behind on the connection, embedded or on a server.
+    void aStatementThatFailsToPrepareLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("embedded") << "embedded";
+        QTest::newRow("server") << "server";
+    }
+    void aStatementThatFailsToPrepareLeavesNothingBehind()
+    {
+        QFETCH(QString, mode);
+        Connection remote;
+        Connection *db = &m_db;
+        if (mode == "server") {
+            QS_REQUIRE_TEST_SERVER(server);
+            QFile::remove(QDir(server.dataDir).filePath("leak.FDB"));
+            QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(server.dataDir).filePath("leak.FDB")));
+            remote.open(server.params("leak.FDB"));
+            db = &remote;
+        }
+        const auto statements = [db] {
+            return db->scalar("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION").toLongLong();
+        };
+        const qint64 before = statements();
+        for (int i = 0; i < 30; ++i)
+            QVERIFY_THROWS_EXCEPTION(DbError, db->query("SELECT ? FROM RDB$DATABASE WHERE 1 = :a", {{"a", 1}}));
+        QVERIFY2(statements() - before < 5, qPrintable(QString::number(statements() - before)));
+    }
+
     void anotherProcessWritesTheSameFileWhileItIsOpen()
     {
         QCOMPARE(count("ZLCKINFO"), 0);

@@ -84,6 +84,17 @@ Statement::Statement(IAttachment *attachment, ITransaction *transaction, const S
     m_statement = attachment->prepare(&st, transaction, unsigned(sql.sql.size()), sql.sql.constData(),
                                       3, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
+    try {
+        describe(sql);
+    } catch (...) {
+        releaseAll();   // a constructor that throws runs no destructor: the handle must go now
+        throw;
+    }
+}
+
+void Statement::describe(const SqlText::Translated &sql)
+{
+    Status st;
     m_hasCursor = (m_statement->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
     st.check();
     // Asking the engine for the row count costs a request (a round trip to a server); an
@@ -112,6 +123,11 @@ Statement::Statement(IAttachment *attachment, ITransaction *transaction, const S
 
 Statement::~Statement()
 {
+    releaseAll();
+}
+
+void Statement::releaseAll() noexcept
+{
     if (m_in)
         m_in->release();
     if (m_inDescribed)
@@ -124,6 +140,10 @@ Statement::~Statement()
         if (st.failed())
             m_statement->release();   // the link is gone; drop the object only
     }
+    m_in = nullptr;
+    m_inDescribed = nullptr;
+    m_out = nullptr;
+    m_statement = nullptr;
 }
 
 void Statement::describeOutput()

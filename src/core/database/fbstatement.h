@@ -49,7 +49,9 @@ private:
     };
 
     qint64 run(Firebird::ITransaction *transaction, bool countRows);
+    void describe(const SqlText::Translated &sql);
     void describeOutput();
+    void releaseAll() noexcept;
     QList<Field> outputFields() const;
     QVariant readColumn(Firebird::ITransaction *transaction, const Column &c) const;
     void readRow(Firebird::ITransaction *transaction, DataSet &data) const;
