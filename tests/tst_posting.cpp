@@ -209,6 +209,44 @@ private slots:
         QVERIFY(!db().scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).toBool());
     }
 
+    // Purchase returns: with no stock row the price is the line's own price (SPPRICE), not the
+    // amount over the quantity; otherwise the returned amount leaves the average on audit and
+    // comes back on un-audit.
+    void purchaseReturnsTakeTheirAmountOutOfTheAverage()
+    {
+        const QString lone = save(db(), "TH", makeBill("东仓", {{"A", "2", "10", "0.8"}}));
+        QVERIFY(post(db(), "TH", lone).done());
+        QCOMPARE(stockOf(db(), "东仓", "A").qty, d("-2"));
+        QCOMPARE(stockOf(db(), "东仓", "A").price.value<Decimal>(), d("10"));
+
+        QVERIFY(post(db(), "JH", save(db(), "JH", makeBill("主仓", {{"B", "10", "5"}}))).done());
+        const QString back = save(db(), "TH", makeBill("主仓", {{"B", "4", "7"}}));
+        QVERIFY(post(db(), "TH", back).done());
+        QCOMPARE(stockOf(db(), "主仓", "B").qty, d("6"));
+        QCOMPARE(stockOf(db(), "主仓", "B").price.value<Decimal>(), d("3.6667"));
+        QVERIFY(post(db(), "TH", back, PostAction::Unaudit).done());
+        QCOMPARE(stockOf(db(), "主仓", "B").qty, d("10"));
+        QCOMPARE(stockOf(db(), "主仓", "B").price.value<Decimal>(), d("5"));
+    }
+
+    // Settled means received = due: an overpaid sale is not settled, at every audit and
+    // un-audit; paying exactly settles it at the next audit.
+    void anOverpaidSaleIsNotSettled()
+    {
+        const QString code = save(db(), "XS", makeBill("主仓", {{"A", "10", "10"}}, "120"));
+        auto settled = [&] { return db().scalar("SELECT ISOVER FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).toBool(); };
+        QVERIFY(post(db(), "XS", code).done());
+        QVERIFY(!settled());
+        QVERIFY(post(db(), "XS", code, PostAction::Unaudit).done());
+        QVERIFY(!settled());
+        db().execute("UPDATE BUSBILL SET GETEDMONEY = 100 WHERE BILLCODE = :c", {{"c", code}});
+        QVERIFY(post(db(), "XS", code).done());
+        QVERIFY(settled());
+        db().execute("UPDATE BUSBILL SET GETEDMONEY = 120 WHERE BILLCODE = :c", {{"c", code}});
+        QVERIFY(post(db(), "XS", code, PostAction::Unaudit).done());
+        QVERIFY(!settled());
+    }
+
     // The chain of the Part's edge cases: a sale without a stock row, receipts averaging the
     // cost, a receipt into negative stock, two lines of one new goods item, un-audits.
     void postingComputesQuantitiesAndAverageCost()
