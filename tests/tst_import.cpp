@@ -5,6 +5,7 @@
 #include "exchange/excelimport.h"
 #include "exchange/masterimport.h"
 #include "exchange/sheetreader.h"
+#include "exchange/zipreader.h"
 #include "exchange/xlsxexport.h"
 #include "exchange/xlswriter.h"
 #include "grid/datagrid.h"
@@ -152,6 +153,35 @@ private slots:
 
     // A damaged, truncated or foreign file: the load error with a reason, no sheet, nothing
     // written.
+    // An ".xlsx" whose texts are inline strings (as our own export writes them) keeps "00123"
+    // as text, and Excel's escapes are decoded: a line break stored as "_x000D_", a literal
+    // "_x0041_" stored as "_x005F_x0041_".
+    void inlineStringsAndExcelEscapesAreReadAsTyped()
+    {
+        SheetTable t;
+        t.captions = {QStringLiteral("编码"), QStringLiteral("备注")};
+        t.rows.append({QStringLiteral("00123"), QStringLiteral("第一行\r\n第二行")});
+        t.rows.append({QStringLiteral("_x0041_"), QStringLiteral("a_b")});
+        const QString path = m_files.filePath("inline.xlsx");
+        QCOMPARE(XlsxExport::write(path, "S", t, {}, nullptr), QString());
+        QByteArray xml;
+        {
+            QString why;
+            ZipReader zip;
+            QVERIFY(zip.open(path, &why));
+            xml = zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &why).value_or(QByteArray());
+        }
+        QVERIFY2(xml.contains("inlineStr"), xml.left(300).constData());
+        QVERIFY2(xml.contains("_x000D_"), xml.constData());
+        QString error;
+        const SheetData sheet = read(SheetReader::openFast(path, &error), error);
+        QCOMPARE(sheet.rows.size(), 2);
+        QCOMPARE(sheet.cell(0, QStringLiteral("编码")), QStringLiteral("00123"));
+        QCOMPARE(sheet.cell(0, QStringLiteral("备注")), QStringLiteral("第一行\r\n第二行"));
+        QCOMPARE(sheet.cell(1, QStringLiteral("编码")), QStringLiteral("_x0041_"));
+        QCOMPARE(sheet.cell(1, QStringLiteral("备注")), QStringLiteral("a_b"));
+    }
+
     void badFilesGiveTheLoadErrorAndWriteNothing()
     {
         const QString good = xlsx(QStringLiteral("good.xlsx"), goodsTable(300));

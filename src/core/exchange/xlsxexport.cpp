@@ -1,10 +1,26 @@
 #include "exchange/xlsxexport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
 namespace XlsxExport {
+
+namespace {
+// A text that reads like one of Excel's escapes ("_x000D_") is stored with its underscore
+// escaped ("_x005F_x000D_"), so that Excel and our reader show it as typed; the writer escapes
+// real control characters itself.
+QByteArray stored(const QString &text)
+{
+    static const QRegularExpression looksEscaped(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    if (!text.contains(QLatin1String("_x")))
+        return text.toUtf8();
+    QString out = text;
+    out.replace(looksEscaped, QStringLiteral("_x005F_\\1"));
+    return out.toUtf8();
+}
+} // namespace
 
 QString write(const QString &path, const QString &sheetName, const SheetTable &table, const ExportProgress &progress,
               int *cutCells)
@@ -20,7 +36,7 @@ QString write(const QString &path, const QString &sheetName, const SheetTable &t
     if (!sheet)
         sheet = workbook_add_worksheet(book, nullptr);
     for (int c = 0; c < table.captions.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(table.captions.at(c), cutCells).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), stored(cellText(table.captions.at(c), cutCells)).constData(), nullptr);
     const qint64 total = table.rows.size();
     for (qint64 r = 0; r < total; ++r) {
         const QList<QVariant> &row = table.rows.at(r);
@@ -32,7 +48,7 @@ QString write(const QString &path, const QString &sheetName, const SheetTable &t
             if (t == QMetaType::fromType<double>() || t == QMetaType::fromType<int>() || t == QMetaType::fromType<qint64>())
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
             else
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cellText(v.toString(), cutCells).toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), stored(cellText(v.toString(), cutCells)).constData(), nullptr);
         }
         if (progress && ((r + 1) % 2000 == 0 || r + 1 == total))
             progress(r + 1, total);

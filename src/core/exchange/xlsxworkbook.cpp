@@ -116,6 +116,30 @@ QString xmlError(const QString &part, const QXmlStreamReader &xml)
 }
 
 // The text of an <si> or <is>: its <t> elements, phonetic runs left out.
+// Excel's escapes in stored texts: "_xHHHH_" is the character HHHH (a line break "_x000D_",
+// control characters), and "_x005F_" an underscore, which is how a text that really reads
+// "_x000D_" is stored ("_x005F_x000D_"). Decoded left to right, never twice.
+QString unescaped(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
 QString richText(QXmlStreamReader &xml)
 {
     QString text;
@@ -127,7 +151,7 @@ QString richText(QXmlStreamReader &xml)
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText();
+                text += unescaped(xml.readElementText());
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh")
                 --phonetic;
