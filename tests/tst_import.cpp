@@ -309,6 +309,9 @@ private slots:
                                        << int(S::Duplicate) << QStringLiteral("导入资料失败, 工号有重复值：");
         QTest::newRow("not a date") << 2 << people << QList<QStringList>{{"E9", QStringLiteral("张三"), "2024-02-30"}}
                                     << int(S::Failed) << QStringLiteral("导入资料失败：第 2 行“入职日期”不是有效的日期：2024-02-30");
+        QTest::newRow("a name longer than its column")
+            << 0 << goods << QList<QStringList>{{"C1", QStringLiteral("杯"), "1"}, {"C2", QString(1001, QChar(0x676F)), "1"}}
+            << int(S::Failed) << QStringLiteral("导入资料失败：第 3 行“商品名称”有 1001 个字符，这一列最多 1000 个字符");
         const QStringList partners = {QStringLiteral("编码"), QStringLiteral("名称")};
         QTest::newRow("partner empty name") << 1 << partners << QList<QStringList>{{"P1", QString()}} << int(S::EmptyName)
                                             << QStringLiteral("EXCEL文件中的名称列为空，不能导入。请填好EXCEL的名称列。");
@@ -338,6 +341,24 @@ private slots:
         QCOMPARE(int(r.status), status);
         QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
         QCOMPARE(count(def.table), 1);
+    }
+
+    // A refused row is named by the sheet's own row number, blank rows above it counted.
+    void aRefusedRowIsNamedByTheSheetsRowNumber()
+    {
+        SheetTable t = goodsTable(3);
+        t.rows.insert(1, QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()});   // sheet row 3 is blank
+        t.rows[3][2] = QStringLiteral("十元");   // sheet row 5
+        const QString path = m_files.filePath("blank-rows.xlsx");
+        QCOMPARE(XlsxExport::write(path, "S", t, {}, nullptr), QString());
+        QString error;
+        const SheetData sheet = read(SheetReader::openFast(path, &error), error);
+        QCOMPARE(sheet.rows.size(), 3);
+        MasterImport::Context context;
+        context.operatorName = QStringLiteral("管理员");
+        const ImportResult r = MasterImport::run(db(), importDefinition(ImportKind::Goods), sheet, goodsSettings(), context);
+        QCOMPARE(r.message, QStringLiteral("导入资料失败：第 5 行“预设出库价”不是有效的数字：十元"));
+        QCOMPARE(count("ZLSPINFO"), 0);
     }
 
     // Employees: the chosen sex and state, the joining date read as a date or today without a

@@ -1,5 +1,7 @@
 #include "exchange/masterimport.h"
 
+#include <QHash>
+
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/decimal.h"
@@ -256,6 +258,18 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
         if (!field.isEmpty() && sheet.fieldIndex(field) < 0)
             return failure(QStringLiteral("工作表中没有“%1”列").arg(field));
     }
+    // the texts' columns and how many characters each holds
+    QHash<QString, int> limits;
+    try {
+        const DataSet sizes = db.query(QStringLiteral("SELECT TRIM(r.RDB$FIELD_NAME) AS NAME, f.RDB$CHARACTER_LENGTH AS CHARS "
+                                                      "FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+                                                      "WHERE r.RDB$RELATION_NAME = :t AND f.RDB$CHARACTER_LENGTH IS NOT NULL"),
+                                       {{"t", def.table.toUpper()}});
+        for (int i = 0; i < sizes.rowCount(); ++i)
+            limits.insert(sizes.text(i, QStringLiteral("NAME")).toUpper(), int(sizes.integer(i, QStringLiteral("CHARS"))));
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
     for (qint64 r = 0; r < total; ++r) {
         const QStringList &row = sheet.rows.at(r);
         Params p;
@@ -264,7 +278,13 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
             const ImportTarget &t = def.targets.at(i);
             const QString cell = fieldOf.at(i) < 0 ? QString() : row.value(fieldOf.at(i));
             const QString text = cell.trimmed();
-            const QString where = QStringLiteral("第 %1 行“%2”").arg(r + 2).arg(t.label);
+            const QString where = QStringLiteral("第 %1 行“%2”").arg(sheet.rowNumber(int(r))).arg(t.label);
+            if (t.use == Use::Code || t.use == Use::Name || t.use == Use::Text) {
+                const int limit = limits.value(t.column.toUpper(), 0);
+                const qsizetype characters = text.toUcs4().size();
+                if (limit > 0 && characters > limit)
+                    return failure(where + QStringLiteral("有 %1 个字符，这一列最多 %2 个字符").arg(characters).arg(limit));
+            }
             switch (t.use) {
             case Use::Code:
                 if (text.isEmpty()) {

@@ -56,7 +56,9 @@ SheetData tableFromRows(QList<QStringList> rows)
             name += QStringLiteral("_%1").arg(times);
         out.fields.append(name);
     }
+    int sheetRow = 1;   // the field names' row
     for (QStringList &row : rows) {
+        ++sheetRow;
         bool anything = false;
         for (const QString &cell : std::as_const(row))
             if (!cell.isEmpty()) {
@@ -70,6 +72,7 @@ SheetData tableFromRows(QList<QStringList> rows)
         while (row.size() < columns)
             row.append(QString());
         out.rows.append(std::move(row));
+        out.sheetRows.append(sheetRow);
     }
     return out;
 }

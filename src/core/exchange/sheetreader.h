@@ -14,10 +14,15 @@ struct SheetData
 {
     QStringList fields;
     QList<QStringList> rows;
+    // The sheet's own row number (1 is the field names' row) of each record; blank rows of
+    // the sheet are left out of `rows` but counted here. Empty: the records follow row 1.
+    QList<int> sheetRows;
 
     int fieldIndex(const QString &name) const { return int(fields.indexOf(name)); }
     // The cell of a record under a field name; null when the field does not exist.
     QString cell(int row, const QString &field) const;
+    // The sheet's row number of a record, as the user sees it in the spreadsheet.
+    int rowNumber(int row) const { return row < sheetRows.size() ? sheetRows.at(row) : row + 2; }
 };
 
 // One opened workbook: its sheet names, and a sheet on request.
