@@ -278,10 +278,12 @@ void DownloadBackup(const QString &host, quint16 port, const QString &name, cons
         if (!ok || total <= 4)
             throw DbError(sizeLine.startsWith(QLatin1String("ERR")) ? sizeLine.mid(3).trimmed()
                                                                      : QStringLiteral("服务器的应答不正确：") + sizeLine);
+        // made anew and readable by its owner only from the start: the copy holds every
+        // operator's password hash
+        QFile::remove(partial);
         QFile out(partial);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw DbError(QStringLiteral("建立文件失败：") + out.errorString());
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
         qint64 received = 0;
         while (received < total) {
             sendLine(QString::number(received));

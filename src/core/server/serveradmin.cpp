@@ -118,8 +118,7 @@ Outcome ServerAdmin::init(const InitOptions &o)
     // the folder service's configuration: written readable by its owner only, before the
     // password goes in
     QFile config(ServerFolder::configPath(root));
-    if (!config.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-        || !config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!config.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))   // made 0600
         return Outcome::failed(QStringLiteral("不能写入 %1").arg(config.fileName()));
     // the folder service reaches Firebird on this host: over loopback when it listens everywhere
     const QString fbHost = address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6
