@@ -343,6 +343,39 @@ private slots:
         QCOMPARE(count(def.table), 1);
     }
 
+    // The compatible mode refuses what is no workbook as the fast mode does, before LibreOffice
+    // imports it as text: an empty file, a text file renamed ".xls", a truncated ".xls".
+    void compatibleModeRefusesWhatIsNoWorkbook()
+    {
+        if (SheetReader::libreOfficeProgram().isEmpty())
+            QSKIP("LibreOffice is not installed");
+        const QString goodXls = m_files.filePath(QStringLiteral("whole.xls"));
+        QCOMPARE(XlsWriter::write(goodXls, QStringLiteral("商品"), goodsTable(300)), QString());
+        QFile gx(goodXls);
+        QVERIFY(gx.open(QIODevice::ReadOnly));
+        const QByteArray xlsBytes = gx.readAll();
+        const struct
+        {
+            const char *name;
+            QByteArray content;
+            QString reason;
+        } cases[] = {
+            {"empty.xls", QByteArray(), QStringLiteral("文件是空的")},
+            {"text.xls", QByteArray("商品编码,商品名称\nA1,杯子\n"), QStringLiteral("不是Excel工作簿文件")},
+            {"cut.xls", xlsBytes.left(xlsBytes.size() / 3), QStringLiteral("文件已损坏，不是完整的Excel工作簿")},
+        };
+        for (const auto &c : cases) {
+            const QString path = m_files.filePath(QString::fromLatin1(c.name));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+            f.close();
+            QString error;
+            QVERIFY2(!SheetReader::openCompatible(path, &error), c.name);
+            QCOMPARE(error, c.reason);
+        }
+    }
+
     // A refused row is named by the sheet's own row number, blank rows above it counted.
     void aRefusedRowIsNamedByTheSheetsRowNumber()
     {

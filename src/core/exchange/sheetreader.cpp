@@ -117,6 +117,29 @@ std::unique_ptr<WorkbookReader> openCompatible(const QString &path, QString *err
         *error = QStringLiteral("文件不存在或不能读取");
         return nullptr;
     }
+    // only workbooks go to LibreOffice: it would import anything else as text
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return nullptr;
+    }
+    const QByteArray head = f.read(8);
+    f.close();
+    const bool zip = head.startsWith(QByteArray("PK\x03\x04", 4));   // .xlsx, .ods
+    const bool ole2 = head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);   // .xls, .et
+    const bool biff = head.size() >= 2 && head.at(0) == '\x09' && QByteArray("\x00\x02\x04\x08", 4).contains(head.at(1));   // Excel 2 to 4
+    if (head.isEmpty()) {
+        *error = QStringLiteral("文件是空的");
+        return nullptr;
+    }
+    if (!zip && !ole2 && !biff) {
+        *error = QStringLiteral("不是Excel工作簿文件");
+        return nullptr;
+    }
+    if (ole2 && !readableOle2Workbook(path)) {
+        *error = QStringLiteral("文件已损坏，不是完整的Excel工作簿");
+        return nullptr;
+    }
     QTemporaryDir work;
     if (!work.isValid()) {
         *error = work.errorString();

@@ -9,5 +9,8 @@ namespace SheetReader {
 
 std::unique_ptr<WorkbookReader> openXlsx(const QString &path, QString *error);
 std::unique_ptr<WorkbookReader> openXls(const QString &path, QString *error);
+// Whether an OLE2 file holds an Excel workbook stream that can be read whole (a truncated
+// or damaged file cannot).
+bool readableOle2Workbook(const QString &path);
 
 } // namespace SheetReader

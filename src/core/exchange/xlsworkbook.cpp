@@ -257,4 +257,34 @@ std::unique_ptr<WorkbookReader> openXls(const QString &path, QString *error)
     return book;
 }
 
+bool readableOle2Workbook(const QString &path)
+{
+    gsf_init();
+    GsfInput *file = gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    if (!file)
+        return false;
+    bool readable = false;
+    if (GsfInfile *ole = gsf_infile_msole_new(file, nullptr)) {
+        for (const char *name : {"Workbook", "Book"}) {   // Excel 97 and later, Excel 5 and 95
+            if (GsfInput *stream = gsf_infile_child_by_name(ole, name)) {
+                const gsf_off_t size = gsf_input_size(stream);
+                QByteArray bytes(qsizetype(qMin<gsf_off_t>(size, 1 << 20)), Qt::Uninitialized);
+                gsf_off_t left = size;
+                readable = size > 0;
+                while (readable && left > 0) {   // every sector of the stream is there
+                    const gsf_off_t part = qMin<gsf_off_t>(left, bytes.size());
+                    readable = gsf_input_read(stream, size_t(part), reinterpret_cast<guint8 *>(bytes.data())) != nullptr;
+                    left -= part;
+                }
+                g_object_unref(stream);
+            }
+            if (readable)
+                break;
+        }
+        g_object_unref(ole);
+    }
+    g_object_unref(file);
+    return readable;
+}
+
 } // namespace SheetReader
