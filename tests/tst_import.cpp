@@ -286,7 +286,9 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QStringList goods = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("预设出库价")};
-        QList<QStringList> emptyCode, emptyName, repeated, notANumber;
+        QList<QStringList> emptyCode, emptyName, repeated, notANumber, lateRepeat;
+        for (int i = 1; i <= 3000; ++i)   // more rows than one write batch: the first batches went in before the repeat
+            lateRepeat << QStringList{i == 2990 ? QStringLiteral("C5") : QStringLiteral("C%1").arg(i), QStringLiteral("杯%1").arg(i), "1"};
         for (int i = 1; i <= 100; ++i) {
             emptyCode << QStringList{i == 50 ? QString() : QStringLiteral("C%1").arg(i), QStringLiteral("杯%1").arg(i), "1"};
             emptyName << QStringList{QStringLiteral("C%1").arg(i), i == 70 ? QStringLiteral("  ") : QStringLiteral("杯%1").arg(i), "1"};
@@ -298,6 +300,8 @@ private slots:
         QTest::newRow("empty name") << 0 << goods << emptyName << int(S::EmptyName)
                                     << QStringLiteral("EXCEL文件中的商品名称字段为空，不能导入。请填好EXCEL列。");
         QTest::newRow("repeated code") << 0 << goods << repeated << int(S::Duplicate) << QStringLiteral("导入资料失败, 商品编码有重复值：");
+        QTest::newRow("repeated code near the end of 3,000") << 0 << goods << lateRepeat << int(S::Duplicate)
+                                                             << QStringLiteral("导入资料失败, 商品编码有重复值：");
         QTest::newRow("stored code") << 0 << goods << QList<QStringList>{{"N1", QStringLiteral("新"), "1"}, {"OLD", QStringLiteral("旧"), "1"}}
                                      << int(S::Duplicate) << QStringLiteral("导入资料失败, 商品编码有重复值：");
         QTest::newRow("not a number") << 0 << goods << notANumber << int(S::Failed) << QStringLiteral("导入资料失败：第 100 行“预设出库价”不是有效的数字：十元");
