@@ -368,6 +368,12 @@ private slots:
             {"text.xls", QByteArray("商品编码,商品名称\nA1,杯子\n"), QStringLiteral("不是Excel工作簿文件")},
             {"cut.xls", xlsBytes.left(xlsBytes.size() / 3), QStringLiteral("文件已损坏，不是完整的Excel工作簿")},
         };
+        // a workbook without a single cell, as LibreOffice converts it
+        SheetTable nothing;
+        QCOMPARE(XlsxExport::write(m_files.filePath("nothing.xlsx"), "S", nothing, {}, nullptr), QString());
+        QString why;
+        QVERIFY(!SheetReader::openCompatible(m_files.filePath("nothing.xlsx"), &why));
+        QCOMPARE(why, QStringLiteral("工作簿中没有数据"));
         for (const auto &c : cases) {
             const QString path = m_files.filePath(QString::fromLatin1(c.name));
             QFile f(path);

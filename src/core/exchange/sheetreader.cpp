@@ -169,7 +169,18 @@ std::unique_ptr<WorkbookReader> openCompatible(const QString &path, QString *err
         *error = QStringLiteral("LibreOffice 不能读取这个文件") + (said.isEmpty() ? QString() : QStringLiteral("：") + said.right(300));
         return nullptr;
     }
-    return openXlsx(converted, error);   // the converted copy is in memory; the folder goes with `work`
+    std::unique_ptr<WorkbookReader> book = openXlsx(converted, error);   // in memory now; the folder goes with `work`
+    if (!book)
+        return nullptr;
+    // what LibreOffice made of a file it could not really read has no cell at all
+    for (int i = 0; i < book->sheetNames().size(); ++i) {
+        SheetData sheet;
+        QString ignored;
+        if (book->readSheet(i, sheet, &ignored) && !sheet.fields.isEmpty())
+            return book;
+    }
+    *error = QStringLiteral("工作簿中没有数据");
+    return nullptr;
 }
 
 } // namespace SheetReader
