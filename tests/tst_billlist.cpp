@@ -213,6 +213,26 @@ private slots:
         list->CopyRecord();
         QCOMPARE(entries, 2);
     }
+
+    // The context menu's keys work whenever the list has the focus, each only while its
+    // button is usable.
+    void theMenuKeysWorkWhileTheListHasTheFocus()
+    {
+        int entries = 0;
+        std::unique_ptr<TfrmTradeBillList> list = openList(&entries);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->mainGrid()->setFocus();
+        QTest::keyClick(list->mainGrid(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(entries, 1);
+        list->button(QStringLiteral("btnAdd"))->setEnabled(false);
+        QTest::keyClick(list->mainGrid(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(entries, 1);
+        // Ctrl+S audits the current bill
+        list->selectBill(m_codes[1]);
+        QCOMPARE(answering([&] { QTest::keyClick(list->mainGrid(), Qt::Key_S, Qt::ControlModifier); }),
+                 QStringList{QStringLiteral("审核成功")});
+        QVERIFY(list->currentAudited());
+    }
 };
 
 QS_TEST_GUI_MAIN(TestBillList)

@@ -3,6 +3,7 @@
 
 #include "app/guardedapplication.h"
 #include "bills/billgrid.h"
+#include "common/waitwindow.h"
 #include "bills/linecalc.h"
 #include "bills/selectbill.h"
 #include "bills/tradebill.h"
@@ -345,6 +346,53 @@ private slots:
         QVERIFY(w->isVisible());
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
         QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("S1"));
+    }
+
+    // Esc with an unchanged or saved bill closes at once; with a typed line it asks first,
+    // and "否" keeps the bill.
+    void escapeAsksBeforeLosingAnUnsavedBill()
+    {
+        std::unique_ptr<TfrmTradeBill> w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(answering([&] { QTest::keyClick(w.get(), Qt::Key_Escape); }, {}), QStringList());
+        QVERIFY(!w->isVisible());
+
+        w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        QCOMPARE(answering([&] { QTest::keyClick(w.get(), Qt::Key_Escape); }, {false}),
+                 QStringList{QStringLiteral("单据尚未保存，是否放弃本单据？")});
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("S1"));
+        QCOMPARE(answering([&] { w->button("btnClose")->click(); }, {true}), QStringList{QStringLiteral("单据尚未保存，是否放弃本单据？")});
+        QVERIFY(!w->isVisible());
+
+        // saved: no question
+        w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->setPartner("K1", QStringLiteral("华联超市"));
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        QCOMPARE(answering([&] { w->save(); }, {false}), QStringList{QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？")});
+        QCOMPARE(answering([&] { QTest::keyClick(w.get(), Qt::Key_Escape); }, {}), QStringList());
+        QVERIFY(!w->isVisible());
+    }
+
+    // No wait window stays over a box: the audit's result is read with nothing on top of it.
+    void theWaitWindowIsClosedBeforeEveryBox()
+    {
+        std::unique_ptr<TfrmTradeBill> w = newBill();
+        w->setPartner("K1", QStringLiteral("华联超市"));
+        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+        QStringList waiting;
+        ModalScript script({[&](QWidget *box) { waiting << (WaitWindow::current() ? "wait" : "none"); ModalScript::answerBox(nullptr, true)(box); },
+                            [&](QWidget *box) { waiting << (WaitWindow::current() ? "wait" : "none"); ModalScript::answerBox(nullptr, true)(box); },
+                            [&](QWidget *box) { waiting << (WaitWindow::current() ? "wait" : "none"); ModalScript::answerBox(nullptr, true)(box); }});
+        w->save();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(waiting, QStringList({"none", "none", "none"}));   // the question, "审核成功", "已审核入账成功"
     }
 
     // A scan into a full grid changes nothing and says so.

@@ -478,6 +478,7 @@ void TfrmBaseBillForm::save()
     if (FOpt == TOpType::otAdd)
         button(QStringLiteral("btnAdd"))->setEnabled(true);
     FIfsave = true;
+    markUnchanged();
     // audit next: at once when the settings say so, else when the user agrees
     FisSh = button(QStringLiteral("btnSH"))->isEnabled();
     WaitWindow::end();
@@ -525,6 +526,7 @@ void TfrmBaseBillForm::newBill()
 {
     FIfsave = false;
     ClearBill();
+    markUnchanged();
     button(QStringLiteral("btnAdd"))->setEnabled(false);
     button(QStringLiteral("btnSave"))->setEnabled(true);
     button(QStringLiteral("btnSH"))->setEnabled(FisSh);
@@ -558,6 +560,7 @@ void TfrmBaseBillForm::SaveFormInfo()
 void TfrmBaseBillForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    markUnchanged();   // what was loaded or cleared before the window opened
     GetFormInfo();
     // the captions the list shows for these columns (the field-caption table of the kind)
     DbServices services(m_dm);
@@ -576,6 +579,31 @@ void TfrmBaseBillForm::showEvent(QShowEvent *event)
                                 }});
     }
     services.ModuleIfTrue(m_kind.module(), items);
+}
+
+QString TfrmBaseBillForm::contents() const
+{
+    QStringList parts{edtCode()->text(), edtMyCode()->text(), dDate()->date().toString(Qt::ISODate), m_stock->currentText()};
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (e->parentWidget() && !m_grid->isAncestorOf(e))   // the header's fields, not the grid's editors
+            parts << e->objectName() + u'=' + e->text();
+    for (const QStringList &line : m_grid->lines())
+        if (!line.value(1).trimmed().isEmpty())
+            parts << line.join(u'\t');
+    return parts.join(u'\n');
+}
+
+void TfrmBaseBillForm::markUnchanged()
+{
+    m_unchanged = contents();
+}
+
+void TfrmBaseBillForm::reject()
+{
+    const bool unsaved = FOpt != TOpType::otView && !FIfsave && contents() != m_unchanged;
+    if (unsaved && !AskYesNo(QStringLiteral("单据尚未保存，是否放弃本单据？"), QStringLiteral("系统询问")))
+        return;
+    QDialog::reject();
 }
 
 void TfrmBaseBillForm::done(int result)

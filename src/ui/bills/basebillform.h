@@ -135,6 +135,9 @@ protected:
     void setAudited(bool audited);
 
     void done(int result) override;
+    // Esc, "关闭" and the window's close button: a bill with changes not saved is given up only
+    // after "单据尚未保存，是否放弃本单据？".
+    void reject() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -142,6 +145,10 @@ protected:
     const BillKind &m_kind;
 
 private:
+    // What the window holds (header texts and lines), to tell whether it changed since it was
+    // shown, cleared or saved.
+    QString contents() const;
+    void markUnchanged();
     QString layoutFile() const;
     void SaveFormInfo();
     void GetFormInfo();
@@ -160,4 +167,5 @@ private:
     BillGrid *m_grid;
     BillKeypad *m_keypad;   // after the grid: it sends keys to the grid when nothing has the focus
     bool m_computing = false;
+    QString m_unchanged;   // contents() when last shown, cleared or saved
 };

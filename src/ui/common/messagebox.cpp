@@ -1,5 +1,7 @@
 #include "common/messagebox.h"
 
+#include "common/waitwindow.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -202,6 +204,7 @@ namespace {
 
 bool run(MessageBox::Kind kind, const QString &message, const QString &caption)
 {
+    WaitWindow::end();   // no wait window stays over a box: the user must read it
     MessageBox box(kind, message, caption, QApplication::activeWindow());
     return box.exec() == QDialog::Accepted;
 }
