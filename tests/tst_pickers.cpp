@@ -67,12 +67,23 @@ private slots:
         QTest::newRow("an underscore") << "_" << QStringList{};
         QTest::newRow("pinyin in any case") << "qz" << QStringList{"S1"};
         QTest::newRow("not in use even by name") << "旧锤子" << QStringList{};
+        QTest::newRow("a code in any case") << "s2" << QStringList{"S2"};
     }
     void onlyRecordsInUseAreListedAndKeywordsAreLiteral()
     {
         QFETCH(QString, keyword);
         QFETCH(QStringList, codes);
         QCOMPARE(codesOf(Pickers::load(Pickers::Kind::Goods, {}, keyword, "主仓"), "SPCODE"), codes);
+    }
+
+    // Partners' and employees' codes and pinyin codes match in any letter case.
+    void partnerAndEmployeeCodesMatchInAnyCase()
+    {
+        db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, IMCODE, CUSSTATE) VALUES ('HL01', '华联', 'HL', TRUE)");
+        db().execute("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, IMCODE, EMPSTATE) VALUES ('A100', '张三', 'ZS', TRUE)");
+        QCOMPARE(codesOf(Pickers::load(Pickers::Kind::Partners, {}, "hl", {}), "CUSCODE"), QStringList{"HL01"});
+        QCOMPARE(codesOf(Pickers::load(Pickers::Kind::Employees, {}, "a100", {}), "EMPCODE"), QStringList{"A100"});
+        QCOMPARE(codesOf(Pickers::load(Pickers::Kind::Employees, {}, "zs", {}), "EMPCODE"), QStringList{"A100"});
     }
 
     void partnersAndEmployeesNotInUseAreNeverListed()

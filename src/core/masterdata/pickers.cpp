@@ -40,19 +40,20 @@ Statement load(Kind kind, const QString &classIds, const QString &keyword, const
                                "ON a.SPCODE = b.SPCODE AND b.CKNAME = :ck WHERE a.SPSTATE = TRUE");
         s.params.set(QStringLiteral("ck"), warehouse);
         prefix = QStringLiteral("a.");
-        searched = {QStringLiteral("a.SPCODE"), QStringLiteral("a.SPNAME"), QStringLiteral("a.SPKG"), QStringLiteral("a.SPSN"),
+        // codes and pinyin codes in any letter case; the other fields as stored
+        searched = {QStringLiteral("UPPER(a.SPCODE)"), QStringLiteral("a.SPNAME"), QStringLiteral("a.SPKG"), QStringLiteral("a.SPSN"),
                     QStringLiteral("UPPER(a.IMCODE)"), QStringLiteral("a.SPNOTE"), QStringLiteral("a.SPPINPAI"),
                     QStringLiteral("a.SPCOLOR")};
         break;
     case Kind::Partners:
         s.sql = QStringLiteral("SELECT * FROM ZLCUSTOM WHERE CUSSTATE = TRUE");
-        searched = {QStringLiteral("CUSCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSMAN"), QStringLiteral("CUSPHONE"),
-                    QStringLiteral("CUSADDR"), QStringLiteral("IMCODE")};
+        searched = {QStringLiteral("UPPER(CUSCODE)"), QStringLiteral("CUSNAME"), QStringLiteral("CUSMAN"), QStringLiteral("CUSPHONE"),
+                    QStringLiteral("CUSADDR"), QStringLiteral("UPPER(IMCODE)")};
         break;
     case Kind::Employees:
         s.sql = QStringLiteral("SELECT * FROM ZLEMPLOYEE WHERE EMPSTATE = TRUE");
-        searched = {QStringLiteral("EMPCODE"), QStringLiteral("EMPNAME"), QStringLiteral("EMPPHONE"), QStringLiteral("EMPADDR"),
-                    QStringLiteral("IMCODE")};
+        searched = {QStringLiteral("UPPER(EMPCODE)"), QStringLiteral("EMPNAME"), QStringLiteral("EMPPHONE"), QStringLiteral("EMPADDR"),
+                    QStringLiteral("UPPER(IMCODE)")};
         break;
     }
     if (!classIds.trimmed().isEmpty() && plainIdList(classIds))
