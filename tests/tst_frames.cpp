@@ -340,6 +340,9 @@ private slots:
     void searchBarBuildsTheCondition()
     {
         WarehouseList list(*m_dm);
+        list.refillFields();
+        QCOMPARE(list.fieldBox()->currentIndex(), 0);   // the field list opens on its first field
+        list.fieldBox()->setCurrentIndex(-1);
         QString seen;
         {
             ModalScript script({ModalScript::answerBox(&seen)});

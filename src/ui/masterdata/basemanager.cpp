@@ -432,7 +432,7 @@ void TfrmBaseBaseInfoLeftManager::refillFields()
     FillQueryFields(m_fields);
     for (const TFieldObj &f : std::as_const(m_fields))
         m_field->addItem(f.FChName);
-    m_field->setCurrentIndex(-1);
+    m_field->setCurrentIndex(m_fields.isEmpty() ? -1 : 0);   // the first search needs no choice first
 }
 
 void TfrmBaseBaseInfoLeftManager::search()
