@@ -404,6 +404,49 @@ private slots:
         QCOMPARE(count("ZLSPINFO"), 0);
     }
 
+    // A refused duplicate is named in words first: the sheet row and the code.
+    void aDuplicateNamesItsRowAndCode()
+    {
+        struct Case
+        {
+            ImportKind kind;
+            QStringList fields;
+            QList<QStringList> rows;
+            QString named;
+        };
+        QList<QStringList> late;
+        for (int i = 1; i <= 2500; ++i)
+            late << QStringList{i == 2400 ? QStringLiteral("C5") : QStringLiteral("C%1").arg(i), QStringLiteral("杯"), "1"};
+        const QStringList goods = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("预设出库价")};
+        const QStringList people = {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("入职日期")};
+        const QList<Case> cases = {
+            {ImportKind::Goods, goods, {{"N1", QStringLiteral("新"), "1"}, {"OLD", QStringLiteral("旧"), "1"}},
+             QStringLiteral("第 3 行的商品编码“OLD”已经存在")},
+            {ImportKind::Goods, goods, late, QStringLiteral("第 2401 行的商品编码“C5”已经存在")},
+            {ImportKind::Employees, people, {{"E1", QStringLiteral("张三"), {}}, {"E1", QStringLiteral("李四"), {}}},
+             QStringLiteral("第 3 行的工号“E1”在工作表中出现了不止一次")},
+            {ImportKind::Employees, people, {{"E9", QStringLiteral("张三"), {}}, {"OLD", QStringLiteral("李四"), {}}},
+             QStringLiteral("第 3 行的工号“OLD”已经存在")},
+        };
+        for (const Case &c : cases) {
+            const ImportDefinition &def = importDefinition(c.kind);
+            db().execute(QStringLiteral("DELETE FROM %1").arg(def.table));
+            db().execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('OLD', 'old')").arg(def.table, def.targets[0].column, def.targets[1].column));
+            ImportSettings settings;
+            for (const QString &f : c.fields)
+                settings.mapping.insert(f, f);
+            for (const ImportChoice &choice : def.choices)
+                settings.choices.insert(choice.label, choice.options.first());
+            settings.classText = QStringLiteral("1)类");
+            MasterImport::Context context;
+            context.operatorName = QStringLiteral("管理员");
+            const ImportResult r = MasterImport::run(db(), def, sheetOf(c.fields, c.rows), settings, context);
+            QCOMPARE(int(r.status), int(ImportResult::Status::Duplicate));
+            QVERIFY2(r.message.contains(c.named), qPrintable(r.message));
+            QCOMPARE(count(def.table), 1);
+        }
+    }
+
     // Employees: the chosen sex and state, the joining date read as a date or today without a
     // date column; partners: the money owed starts at 0.
     void employeesAndPartnersGetTheirFixedValues()

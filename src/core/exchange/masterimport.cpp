@@ -355,19 +355,26 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
             context.progress(r + 1, total * 2);
     }
 
-    if (def.checksRepeats) {
-        QSet<QString> seen;
-        for (const QString &code : std::as_const(codes))
-            if (seen.contains(code))
-                return duplicate(def, QStringLiteral("工作表中的“%1”出现了不止一次").arg(code));
-            else
-                seen.insert(code);
-    }
-
     const ImportTarget *codeTarget = nullptr;
     for (const ImportTarget &t : def.targets)
         if (t.use == Use::Code)
             codeTarget = &t;
+    // "第 N 行的商品编码“S00001”": the sheet row of a code (its second place when it repeats)
+    const auto rowOfCode = [&](const QString &code) {
+        const qsizetype first = codes.indexOf(code);
+        const qsizetype again = first < 0 ? -1 : codes.indexOf(code, first + 1);
+        const int at = int(again >= 0 ? again : first);
+        return QStringLiteral("第 %1 行的%2“%3”").arg(at < 0 ? 0 : sheet.rowNumber(at)).arg(codeTarget ? codeTarget->label : QString(), code);
+    };
+
+    if (def.checksRepeats) {
+        QSet<QString> seen;
+        for (const QString &code : std::as_const(codes))
+            if (seen.contains(code))
+                return duplicate(def, rowOfCode(code) + QStringLiteral("在工作表中出现了不止一次"));
+            else
+                seen.insert(code);
+    }
     QString collision;
     try {
         RunInTransaction(db, [&] {
@@ -379,7 +386,7 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
                     const DataSet stored =
                         db.query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 IN (%3)").arg(codeTarget->column, def.table, marks), values);
                     if (!stored.isEmpty())
-                        collision = QStringLiteral("“%1”已存在").arg(stored.text(0, codeTarget->column));
+                        collision = rowOfCode(stored.text(0, codeTarget->column).trimmed()) + QStringLiteral("已经存在");
                 });
                 if (!collision.isEmpty())
                     return;
@@ -391,8 +398,14 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
             }
         });
     } catch (const DbError &e) {
-        if (e.isDuplicateKey() || e.message().toLower().contains(QStringLiteral("primary or unique key")))
-            return duplicate(def, e.message());
+        if (e.isDuplicateKey() || e.message().toLower().contains(QStringLiteral("primary or unique key"))) {
+            // the engine names the key's value: the row and the code in words first
+            static const QRegularExpression keyValue(QStringLiteral("=\\s*'((?:[^']|'')*)'"));
+            const QRegularExpressionMatch m = keyValue.match(e.message());
+            const QString named = m.hasMatch() ? rowOfCode(m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"))) + QStringLiteral("已经存在。\n")
+                                               : QString();
+            return duplicate(def, named + e.message());
+        }
         return failure(e.message());
     }
     if (!collision.isEmpty())
