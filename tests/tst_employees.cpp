@@ -182,6 +182,11 @@ private slots:
         const auto colour = [&](int row) { return list.grid()->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>(); };
         QVERIFY(!colour(0).isValid());
         QCOMPARE(colour(1), QColor(0x80, 0x80, 0x80));
+        // the state in words
+        const DataSetModel *model = list.grid()->dataModel();
+        const int state = model->dataSet().indexOf("EMPSTATE");
+        QCOMPARE(model->displayText(0, state), QStringLiteral("在职"));
+        QCOMPARE(model->displayText(1, state), QStringLiteral("离职"));
 
         ModalScript script({ModalScript::answerBox(nullptr)});
         list.generatePinyin();

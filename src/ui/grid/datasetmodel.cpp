@@ -128,8 +128,12 @@ QString DataSetModel::displayText(int row, int column) const
             return v.value<Decimal>().toString();
         return v.value<Decimal>().format(pattern);
     }
-    case FieldType::Boolean:
+    case FieldType::Boolean: {
+        const auto words = m_words.constFind(m_data.field(column).name.toUpper());
+        if (words != m_words.constEnd())
+            return v.toBool() ? words->first : words->second;
         return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    }
     case FieldType::Date:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case FieldType::Time:

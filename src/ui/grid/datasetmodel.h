@@ -41,6 +41,11 @@ public:
         m_inUseField = field;
         m_notInUseColour = colour;
     }
+    // The words a boolean column shows ("启用" / "停用"); without them "是" / "否".
+    void setColumnWords(const QString &field, const QString &whenTrue, const QString &whenFalse)
+    {
+        m_words.insert(field.toUpper(), {whenTrue, whenFalse});
+    }
     // Rows with a check box in the first column, for choosing several at once.
     void setCheckable(bool on);
     bool isChecked(int row) const { return m_checked.contains(row); }
@@ -65,6 +70,7 @@ private:
     DataSet m_data;
     QHash<QString, QString> m_patterns;   // upper-cased field -> pattern
     QHash<QString, QString> m_titles;     // upper-cased field -> caption
+    QHash<QString, QPair<QString, QString>> m_words;
     QString m_defaultPattern = QStringLiteral("0.00");
     QString m_inUseField;
     QColor m_notInUseColour;

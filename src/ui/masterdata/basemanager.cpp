@@ -340,7 +340,12 @@ void TfrmBaseBaseInfoManager::DelRecord()
 
 void TfrmBaseBaseInfoManager::showPage(bool)
 {
-    grid()->dataModel()->setInUseField(definition().inUseField);
+    const ListDefinition list = definition();
+    grid()->dataModel()->setInUseField(list.inUseField);
+    if (!list.inUseField.isEmpty()) {
+        const QStringList words = list.inUseWords.size() == 2 ? list.inUseWords : QStringList{QStringLiteral("启用"), QStringLiteral("停用")};
+        grid()->dataModel()->setColumnWords(list.inUseField, words.at(0), words.at(1));
+    }
     grid()->setRows(m_query.data());
     if (const QString table = definition().table; !table.isEmpty())
         DbServices(m_dm).GetFieldInfo(grid(), CaptionFilter{table, {}, {}});

@@ -37,6 +37,8 @@ struct ListDefinition
     QString deleteQuestion;   // asked before deleting ("是否真的要删除该仓库资料。")
     QString inUseField;       // a boolean column: rows where it is false are drawn in grey
     QString noRecordToEdit;   // the warning when editing or viewing with none chosen; empty: noRecord
+    // The words of the in-use column, true then false ("启用", "停用" when not given).
+    QStringList inUseWords;
 };
 
 // The master-data list frame: toolbar, grid with a context menu, paging, rights, captions,

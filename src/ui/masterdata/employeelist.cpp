@@ -165,7 +165,8 @@ TfrmZlEmployee::TfrmZlEmployee(Tdm &dm, QWidget *parent)
 ListDefinition TfrmZlEmployee::definition() const
 {
     return {Table, QStringLiteral("EMPCODE"), QStringLiteral("SELECT * FROM ZLEMPLOYEE"), {}, QStringLiteral(" ORDER BY EMPCODE ASC"),
-            QStringLiteral("当前没有员工记录。"), QStringLiteral("是否真的要删除该员工资料。"), QStringLiteral("EMPSTATE")};
+            QStringLiteral("当前没有员工记录。"), QStringLiteral("是否真的要删除该员工资料。"), QStringLiteral("EMPSTATE"),
+            QString(), {QStringLiteral("在职"), QStringLiteral("离职")}};
 }
 
 void TfrmZlEmployee::FillQueryFields(QList<TFieldObj> &fields)
