@@ -1,5 +1,7 @@
 #include "database/fbstatement.h"
 
+#include "database/fbblob.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -223,58 +225,6 @@ QList<Field> Statement::outputFields() const
     return fields;
 }
 
-QByteArray Statement::readBlob(ITransaction *transaction, const ISC_QUAD &id) const
-{
-    Status st;
-    ISC_QUAD blobId = id;
-    IBlob *blob = m_attachment->openBlob(&st, transaction, &blobId, 0, nullptr);
-    st.check();
-    QByteArray bytes;
-    char chunk[32768];
-    for (;;) {
-        unsigned got = 0;
-        int result = blob->getSegment(&st, sizeof chunk, chunk, &got);
-        if (result == IStatus::RESULT_OK || result == IStatus::RESULT_SEGMENT) {
-            bytes.append(chunk, int(got));
-            continue;
-        }
-        break;
-    }
-    if (st.failed()) {
-        DbError e = st.error();
-        blob->release();
-        throw e;
-    }
-    blob->close(&st);
-    if (st.failed())
-        blob->release();
-    return bytes;
-}
-
-ISC_QUAD Statement::writeBlob(ITransaction *transaction, const QByteArray &bytes) const
-{
-    Status st;
-    ISC_QUAD id{};
-    IBlob *blob = m_attachment->createBlob(&st, transaction, &id, 0, nullptr);
-    st.check();
-    const qsizetype chunk = 32768;
-    for (qsizetype pos = 0; pos < bytes.size(); pos += chunk) {
-        qsizetype n = qMin(chunk, bytes.size() - pos);
-        blob->putSegment(&st, unsigned(n), bytes.constData() + pos);
-        if (st.failed()) {
-            DbError e = st.error();
-            blob->release();
-            throw e;
-        }
-    }
-    blob->close(&st);
-    if (st.failed()) {
-        DbError e = st.error();
-        blob->release();
-        throw e;
-    }
-    return id;
-}
 
 void Statement::bind(ITransaction *transaction, const Params &params)
 {
@@ -428,7 +378,7 @@ void Statement::bind(ITransaction *transaction, const Params &params)
         put<short>(m_inBuffer, m_inNullOffsets[i], 0);
         switch (s.type) {
         case SQL_BLOB:
-            put<ISC_QUAD>(m_inBuffer, off, writeBlob(transaction, m_texts[i]));
+            put<ISC_QUAD>(m_inBuffer, off, writeBlob(m_attachment, transaction, m_texts[i]));
             break;
         case SQL_VARYING: {
             const QByteArray &t = m_texts[i];
@@ -551,7 +501,7 @@ QVariant Statement::readColumn(ITransaction *transaction, const Column &c) const
         return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
     }
     case SQL_BLOB: {
-        QByteArray bytes = readBlob(transaction, get<ISC_QUAD>(m_outBuffer, off));
+        QByteArray bytes = readBlob(m_attachment, transaction, get<ISC_QUAD>(m_outBuffer, off));
         if (c.subType == 1)
             return QString::fromUtf8(bytes);
         return bytes;

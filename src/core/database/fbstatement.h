@@ -55,8 +55,6 @@ private:
     QList<Field> outputFields() const;
     QVariant readColumn(Firebird::ITransaction *transaction, const Column &c) const;
     void readRow(Firebird::ITransaction *transaction, DataSet &data) const;
-    QByteArray readBlob(Firebird::ITransaction *transaction, const ISC_QUAD &id) const;
-    ISC_QUAD writeBlob(Firebird::ITransaction *transaction, const QByteArray &bytes) const;
 
     Firebird::IAttachment *m_attachment;
     Firebird::IStatement *m_statement = nullptr;

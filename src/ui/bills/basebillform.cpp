@@ -93,15 +93,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
 
     // the keypad: keys sent to the grid's cell, a close button "X"
     m_keypadBox->setObjectName(QStringLiteral("btnKeyBorad"));
-    connect(m_keypad, &BillKeypad::closeRequested, this, [this] { m_keypadBox->setChecked(false); });
-    connect(m_keypadBox, &QCheckBox::toggled, this, [this](bool on) {
-        m_keypad->setVisible(on);
-        if (on) {
-            m_keypad->move(width() - m_keypad->width() - 20, height() - m_keypad->height() - 20);
-            m_keypad->raise();
-            m_grid->setFocus();
-        }
-    });
+    m_keypad->attach(m_keypadBox);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);
@@ -583,14 +575,9 @@ void TfrmBaseBillForm::showEvent(QShowEvent *event)
 
 QString TfrmBaseBillForm::contents() const
 {
-    QStringList parts{edtCode()->text(), edtMyCode()->text(), dDate()->date().toString(Qt::ISODate), m_stock->currentText()};
-    for (QLineEdit *e : findChildren<QLineEdit *>())
-        if (e->parentWidget() && !m_grid->isAncestorOf(e))   // the header's fields, not the grid's editors
-            parts << e->objectName() + u'=' + e->text();
-    for (const QStringList &line : m_grid->lines())
-        if (!line.value(1).trimmed().isEmpty())
-            parts << line.join(u'\t');
-    return parts.join(u'\n');
+    return (QStringList{edtCode()->text(), edtMyCode()->text(), dDate()->date().toString(Qt::ISODate), m_stock->currentText()}
+            + m_header->texts() + m_grid->filledLines())
+        .join(u'\n');
 }
 
 void TfrmBaseBillForm::markUnchanged()

@@ -435,3 +435,12 @@ void BillGrid::writeWidths(const QString &layoutFile) const
     for (int c = 1; c < columnCount(); ++c)
         IniWrite(layoutFile, QStringLiteral("FormGrid"), QString::number(c), QString::number(columnWidth(c)));
 }
+
+QStringList BillGrid::filledLines() const
+{
+    QStringList out;
+    for (const QStringList &line : lines())
+        if (!line.value(1).trimmed().isEmpty())
+            out << line.join(u'\t');
+    return out;
+}

@@ -59,6 +59,8 @@ public:
     void clearLines();
     // Lines whose code (column 1) is not empty.
     int filledCount() const;
+    // Those lines, each as its cells joined by tabs.
+    QStringList filledLines() const;
     // The first line whose code is empty, or -1.
     int firstEmptyLine() const;
     // Removes a line: the lines below move up, the last line is empty (numbered after the last).

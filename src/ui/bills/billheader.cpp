@@ -128,3 +128,11 @@ QLineEdit *BillHeader::field(const QString &objectName) const
             return e;
     return nullptr;
 }
+
+QStringList BillHeader::texts() const
+{
+    QStringList out;
+    for (const QLineEdit *e : m_fields)
+        out << e->objectName() + u'=' + e->text();
+    return out;
+}

@@ -39,6 +39,8 @@ public:
     void build(const QList<HeaderField> &fields, const Hooks &hooks);
     // A field by its object name, or null.
     QLineEdit *field(const QString &objectName) const;
+    // Every field's text with its object name ("edtAddr=文一路"), in order.
+    QStringList texts() const;
     // A label the caption rows may rename by its column (the header's and the title row's).
     void addCaptioned(const QString &column, QLabel *label) { m_captioned.append({column, label}); }
     const QList<QPair<QString, QLabel *>> &captioned() const { return m_captioned; }

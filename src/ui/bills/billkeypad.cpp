@@ -1,6 +1,7 @@
 #include "bills/billkeypad.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -42,4 +43,18 @@ void BillKeypad::send(int key, const QString &text)
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_fallback;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
+}
+
+void BillKeypad::attach(QCheckBox *box)
+{
+    connect(this, &BillKeypad::closeRequested, box, [box] { box->setChecked(false); });
+    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+        setVisible(on);
+        if (!on)
+            return;
+        QWidget *window = parentWidget();
+        move(window->width() - width() - 20, window->height() - height() - 20);
+        raise();
+        m_fallback->setFocus();
+    });
 }
