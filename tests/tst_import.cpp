@@ -64,15 +64,6 @@ private:
         return QFile::exists(out) ? out : QString();
     }
 
-    static SheetData read(std::unique_ptr<WorkbookReader> book, const QString &error)
-    {
-        SheetData sheet;
-        QString why = error;
-        if (!book || !book->readSheet(0, sheet, &why))
-            qWarning() << "not read:" << why;
-        return sheet;
-    }
-
     // The goods import window with a workbook loaded in the fast mode.
     std::unique_ptr<TfrmExcelImport> goodsWindow(const QString &path)
     {
@@ -133,9 +124,9 @@ private slots:
         const QString xlsxFile = converted(csv, QStringLiteral("same"), QStringLiteral("xlsx"));
         QVERIFY(!xls.isEmpty() && !xlsxFile.isEmpty());
         QString e1, e2, e3;
-        const SheetData fastXls = read(SheetReader::openFast(xls, &e1), e1);
-        const SheetData fastXlsx = read(SheetReader::openFast(xlsxFile, &e2), e2);
-        const SheetData compatible = read(SheetReader::openCompatible(xls, &e3), e3);
+        const SheetData fastXls = TestSupport::firstSheet(SheetReader::openFast(xls, &e1), e1);
+        const SheetData fastXlsx = TestSupport::firstSheet(SheetReader::openFast(xlsxFile, &e2), e2);
+        const SheetData compatible = TestSupport::firstSheet(SheetReader::openCompatible(xls, &e3), e3);
         QCOMPARE(fastXls.fields, QStringList({QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("预设出库价"),
                                               QStringLiteral("入职日期"), QStringLiteral("备注")}));
         QCOMPARE(fastXls.rows.size(), 3);
@@ -325,7 +316,7 @@ private slots:
         const QString path = m_files.filePath("blank-rows.xlsx");
         QCOMPARE(XlsxExport::write(path, "S", t, {}, nullptr), QString());
         QString error;
-        const SheetData sheet = read(SheetReader::openFast(path, &error), error);
+        const SheetData sheet = TestSupport::firstSheet(SheetReader::openFast(path, &error), error);
         QCOMPARE(sheet.rows.size(), 3);
         MasterImport::Context context;
         context.operatorName = QStringLiteral("管理员");
@@ -509,7 +500,7 @@ private slots:
         QVERIFY(w.templatePath().endsWith(QStringLiteral("/Excel/职员模版.xls")));
         // the template's first row holds the mapping lists' captions
         QString error;
-        const SheetData t = read(SheetReader::openFast(w.templatePath(), &error), error);
+        const SheetData t = TestSupport::firstSheet(SheetReader::openFast(w.templatePath(), &error), error);
         QStringList labels;
         for (const ImportTarget &target : w.definition().targets)
             labels << target.label;

@@ -17,15 +17,6 @@ class TestSheetReader : public QObject
 private:
     QTemporaryDir m_files;
 
-    static SheetData read(std::unique_ptr<WorkbookReader> book, const QString &error)
-    {
-        SheetData sheet;
-        QString why = error;
-        if (!book || !book->readSheet(0, sheet, &why))
-            qWarning() << "not read:" << why;
-        return sheet;
-    }
-
     static SheetTable goodsTable(int rows)
     {
         SheetTable t;
@@ -59,7 +50,7 @@ private slots:
         QVERIFY2(xml.contains("inlineStr"), xml.left(300).constData());
         QVERIFY2(xml.contains("_x000D_"), xml.constData());
         QString error;
-        const SheetData sheet = read(SheetReader::openFast(path, &error), error);
+        const SheetData sheet = TestSupport::firstSheet(SheetReader::openFast(path, &error), error);
         QCOMPARE(sheet.rows.size(), 2);
         QCOMPARE(sheet.cell(0, QStringLiteral("编码")), QStringLiteral("00123"));
         QCOMPARE(sheet.cell(0, QStringLiteral("备注")), QStringLiteral("第一行\r\n第二行"));

@@ -3,6 +3,7 @@
 #include "app/appinfo.h"
 #include "database/firebirdenv.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -72,6 +73,15 @@ quint16 freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+SheetData firstSheet(std::unique_ptr<WorkbookReader> book, const QString &error)
+{
+    SheetData sheet;
+    QString why = error;
+    if (!book || !book->readSheet(0, sheet, &why))
+        qWarning() << "not read:" << why;
+    return sheet;
 }
 
 } // namespace TestSupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/sheetreader.h"
+
 #include <functional>
 
 #include "session/globals.h"
@@ -54,6 +56,9 @@ Server server();
 
 // A loopback port that nothing listens on at the moment.
 quint16 freePort();
+
+// The first sheet of an opened workbook (empty, with a warning, when there is none).
+SheetData firstSheet(std::unique_ptr<WorkbookReader> book, const QString &error);
 
 } // namespace TestSupport
 

@@ -32,8 +32,6 @@ struct Columns
     int discountedPrice = -1;   // -1 on the plain grid
     int amount = 10;
 
-    static Columns discountGrid() { return {1, 8, 9, 10, 11, 12}; }
-    static Columns plainGrid() { return {1, 8, 9, -1, -1, 10}; }
     // By the line columns a grid holds, in order (SPCODE, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY):
     // a grid without JK and JKPRICE is a plain grid.
     static Columns named(const QStringList &names);

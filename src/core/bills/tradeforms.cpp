@@ -165,14 +165,6 @@ bool TradeForm::hasColumn(const QString &name) const
     return false;
 }
 
-bool TradeForm::hasField(const QString &object) const
-{
-    for (const HeaderField &h : header)
-        if (object == QLatin1String(h.object))
-            return true;
-    return false;
-}
-
 namespace TradeForms {
 
 const TradeForm *of(const BillKind &kind)

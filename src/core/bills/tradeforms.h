@@ -22,7 +22,6 @@ struct TradeForm
     BillListDescription list;
 
     bool hasColumn(const QString &name) const;
-    bool hasField(const QString &object) const;
 };
 
 namespace TradeForms {

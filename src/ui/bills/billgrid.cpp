@@ -35,7 +35,6 @@ public:
                 // refused (an amount beyond the four-place range): the cell keeps its value
                 edit->setText(m_grid->model()->data(index).toString());
                 QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), QStringLiteral("金额超出范围，这个值不能接受。"), edit);
-                emit m_grid->cellRefused(index.row(), index.column());
                 return;
             }
             m_grid->m_filling = true;

@@ -97,8 +97,6 @@ signals:
     void cellsEdited(int row, int column);
     // Lines were deleted from the line menu.
     void linesRemoved();
-    // A keystroke in a cell was refused by the cell check.
-    void cellRefused(int row, int column);
     void saveRequested();
     void goodsRequested();
     void priceRequested();

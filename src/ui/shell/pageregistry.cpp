@@ -16,20 +16,19 @@ namespace {
 //     {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
 QHash<QString, PageRegistry::Factory> &table()
 {
-    static QHash<QString, PageRegistry::Factory> pages = {
-        {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
-        {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
-        {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
-        {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
-    };
-    static const bool billPages = [] {
+    static QHash<QString, PageRegistry::Factory> pages = [] {
+        QHash<QString, PageRegistry::Factory> h = {
+            {QStringLiteral("mmckinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCkInfo(dm); }},
+            {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
+            {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
+            {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
+        };
         // every kind with a trade description: its list under its rights module
         for (const BillKind &kind : BillKinds::all())
             if (TradeForms::of(kind))
-                pages.insert(kind.module().toLower(), [&kind](Tdm &dm) -> FunctionPage * { return new TfrmTradeBillList(dm, kind); });
-        return true;
+                h.insert(kind.module().toLower(), [&kind](Tdm &dm) -> FunctionPage * { return new TfrmTradeBillList(dm, kind); });
+        return h;
     }();
-    Q_UNUSED(billPages);
     return pages;
 }
 
