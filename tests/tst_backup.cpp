@@ -14,6 +14,9 @@
 #include "server/folderclient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QFile>
@@ -95,12 +98,15 @@ ServerBackup::Settings backupSettings(const TestSupport::Server &server, const Q
 }
 
 // A folder service that serves backups and downloads to whoever knows the server's password.
+// The folder service's backup key in these tests, as qsserveradmin init would make one.
+const QString BackupKey = FolderAuth::newKey();
+
 void openBackups(FolderService &service, const TestSupport::Server &server, const QString &backupDir)
 {
     service.setBackup(backupSettings(server, backupDir));
     FolderService::Access access;
     access.backups = access.downloads = true;
-    access.key = server.password;
+    access.key = BackupKey;
     service.setAccess(access);
 }
 
@@ -140,7 +146,7 @@ private slots:
         QVERIFY(m_set.open());
         m_set.state.sDBName = QStringLiteral("a");
     }
-    void cleanup() { m_set.dm.reset(); }
+    void cleanup() { QCOMPARE(m_set.closeAndValidate(), QString()); }
 
     void backupNamesFollowTheChosenName_data()
     {
@@ -322,7 +328,10 @@ private slots:
         QVERIFY(QFile::exists(out("2026-12-13 18_05_09.fbz")));
     }
 
-    void aBackupModeLeftBehindIsEnded()
+    // A backup lock is ended only when a process of ours provably left it: the marker says
+    // the lock is ours and the owner named in the lock file is gone. Another tool's lock
+    // (nbackup -L) and a live owner's are left alone, and the backup asked for is refused.
+    void onlyABackupLockLeftByADeadOwnerOfOursIsEnded()
     {
         QS_REQUIRE_TEST_SERVER(server);
         const QString name = QStringLiteral("中断店");
@@ -333,24 +342,185 @@ private slots:
             db.open(server.params(name + QStringLiteral(".FDB")));
             return db.scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt();
         };
-        const auto leaveLocked = [&] {   // a service that died between the lock and its release
+        const auto lockDatabase = [&] {
             Connection db;
             db.open(server.params(name + QStringLiteral(".FDB")));
             db.execute(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
         };
+        const auto endLock = [&] {
+            Connection db;
+            db.open(server.params(name + QStringLiteral(".FDB")));
+            db.execute(QStringLiteral("ALTER DATABASE END BACKUP"));
+        };
+        const auto markOurs = [&] {
+            QFile marker(file + QStringLiteral(".backup-owner"));
+            return marker.open(QIODevice::WriteOnly) && marker.write("1\n") == 2;
+        };
+        // the lock file of a process that is gone: a real one, with a dead process id in it
+        const auto leaveDeadOwnersLock = [&] {
+            QProcess gone;
+            gone.start(QStringLiteral("true"));
+            gone.waitForFinished();
+            const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
+            QLockFile lock(file + QStringLiteral(".backup-lock"));
+            if (!lock.tryLock(0))
+                return false;
+            QFile f(file + QStringLiteral(".backup-lock"));
+            f.open(QIODevice::ReadOnly);
+            QList<QByteArray> lines = f.readAll().split('\n');
+            f.close();
+            lock.unlock();
+            lines[0] = QByteArray::number(deadPid);
+            f.open(QIODevice::WriteOnly);
+            f.write(lines.join('\n'));
+            return true;
+        };
         const ServerBackup backup(server.dataDir, backupSettings(server, m_out.filePath(QStringLiteral("left-backups"))));
-        leaveLocked();
-        QVERIFY(backupState() != 0);
-        // the next backup ends it first, and works
+
+        // ours, left by a process that died between the lock and its release: the next backup
+        // ends it first and works, and so does a starting service
+        lockDatabase();
+        QVERIFY(markOurs());
+        QVERIFY(leaveDeadOwnersLock());
         backup.makeBackup(file, out("after-crash.fbz"));
         QCOMPARE(backupState(), 0);
+        QVERIFY(!QFile::exists(file + QStringLiteral(".backup-owner")));
         QVERIFY(BackupStream::decompressFile(out("after-crash.fbz"), out("after-crash.FDB")));
         QVERIFY(BackupService::isAccountSet(out("after-crash.FDB")));
-        // and a starting service ends every one it finds
-        leaveLocked();
+        lockDatabase();
+        QVERIFY(markOurs());
+        QVERIFY(leaveDeadOwnersLock());
         backup.endLeftBackups();
         QCOMPARE(backupState(), 0);
+
+        // another tool's lock: no marker of ours
+        lockDatabase();
+        QVERIFY_THROWS_EXCEPTION(BackupBusy, backup.makeBackup(file, out("refused.fbz")));
+        backup.endLeftBackups();
+        QVERIFY(backupState() != 0);
+        QVERIFY(!QFile::exists(out("refused.fbz")));
+        endLock();
+
+        // a live owner's: this process holds the lock file while its copy runs
+        {
+            QLockFile live(file + QStringLiteral(".backup-lock"));
+            QVERIFY(live.tryLock(0));
+            lockDatabase();
+            QVERIFY(markOurs());
+            try {
+                backup.makeBackup(file, out("refused.fbz"));
+                QFAIL("a live owner's lock was taken");
+            } catch (const BackupBusy &e) {
+                QCOMPARE(e.message(), QStringLiteral("服务器正在备份这个账套，请稍后再试"));
+            }
+            backup.endLeftBackups();
+            QVERIFY(backupState() != 0);
+            endLock();
+            QFile::remove(file + QStringLiteral(".backup-owner"));
+        }
+        QCOMPARE(TestSupport::validationErrors(server.params(name + QStringLiteral(".FDB"))), QString());
         QFile::remove(file);
+    }
+
+    // "bak" keeps the newest KeepBackups of an account set and removes the older ones (the
+    // downloads' files are not counted); a disk with less room than the account set refuses
+    // the backup before anything is written.
+    void serverBackupsAreKeptToTheirNumberAndNeedRoom()
+    {
+        QS_REQUIRE_TEST_SERVER(server);
+        const QString name = QStringLiteral("留存店");
+        QVERIFY(addServerAccountSet(server, name));
+        FolderService service(server.dataDir);
+        ServerBackup::Settings settings = backupSettings(server, m_out.filePath(QStringLiteral("kept-backups")));
+        settings.keepBackups = 2;
+        QDir().mkpath(settings.backupDir);
+        // older backups of this account set and of another, and a download's file
+        const QStringList older = {name + QStringLiteral("-20250101-080000-000.fbz"), name + QStringLiteral("-20250102-080000-000.fbz"),
+                                   name + QStringLiteral("-20250103-080000-000.fbz")};
+        const QStringList others = {QStringLiteral("别的店-20250101-080000-000.fbz"), name + QStringLiteral("-20250101-090000-000.download.fbz")};
+        for (const QString &f : older + others) {
+            QFile file(QDir(settings.backupDir).filePath(f));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        openBackups(service, server, settings.backupDir);
+        service.setBackup(settings);
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0));
+        const QString reply = askAside(service, QStringLiteral("bak") + name, BackupKey);
+        QVERIFY2(reply.startsWith(QStringLiteral("账套 %1 已备份在服务器上：").arg(name)), qPrintable(reply));
+        const QString made = QFileInfo(reply.section(QStringLiteral("："), 1)).fileName();
+        QStringList left = QDir(settings.backupDir).entryList(QDir::Files, QDir::Name);
+        QStringList expected = QStringList{older.last(), made} + others;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(left, expected);
+
+        // no room for a copy of the account set
+        const qint64 size = QFileInfo(QDir(server.dataDir).filePath(name + QStringLiteral(".FDB"))).size();
+        settings.freeSpace = [size](const QString &) { return size - 1; };
+        service.setBackup(settings);
+        const QString full = askAside(service, QStringLiteral("bak") + name, BackupKey);
+        QVERIFY2(full.startsWith(QStringLiteral("ERR 备份失败：服务器备份目录所在的磁盘空间不足")), qPrintable(full));
+        QCOMPARE(QDir(settings.backupDir).entryList(QDir::Files, QDir::Name), expected);
+        service.close();
+    }
+
+    // A client that asks for blocks and never reads them gets no more than a few blocks queued
+    // for it, and is ended after the download timeout.
+    void aDownloadThatIsNotReadIsHeldBackAndEnded()
+    {
+        QS_REQUIRE_TEST_SERVER(server);
+        const QString name = QStringLiteral("慢读店");
+        QVERIFY(addServerAccountSet(server, name));
+        FolderService service(server.dataDir);
+        openBackups(service, server, m_out.filePath(QStringLiteral("slow-backups")));
+        FolderService::Limits limits;
+        limits.downloadTimeoutMs = 1500;
+        service.setLimits(limits);
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0));
+
+        std::atomic<bool> asked{false};
+        std::atomic<bool> done{false};
+        QString sizeLine;
+        QThread *greedy = QThread::create([&] {
+            QTcpSocket socket;
+            socket.setReadBufferSize(4096);   // and it never reads past that
+            socket.connectToHost(QStringLiteral("127.0.0.1"), service.serverPort());
+            if (!socket.waitForConnected(5000))
+                return;
+            try {
+                sizeLine = FolderClient::ask(socket, QStringLiteral("DBK") + name, BackupKey, 120000);
+            } catch (const DbError &e) {
+                sizeLine = e.message();
+                return;
+            }
+            QByteArray counts;
+            for (int i = 0; i < 2000; ++i)
+                counts += "0\r\n";
+            socket.write(counts);
+            socket.waitForBytesWritten(5000);
+            asked = true;
+            while (!done)
+                QThread::msleep(20);
+        });
+        greedy->start();
+        qint64 mostQueued = 0;
+        QElapsedTimer sending;
+        // the service holds the client's socket until it ends the connection
+        while (!greedy->isFinished() && (!sending.isValid() || !service.findChildren<QTcpSocket *>().isEmpty())
+               && (!sending.isValid() || sending.elapsed() < 20000)) {
+            QTest::qWait(20);
+            if (asked && !sending.isValid())
+                sending.start();
+            for (QTcpSocket *s : service.findChildren<QTcpSocket *>())
+                mostQueued = std::max(mostQueued, s->bytesToWrite());
+        }
+        const bool ended = service.findChildren<QTcpSocket *>().isEmpty();
+        done = true;
+        greedy->wait();
+        delete greedy;
+        QVERIFY2(sizeLine.toLongLong() > 0, qPrintable(sizeLine));
+        QVERIFY(asked);
+        QVERIFY2(mostQueued <= 8 * 32768, qPrintable(QString::number(mostQueued)));
+        QVERIFY2(ended, qPrintable(QString::number(sending.elapsed())));
     }
 
     void serverBackupOfAnAccountSetInUseRestores()
@@ -374,7 +544,7 @@ private slots:
         openBackups(service, server, settings.backupDir);
         QVERIFY(service.listen(QHostAddress::LocalHost, 0));
 
-        const QString reply = askAside(service, QStringLiteral("bak") + name, server.password);
+        const QString reply = askAside(service, QStringLiteral("bak") + name, BackupKey);
         QVERIFY2(reply.startsWith(QStringLiteral("账套 %1 已备份在服务器上：").arg(name)), qPrintable(reply));
         const QString backup = reply.section(QStringLiteral("："), 1);
         QVERIFY(backup.startsWith(settings.backupDir));
@@ -392,7 +562,7 @@ private slots:
         QCOMPARE(billRows(client).size(), committed.size() + 4);
 
         // names that the catalogue does not list are refused
-        QVERIFY(askAside(service, QStringLiteral("bakqsSale"), server.password).startsWith(QStringLiteral("ERR 备份失败：")));
+        QVERIFY(askAside(service, QStringLiteral("bakqsSale"), BackupKey).startsWith(QStringLiteral("ERR 备份失败：")));
         client.close();
     }
 
@@ -429,7 +599,7 @@ private slots:
         const QString target = out("DBK_download.fbz");
         QThread *downloader = QThread::create([&] {
             try {
-                DownloadBackup(QStringLiteral("127.0.0.1"), service.serverPort(), name, server.password, target,
+                DownloadBackup(QStringLiteral("127.0.0.1"), service.serverPort(), name, BackupKey, target,
                                [&](qint64 done, qint64 all) { progress << done; total = all; ++blocks; }, 120000);
             } catch (const DbError &e) {
                 failure = e.message();

@@ -8,11 +8,12 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <functional>
 
 namespace {
-const QString Key = QStringLiteral("folder-key 门店");
+const QString Key = FolderAuth::newKey();
 
 // A raw client, as an attacker or a broken workstation would talk to the service.
 struct Probe
@@ -42,14 +43,22 @@ struct Probe
     {
         return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(ms);
     }
-    // Sends a request and answers its challenge with `answer` (made from the challenge).
-    QString challenged(const QByteArray &request, const std::function<QByteArray(const QByteArray &)> &answer)
+    // Sends a request and answers its challenge with `answer` (made from the challenge) and a
+    // challenge of its own, `own` unless empty; the service's proof is checked and skipped.
+    QString challenged(const QByteArray &request, const std::function<QByteArray(const QByteArray &)> &answer,
+                       QByteArray own = FolderAuth::newChallenge())
     {
         send(request + "\r\n");
         const QString challenge = line();
         if (!challenge.startsWith(QLatin1String("NONCE ")))
             return QStringLiteral("no challenge: ") + challenge;
-        send("AUTH " + answer(challenge.mid(6).toLatin1()) + "\r\n");
+        send("AUTH " + answer(challenge.mid(6).toLatin1()) + (own.isEmpty() ? QByteArray() : ' ' + own) + "\r\n");
+        const QString proof = line();
+        if (!proof.startsWith(QLatin1String("PROOF ")))
+            return proof;
+        if (!FolderAuth::matches(FolderAuth::proof(Key, own, challenge.mid(6).toLatin1(), QString::fromUtf8(request)),
+                                 proof.mid(6).toLatin1()))
+            return QStringLiteral("a wrong proof: ") + proof;
         return line();
     }
 };
@@ -112,7 +121,7 @@ private slots:
                                     "AllowFrom=127.0.0.1, 127.0.0.2/32\nRequestTimeout=1\n")
                          .arg(m_dir.filePath("data"))
                          .arg(m_port)
-                         .arg(QString::fromLatin1(Key.toUtf8().toBase64()))
+                         .arg(Key)
                          .toUtf8());
         config.close();
         m_daemon.start(QCoreApplication::applicationDirPath() + "/qsfolderd", {"--config", config.fileName()});
@@ -215,7 +224,7 @@ private slots:
     void backupsAndDownloadsAreOffUnlessTheHostEnablesThem()
     {
         Daemon plain;
-        QVERIFY(plain.start(m_dir, QStringLiteral("plain"), QStringLiteral("BackupKey=") + QString::fromLatin1(Key.toUtf8().toBase64())));
+        QVERIFY(plain.start(m_dir, QStringLiteral("plain"), QStringLiteral("BackupKey=") + Key));
         QCOMPARE(FolderClient::request("127.0.0.1", "bak门店", plain.port, 5000, Key), QStringLiteral("ERR 服务器没有开放备份"));
         QCOMPARE(FolderClient::request("127.0.0.1", "DBK门店", plain.port, 5000, Key), QStringLiteral("ERR 服务器没有开放下载"));
         // "dir" needs nothing
@@ -243,7 +252,7 @@ private slots:
         } wrong[] = {
             {"no credential", [](const QByteArray &) { return QByteArray(); }},
             {"the challenge sent back", [](const QByteArray &challenge) { return challenge; }},
-            {"another key", [](const QByteArray &challenge) { return FolderAuth::answer(QStringLiteral("masterkey"), challenge, QStringLiteral("bak门店")); }},
+            {"another key", [](const QByteArray &challenge) { return FolderAuth::answer(FolderAuth::newKey(), challenge, QStringLiteral("bak门店")); }},
             {"the answer to another request", [](const QByteArray &challenge) { return FolderAuth::answer(Key, challenge, QStringLiteral("DBK门店")); }},
             {"a truncated answer", [](const QByteArray &challenge) { return FolderAuth::answer(Key, challenge, QStringLiteral("bak门店")).left(63); }},
         };
@@ -252,6 +261,12 @@ private slots:
             QVERIFY(p.open(m_port));
             QCOMPARE(p.challenged("bak门店", w.answer), QStringLiteral("ERR 认证失败"));
             QVERIFY2(p.closedWithin(3000), w.what);
+        }
+        // the right answer without a challenge for the service to prove the key on
+        for (const QByteArray &own : {QByteArray(), QByteArray("short"), QByteArray(64, 'G')}) {
+            Probe p;
+            QVERIFY(p.open(m_port));
+            QCOMPARE(p.challenged("bak门店", rightAnswer("bak门店"), own), QStringLiteral("ERR 认证失败"));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, FolderClient::request("127.0.0.1", "bak门店", m_port, 5000));
 
@@ -266,6 +281,78 @@ private slots:
         Probe replay;
         QVERIFY(replay.open(m_port));
         QCOMPARE(replay.challenged("bak门店", [&](const QByteArray &) { return seen; }), QStringLiteral("ERR 认证失败"));
+    }
+
+    // The key is a random secret of its own: a password-like text or a missing key leaves "bak"
+    // and "DBK" refused, whatever password the host gave for Firebird; the workstation does not
+    // send an answer made from something that is no key.
+    void withoutARealKeyBackupsStayRefused()
+    {
+        const QString password = QStringLiteral("masterkey");
+        const QString passwordLine = QStringLiteral("FbPassword=") + QString::fromLatin1(password.toUtf8().toBase64());
+        for (const QString &keyLine : {QString(), QStringLiteral("BackupKey=") + QString::fromLatin1(password.toUtf8().toBase64()),
+                                       QStringLiteral("BackupKey=") + Key.left(20)}) {
+            Daemon keyless;
+            keyless.process.setProcessChannelMode(QProcess::MergedChannels);
+            QVERIFY(keyless.start(m_dir, QStringLiteral("keyless"), QStringLiteral("AllowBackup=1\nAllowDownload=1\n%1\n%2").arg(passwordLine, keyLine)));
+            QString said;
+            QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(keyless.process.readAll())).contains(QStringLiteral("folder service on")), 10000);
+            QVERIFY2(said.contains(QStringLiteral("BackupKey is missing or not a key")), qPrintable(said));
+            for (const char *line : {"bak门店", "DBK门店"}) {
+                Probe p;
+                QVERIFY(p.open(keyless.port));
+                p.send(QByteArray(line) + "\r\n");
+                QCOMPARE(p.line(), QStringLiteral("ERR 服务器没有设置备份密钥"));
+            }
+        }
+        // a workstation whose key is a password refuses before it answers anything
+        try {
+            FolderClient::request("127.0.0.1", "bak门店", m_port, 5000, password);
+            QFAIL("a password was taken for a key");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("备份密钥不正确")), qPrintable(e.message()));
+        }
+    }
+
+    // A host that answers on the service's address without the key gets one answer it cannot
+    // use and is refused: nothing it says after the challenge is taken as the service's reply.
+    void aServiceThatCannotProveTheKeyIsRefused()
+    {
+        const struct
+        {
+            const char *what;
+            QByteArray afterAuth;
+        } impostors[] = {
+            {"replies at once", "账套 门店 已备份在服务器上：/tmp/x.fbz\r\n"},
+            {"a made-up proof", "PROOF " + QByteArray(64, 'a') + "\r\n账套 门店 已备份在服务器上：/tmp/x.fbz\r\n"},
+            {"the client's answer sent back", QByteArray()},
+        };
+        for (const auto &impostor : impostors) {
+            QTcpServer fake;
+            QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+            QByteArray heard;
+            QThread *asker = QThread::create([&] {
+                try {
+                    heard = "reply: " + FolderClient::request("127.0.0.1", "bak门店", fake.serverPort(), 3000, Key).toUtf8();
+                } catch (const DbError &e) {
+                    heard = "thrown: " + e.message().toUtf8();
+                }
+            });
+            asker->start();
+            QVERIFY(fake.waitForNewConnection(5000));
+            QTcpSocket *client = fake.nextPendingConnection();
+            QTRY_VERIFY_WITH_TIMEOUT(client->canReadLine(), 5000);
+            QCOMPARE(client->readLine().trimmed(), QByteArray("bak门店"));
+            client->write("NONCE " + FolderAuth::newChallenge() + "\r\n");
+            QTRY_VERIFY_WITH_TIMEOUT(client->canReadLine(), 5000);
+            const QList<QByteArray> auth = client->readLine().trimmed().split(' ');
+            QCOMPARE(auth.size(), 3);
+            client->write(impostor.afterAuth.isEmpty() ? "PROOF " + auth[1] + "\r\n" : impostor.afterAuth);
+            client->flush();
+            QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 10000);
+            delete asker;
+            QVERIFY2(heard.startsWith(QByteArray("thrown: ") + QStringLiteral("对方不能证明它持有这个备份密钥").toUtf8()), heard.constData());
+        }
     }
 
     void addressesOutsideTheAllowListAreRefused()

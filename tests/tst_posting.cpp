@@ -117,6 +117,7 @@ class TestPosting : public QObject
 private:
     TestSupport::OpenAccountSet m_set;
     QTemporaryDir m_dir;
+    QStringList m_serverFiles;   // the account sets of a test on the test server
 
     Connection &db() { return m_set.db(); }
 
@@ -136,6 +137,7 @@ private:
     // A copy of the template on the test server, opened by `count` connections.
     bool openOnServer(const TestSupport::Server &server, const QString &name, std::vector<std::unique_ptr<Connection>> &out, int count)
     {
+        m_serverFiles << name;   // validated when the test ends
         const QString file = QDir(server.dataDir).filePath(name);
         QFile::remove(file);
         if (!QFile::copy(TestSupport::templatePath(), file))
@@ -151,6 +153,17 @@ private:
 
 private slots:
     void init() { QVERIFY(m_set.open()); }
+
+    // Whatever a test posted, the account sets it used pass Firebird's validation.
+    void cleanup()
+    {
+        QCOMPARE(m_set.closeAndValidate(), QString());
+        const TestSupport::Server server = TestSupport::server();
+        for (const QString &name : std::exchange(m_serverFiles, {}))
+            QCOMPARE(TestSupport::validationErrors(server.params(name)), QString());
+        for (const QString &file : QDir(m_dir.path()).entryList({QStringLiteral("*.FDB")}, QDir::Files))
+            QCOMPARE(TestSupport::validationErrors(ConnectionParams::local(m_dir.filePath(file))), QString());
+    }
 
     // A goods name with a character outside the Basic Multilingual Plane (four bytes in UTF-8)
     // as the longest text of its column: the bill audits and un-audits, embedded and on the

@@ -95,6 +95,8 @@ private slots:
     {
         m_first.close();
         m_second.close();
+        if (!m_params.database.isEmpty())
+            QCOMPARE(TestSupport::validationErrors(m_params), QString());
     }
 
     void modes_data()

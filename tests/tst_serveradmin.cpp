@@ -5,6 +5,9 @@
 #include "backup/backupstream.h"
 #include "database/connection.h"
 #include "database/dberror.h"
+#include "backup/backupservice.h"
+#include "server/folderclient.h"
+#include "server/folderservice.h"
 #include "server/serveradmin.h"
 
 #include <QCryptographicHash>
@@ -12,8 +15,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -283,6 +291,156 @@ private slots:
         QVERIFY(reportCount(QStringLiteral("总店")) > 0);
         QVERIFY(admin().rename(QStringLiteral("总店"), QStringLiteral("门店")).ok());
         QVERIFY(reportCount(QStringLiteral("门店")) > 0);
+    }
+
+    // init gives the folder a random backup key of its own, and newkey replaces it; the file
+    // stays readable by its owner only.
+    void theFolderHasABackupKeyOfItsOwn()
+    {
+        QVERIFY(FolderAuth::validKey(m_folder.backupKey));
+        QVERIFY(m_folder.backupKey != m_folder.fbPassword);
+        const Outcome made = ServerAdmin::newKey(m_root);
+        QVERIFY2(made.ok(), qPrintable(made.message));
+        QVERIFY(made.message.contains(made.detail));
+        QVERIFY(made.message.contains(QStringLiteral("备份密钥")));
+        ServerFolder reread;
+        QString why;
+        QVERIFY(ServerFolder::load(m_root, &reread, &why));
+        QCOMPARE(reread.backupKey, made.detail);
+        QVERIFY(reread.backupKey != m_folder.backupKey);
+        QCOMPARE(reread.fbPassword, m_folder.fbPassword);   // the rest of the file as it was
+        QCOMPARE(QFile(ServerFolder::configPath(m_root)).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+        m_folder = reread;
+    }
+
+    // Two programs back one account set up at once while a workstation writes to it: the
+    // folder service ("bak") and qsserveradmin. Neither ends the other's lock; the service
+    // answers "busy" while the tool's backup runs, the tool waits for the service's; both
+    // backups restore to databases that Firebird's validation finds clean.
+    void twoBackupsOfOneAccountSetAtOnceAreBothWhole()
+    {
+        const QString name = QStringLiteral("门店");
+        {
+            // big enough that a backup takes a while
+            auto db = attach(name);
+            QRandomGenerator random(11);
+            QList<Params> rows;
+            for (int i = 0; i < 24; ++i) {
+                QByteArray blob(1 << 20, Qt::Uninitialized);
+                random.fillRange(reinterpret_cast<quint32 *>(blob.data()), blob.size() / 4);
+                rows << Params{{"n", QStringLiteral("图%1").arg(i)}, {"b", blob}};
+            }
+            db->executeArray(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES (:n, 1, FALSE, 98, :b)"), rows);
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+        QThread *writer = QThread::create([&] {
+            Connection db;
+            db.open(m_folder.params(QDir(m_folder.dataDir).filePath(name + QStringLiteral(".FDB"))));
+            QByteArray blob(64 * 1024, 'w');
+            while (!stop) {
+                db.execute(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES (:n, 1, FALSE, 97, :b)"),
+                           {{"n", QStringLiteral("写%1").arg(written.load())}, {"b", blob}});
+                ++written;
+            }
+        });
+        writer->start();
+        QTRY_VERIFY_WITH_TIMEOUT(written > 5, 10000);
+
+        FolderService service(m_folder.dataDir);
+        service.setBackup(m_folder.backupSettings());
+        FolderService::Access access;
+        access.backups = true;
+        access.key = m_folder.backupKey;
+        service.setAccess(access);
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0));
+
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qsserveradmin"),
+                   {QStringLiteral("--dir"), m_root, QStringLiteral("backup"), name});
+        QVERIFY(tool.waitForStarted(10000));
+        QStringList replies;
+        QString served;
+        QElapsedTimer trying;
+        trying.start();
+        while (served.isEmpty() && trying.elapsed() < 120000) {
+            QString reply;
+            QThread *asker = QThread::create([&] {
+                try {
+                    reply = FolderClient::request(QStringLiteral("127.0.0.1"), QStringLiteral("bak") + name, service.serverPort(), 120000,
+                                                  m_folder.backupKey);
+                } catch (const DbError &e) {
+                    reply = QStringLiteral("thrown: ") + e.message();
+                }
+            });
+            asker->start();
+            while (!asker->isFinished())
+                QTest::qWait(10);
+            delete asker;
+            replies << reply;
+            if (reply.startsWith(QStringLiteral("账套 %1 已备份在服务器上：").arg(name)))
+                served = reply.section(QStringLiteral("："), 1);
+            else
+                QVERIFY2(reply == QStringLiteral("ERR 服务器正在备份这个账套，请稍后再试"), qPrintable(reply));
+        }
+        QVERIFY(tool.waitForFinished(180000));
+        const QString toolSaid = QString::fromUtf8(tool.readAll());
+        stop = true;
+        writer->wait();
+        delete writer;
+        QVERIFY2(tool.exitCode() == 0, qPrintable(toolSaid));
+        QVERIFY2(!served.isEmpty(), qPrintable(replies.join(u'\n')));
+        const QString byTool = toolSaid.section(QStringLiteral("已备份到 "), 1).trimmed();
+        QVERIFY2(QFile::exists(byTool), qPrintable(toolSaid));
+
+        int n = 0;
+        for (const QString &backup : {served, byTool}) {
+            const QString restored = m_dir.filePath(QStringLiteral("restored-%1.FDB").arg(++n));
+            QVERIFY2(BackupStream::decompressFile(backup, restored), qPrintable(backup));
+            QVERIFY(BackupService::isAccountSet(restored));
+            QCOMPARE(TestSupport::validationErrors(ConnectionParams::local(restored)), QString());
+        }
+        QCOMPARE(attach(name)->scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt(), 0);
+        QCOMPARE(TestSupport::validationErrors(m_folder.params(QDir(m_folder.dataDir).filePath(name + QStringLiteral(".FDB")))), QString());
+        attach(name)->execute(QStringLiteral("DELETE FROM REPORTS WHERE TYPE IN (97, 98)"));
+    }
+
+    // Someone holds the account set in single-user shutdown (as SYSDBA may): its shutdown looks
+    // like one left by a cut-off change, but the server still has it open. The change is
+    // refused and the holder keeps working; once it has gone, the change goes ahead.
+    void aSessionHoldingASingleUserShutdownIsSeen()
+    {
+        const QString path = QDir(m_folder.dataDir).filePath(QStringLiteral("分店.FDB"));
+        QProcess gfix;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ISC_USER", m_folder.fbUser);
+        env.insert("ISC_PASSWORD", m_folder.fbPassword);
+        gfix.setProcessEnvironment(env);
+        gfix.start("gfix", {"-shut", "single", "-force", "0", m_folder.params(path).attachString()});
+        QVERIFY(gfix.waitForFinished(60000));
+        QCOMPARE(gfix.exitCode(), 0);
+        auto holder = attach(QStringLiteral("分店"));   // the one session single-user allows
+        const qint64 reports = holder->scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS")).toLongLong();
+        const QStringList before = snapshot();
+        const std::function<Outcome(ServerAdmin &)> actions[] = {
+            [](ServerAdmin &a) { return a.rename(QStringLiteral("分店"), QStringLiteral("三店")); },
+            [](ServerAdmin &a) { return a.remove(QStringLiteral("分店")); },
+        };
+        for (const auto &action : actions) {
+            ServerAdmin a = admin();
+            const Outcome o = action(a);
+            QVERIFY(!o.ok());
+            QVERIFY2(o.message.contains(QStringLiteral("仍有别的连接")), qPrintable(o.message));
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(holder->scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS")).toLongLong(), reports);
+        }
+        holder->close();
+        const Outcome renamed = admin().rename(QStringLiteral("分店"), QStringLiteral("三店"));
+        QVERIFY2(renamed.ok(), qPrintable(renamed.message));
+        QVERIFY(admin().rename(QStringLiteral("三店"), QStringLiteral("分店")).ok());
+        QCOMPARE(reportCount(QStringLiteral("分店")), reports);   // online again
     }
 
     void renameAndDeleteWhenNoOneIsAttached()

@@ -1,12 +1,19 @@
 #include "support/testsupport.h"
 
+#include "exchange/biffcells.h"
 #include "exchange/sheetreader.h"
+#include "exchange/workbookformats.h"
 #include "exchange/xlsxexport.h"
 #include "exchange/xlswriter.h"
 #include "exchange/zipreader.h"
 
+#include <QDataStream>
 #include <QFile>
+#include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 // The spreadsheet readers on files written here: texts as typed (inline strings, Excel's
 // escapes), and the compatible mode's refusals of what is no workbook.
@@ -56,6 +63,181 @@ private slots:
         QCOMPARE(sheet.cell(0, QStringLiteral("备注")), QStringLiteral("第一行\r\n第二行"));
         QCOMPARE(sheet.cell(1, QStringLiteral("编码")), QStringLiteral("_x0041_"));
         QCOMPARE(sheet.cell(1, QStringLiteral("备注")), QStringLiteral("a_b"));
+    }
+
+    // An ".xls" whose cells are formulas (a price, a date, a flag) and whose dates lie past
+    // February 2100: the fast mode reads the results the workbook keeps with its formulas and
+    // takes dates from their serial numbers, and gives the table the compatible mode gives.
+    // (LibreOffice keeps no result for a formula whose result is a text: the record reader's
+    // own test below holds that case.)
+    void xlsFormulasAndLateDatesReadAsInBothModes()
+    {
+        const QString program = SheetReader::libreOfficeProgram();
+        if (program.isEmpty())
+            QSKIP("LibreOffice is not installed");
+        // a flat OpenDocument sheet, made into an ".xls" by LibreOffice as a user's would be
+        const QString fods = m_files.filePath(QStringLiteral("formulas.fods"));
+        {
+            QFile f(fods);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const auto text = [](const char *t) {
+                return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>").arg(QString::fromUtf8(t));
+            };
+            const auto formula = [](const char *f, const char *type, const char *valueAttr, const char *shown, bool dated = false) {
+                return QStringLiteral("<table:table-cell %1table:formula=\"of:%2\" office:value-type=\"%3\" %4><text:p>%5</text:p></table:table-cell>")
+                    .arg(dated ? QStringLiteral("table:style-name=\"ce1\" ") : QString(), QString::fromUtf8(f), QString::fromUtf8(type),
+                         QString::fromUtf8(valueAttr), QString::fromUtf8(shown));
+            };
+            const QString rows[] = {
+                text("编码") + text("名称") + text("单价") + text("日期") + text("在用"),
+                text("A1") + text("保温杯")
+                    + formula("=2*3.5", "float", "office:value=\"7\"", "7")
+                    + QStringLiteral("<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" office:date-value=\"2100-03-01\"><text:p>2100-03-01</text:p></table:table-cell>")
+                    + formula("=1&gt;0", "boolean", "office:boolean-value=\"true\"", "TRUE"),
+                text("A2") + text("盘子") + formula("=ROUND(10/3;2)", "float", "office:value=\"3.33\"", "3.33")
+                    + formula("=DATE(2100;3;1)+1", "date", "office:date-value=\"2100-03-02\"", "2100-03-02", true)
+                    + formula("=1&gt;2", "boolean", "office:boolean-value=\"false\"", "FALSE"),
+            };
+            QString body;
+            for (const QString &r : rows)
+                body += QStringLiteral("<table:table-row>") + r + QStringLiteral("</table:table-row>\n");
+            f.write(QStringLiteral(
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                        "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
+                        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+                        "<office:automatic-styles><number:date-style style:name=\"N1\"><number:year number:style=\"long\"/><number:text>-</number:text>"
+                        "<number:month number:style=\"long\"/><number:text>-</number:text><number:day number:style=\"long\"/></number:date-style>"
+                        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/></office:automatic-styles>\n"
+                        "<office:body><office:spreadsheet><table:table table:name=\"商品\">\n%1</table:table></office:spreadsheet></office:body></office:document>\n")
+                        .arg(body)
+                        .toUtf8());
+        }
+        QProcess soffice;
+        soffice.setProcessChannelMode(QProcess::MergedChannels);
+        soffice.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_files.filePath(QStringLiteral("profile"))).toString(),
+                                QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"), m_files.path(), fods});
+        QVERIFY(soffice.waitForFinished(180000));
+        const QString xls = m_files.filePath(QStringLiteral("formulas.xls"));
+        QVERIFY2(QFile::exists(xls), soffice.readAll().constData());
+
+        QString error;
+        const SheetData fast = TestSupport::firstSheet(SheetReader::openFast(xls, &error), error);
+        const QStringList expected[] = {
+            {QStringLiteral("A1"), QStringLiteral("保温杯"), QStringLiteral("7"), QStringLiteral("2100-03-01"), QStringLiteral("1")},
+            {QStringLiteral("A2"), QStringLiteral("盘子"), QStringLiteral("3.33"), QStringLiteral("2100-03-02"), QStringLiteral("0")},
+        };
+        QCOMPARE(fast.rows.size(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < fast.fields.size(); ++c)
+                QCOMPARE(fast.cell(r, fast.fields.at(c)), expected[r].at(c));
+        const SheetData compatible = TestSupport::firstSheet(SheetReader::openCompatible(xls, &error), error);
+        QCOMPARE(compatible.fields, fast.fields);
+        QCOMPARE(compatible.rows, fast.rows);
+    }
+
+    // The cell records of a workbook stream as Excel writes them: formula results of every
+    // kind (a text in a STRING record continued over a CONTINUE, with a shared-formula record
+    // between), numbers in RK and MULRK form, the cell's format for dates, and the 1904 system.
+    void theCellRecordsOfAWorkbookStream()
+    {
+        const auto record = [](quint16 type, const QByteArray &data) {
+            QByteArray r;
+            QDataStream out(&r, QIODevice::WriteOnly);
+            out.setByteOrder(QDataStream::LittleEndian);
+            out << type << quint16(data.size());
+            return r + data;
+        };
+        const auto le = [](std::initializer_list<quint32> values, int width) {
+            QByteArray b;
+            for (quint32 v : values)
+                for (int i = 0; i < width; ++i)
+                    b.append(char((v >> (8 * i)) & 0xFF));
+            return b;
+        };
+        const auto f64 = [](double v) {
+            QByteArray b(8, Qt::Uninitialized);
+            std::memcpy(b.data(), &v, 8);
+            return b;
+        };
+        const auto wide = [](const QString &t) {
+            QByteArray b;
+            for (QChar c : t)
+                b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            return b;
+        };
+        // a formula cell: its cached result (8 bytes), then flags, a cache id and an empty formula
+        const auto formula = [&](quint16 row, quint16 column, quint16 xf, const QByteArray &result) {
+            return record(0x0006, le({row, column, xf}, 2) + result + le({0}, 2) + le({0}, 4) + le({0}, 2));
+        };
+        const auto special = [&](quint8 kind, quint8 value) {   // a text, a flag, an error
+            return QByteArray(1, char(kind)) + QByteArray(1, 0) + QByteArray(1, char(value)) + QByteArray(3, 0) + le({0xFFFF}, 2);
+        };
+        for (const bool date1904 : {false, true}) {
+            QByteArray globals = record(0x0809, le({0x0600, 0x0005, 0, 0}, 2) + le({0, 0}, 4));
+            if (date1904)
+                globals += record(0x0022, le({1}, 2));
+            globals += record(0x041E, le({164, 10}, 2) + QByteArray(1, 0) + "yyyy-mm-dd");
+            for (int xf = 0; xf < 17; ++xf)
+                globals += record(0x00E0, le({0, quint32(xf == 16 ? 164 : 0)}, 2) + QByteArray(16, 0));
+            const QByteArray sheetName = QByteArray("S");
+            const qsizetype boundAt = globals.size();
+            globals += record(0x0085, le({0}, 4) + QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, char(sheetName.size())) + QByteArray(1, 0) + sheetName);
+            globals += record(0x000A, {});
+            QByteArray sheet = record(0x0809, le({0x0600, 0x0010, 0, 0}, 2) + le({0, 0}, 4));
+            sheet += formula(1, 0, 15, special(0, 0));
+            sheet += record(0x04BC, QByteArray(10, 0));   // the shared formula it refers to
+            sheet += record(0x0207, le({3}, 2) + QByteArray(1, 1) + wide(QStringLiteral("保温")));
+            sheet += record(0x003C, QByteArray(1, 1) + wide(QStringLiteral("杯")));
+            sheet += formula(1, 1, 15, f64(7));
+            sheet += formula(1, 2, 16, f64(73110));
+            sheet += formula(1, 3, 15, special(1, 1));
+            sheet += formula(1, 4, 15, special(2, 0x07));
+            sheet += formula(1, 5, 15, special(3, 0));
+            sheet += record(0x027E, le({2, 0, 15}, 2) + le({(42u << 2) | 2u}, 4));
+            sheet += record(0x00BD, le({2, 1, 15}, 2) + le({0x3FF80000u}, 4) + le({15}, 2) + le({(314u << 2) | 3u}, 4) + le({2}, 2));
+            sheet += record(0x0203, le({3, 0, 16}, 2) + f64(1));
+            sheet += record(0x000A, {});
+            QByteArray stream = globals + sheet;
+            const quint32 at = quint32(globals.size());
+            for (int i = 0; i < 4; ++i)
+                stream[boundAt + 4 + i] = char((at >> (8 * i)) & 0xFF);
+
+            BiffCells::Book book;
+            QVERIFY(BiffCells::read(stream, &book));
+            QCOMPARE(book.date1904, date1904);
+            QCOMPARE(book.sheets.size(), 1);
+            const BiffCells::Sheet &cells = book.sheets.first();
+            const auto cell = [&](quint32 row, quint32 column) { return cells.cells.value(BiffCells::key(row, column)); };
+            using K = BiffCells::Cell::Kind;
+            QCOMPARE(cell(1, 0).kind, K::Text);
+            QCOMPARE(cell(1, 0).text, QStringLiteral("保温杯"));
+            QVERIFY(cell(1, 0).formula);
+            QCOMPARE(cell(1, 1).number, 7.0);
+            QCOMPARE(cell(1, 2).number, 73110.0);
+            QCOMPARE(book.formats.value(book.xfFormats.value(cell(1, 2).xf)), QStringLiteral("yyyy-mm-dd"));
+            QCOMPARE(cell(1, 3).kind, K::Boolean);
+            QCOMPARE(cell(1, 3).number, 1.0);
+            QCOMPARE(cell(1, 4).kind, K::Error);
+            QCOMPARE(cell(1, 4).text, QStringLiteral("#DIV/0!"));
+            QCOMPARE(cell(1, 5).kind, K::Text);
+            QVERIFY(cell(1, 5).text.isEmpty());
+            QCOMPARE(cell(2, 0).number, 42.0);
+            QCOMPARE(cell(2, 1).number, 1.5);
+            QCOMPARE(cell(2, 2).number, 3.14);
+            QVERIFY(!cell(2, 2).formula);
+            QCOMPARE(cells.rows, 4);
+            QCOMPARE(cells.columns, 6);
+            // the same serial, shown by each system
+            QCOMPARE(SheetReader::dateText(73110, SheetReader::DateKind::Date, book.date1904),
+                     date1904 ? QStringLiteral("2104-03-02") : QStringLiteral("2100-03-01"));
+        }
+        // what is not a BIFF8 stream is left to freexl
+        BiffCells::Book none;
+        QVERIFY(!BiffCells::read(QByteArray("not a workbook"), &none));
     }
 
     // The compatible mode refuses what is no workbook as the fast mode does, before LibreOffice

@@ -1,6 +1,7 @@
 #include "support/modalscript.h"
 #include "support/programfolder.h"
 #include "support/testsupport.h"
+#include "server/folderservice.h"
 
 #include "session/globals.h"
 #include "settings/inifile.h"
@@ -223,8 +224,17 @@ private slots:
         server.passwordBox()->clear();
         QVERIFY(!server.folderKeyBox()->isVisible() || !server.isVisible());
         server.toggleMore();
-        server.folderKeyBox()->setText(" 店里的钥匙 ");
         QString seen;
+        // a key is the server's whole key or nothing
+        server.folderKeyBox()->setText(" 店里的钥匙 ");
+        {
+            ModalScript script({ModalScript::answerBox(&seen)});
+            QVERIFY(!server.save());
+            QVERIFY(script.finished());
+        }
+        QVERIFY2(seen.startsWith(QStringLiteral("备份密钥不正确")), qPrintable(seen));
+        const QString key = FolderAuth::newKey();
+        server.folderKeyBox()->setText(QLatin1Char(' ') + key + QLatin1Char(' '));
         {
             ModalScript script({ModalScript::answerBox(&seen)});
             QVERIFY(server.save());
@@ -237,10 +247,10 @@ private slots:
         QCOMPARE(IniRead(ini, "Servercfg", "LoginNetName"), QString("SYSDBA"));
         QCOMPARE(IniRead(ini, "Servercfg", "LoginName"), QString("SYSDBA"));   // the name shown is the name used
         QCOMPARE(IniRead(ini, "Servercfg", "PWD", "unset"), QString());         // Base64 of the empty text
-        // the folder service's key: its own where set, else the database password
-        QCOMPARE(Settings::folderKey(ini, "sa-password"), QStringLiteral("店里的钥匙"));
+        // the folder service's key, and no password in its place
+        QCOMPARE(Settings::folderKey(ini), key);
         IniWrite(ini, "Servercfg", "FolderKey", QString());
-        QCOMPARE(Settings::folderKey(ini, "sa-password"), QStringLiteral("sa-password"));
+        QCOMPARE(Settings::folderKey(ini), QString());
 
         server.hostBox()->clear();
         {
@@ -349,7 +359,10 @@ private slots:
     {
         QS_REQUIRE_TEST_SERVER(server);
         // the server's catalogue lists one account set
-        QFile::remove(QDir(server.dataDir).filePath("Mutildb.FDB"));
+        // whatever catalogue another test left, in any spelling
+        for (const QString &f : QDir(server.dataDir).entryList(QDir::Files))
+            if (f.compare(QLatin1String("Mutildb.FDB"), Qt::CaseInsensitive) == 0)
+                QFile::remove(QDir(server.dataDir).filePath(f));
         QFile::remove(QDir(server.dataDir).filePath(QStringLiteral("总店.FDB")));
         SchemaBuilder::createCatalogue(m_dir.filePath("Mutildb.FDB"));
         QVERIFY(QFile::copy(m_dir.filePath("Mutildb.FDB"), QDir(server.dataDir).filePath("Mutildb.FDB")));
@@ -453,7 +466,10 @@ private slots:
 
         daemon.terminate();
         daemon.waitForFinished();
-        QFile::remove(QDir(server.dataDir).filePath("Mutildb.FDB"));
+        // whatever catalogue another test left, in any spelling
+        for (const QString &f : QDir(server.dataDir).entryList(QDir::Files))
+            if (f.compare(QLatin1String("Mutildb.FDB"), Qt::CaseInsensitive) == 0)
+                QFile::remove(QDir(server.dataDir).filePath(f));
         QFile::remove(QDir(server.dataDir).filePath(QStringLiteral("总店.FDB")));
     }
 };

@@ -119,8 +119,13 @@ class TestWorkgroup : public QObject
             return QStringLiteral("新密码-2\n新密码-2\n").toUtf8();
         if (command.contains(QStringLiteral(" delete ")) || command.contains(QStringLiteral(" restore ")))
             return "yes\n";
-        if (command.contains(QStringLiteral("--use-server")))
-            return (m_password + u'\n').toUtf8();
+        if (command.contains(QStringLiteral("--use-server"))) {
+            // and the backup key, as the server's init showed it
+            QString why;
+            ServerFolder folder;
+            const QString key = ServerFolder::load(m_root, &folder, &why) ? folder.backupKey : QString();
+            return (m_password + u'\n' + key + u'\n').toUtf8();
+        }
         return (m_password + u'\n' + m_password + u'\n').toUtf8();
     }
 

@@ -11,6 +11,32 @@
 
 namespace TestSupport {
 
+QString validationErrors(const ConnectionParams &params)
+{
+    QProcess gfix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), params.user);
+    env.insert(QStringLiteral("ISC_PASSWORD"), params.password);
+    gfix.setProcessEnvironment(env);
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"), params.attachString()});
+    if (!gfix.waitForFinished(300000))
+        return QStringLiteral("gfix did not finish: ") + gfix.errorString();
+    const QString said = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    // warnings (orphan pages: allocated by work in flight when a copy was taken, freed by
+    // the next sweep or gfix -mend) are no damage; any error count is
+    QStringList errors;
+    for (const QString &line : said.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString l = line.trimmed();
+        if (l.isEmpty() || l == QLatin1String("Summary of validation errors") || l.contains(QLatin1String("warnings")))
+            continue;
+        errors << l;
+    }
+    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0 || !errors.isEmpty())
+        return QStringLiteral("gfix (exit %1): %2").arg(gfix.exitCode()).arg(said);
+    return QString();
+}
+
 void initEnvironment()
 {
     if (!FirebirdEnv::setUp(AppInfo::programDir()))
@@ -29,6 +55,14 @@ QString copyTemplate(const QTemporaryDir &dir, const QString &name)
         qFatal("cannot copy the template account set to %s", qPrintable(path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     return path;
+}
+
+QString OpenAccountSet::closeAndValidate()
+{
+    if (!dm)
+        return QString();
+    dm.reset();
+    return validationErrors(ConnectionParams::local(dir.filePath(QStringLiteral("data/a.FDB"))));
 }
 
 bool OpenAccountSet::open()

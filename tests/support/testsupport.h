@@ -36,6 +36,8 @@ struct OpenAccountSet
     // (Re)creates the folder and opens a fresh copy of the template; false on failure.
     bool open();
     Connection &db() { return dm->connection(); }
+    // Closes the account set and runs Firebird's validation on it: empty when it finds no error.
+    QString closeAndValidate();
 };
 
 // The test server, when ./test started one (QS_TEST_FB_* in the environment).
@@ -56,6 +58,11 @@ Server server();
 
 // A loopback port that nothing listens on at the moment.
 quint16 freePort();
+
+// Firebird's full validation of a database (gfix -v -full, reading only): empty when it finds
+// no error, else what gfix said (page warnings, such as orphan pages left by work in flight when
+// a copy was taken, are not errors). The database must not be in use by this process.
+QString validationErrors(const ConnectionParams &params);
 
 // The first sheet of an opened workbook (empty, with a warning, when there is none).
 SheetData firstSheet(std::unique_ptr<WorkbookReader> book, const QString &error);

@@ -154,7 +154,7 @@ Outcome BackupService::serverBackup()
                                                 FolderClient::DefaultPort));
     try {
         const QString reply = FolderClient::request(access.host, QStringLiteral("bak") + s.sDBName, port, 30 * 60 * 1000,
-                                                    Settings::folderKey(s.settingsPath(), access.password));
+                                                    Settings::folderKey(s.settingsPath()));
         if (reply.startsWith(QLatin1String("ERR")))
             return warning(reply.mid(3).trimmed());
         return info(reply);
@@ -179,7 +179,7 @@ Outcome BackupService::cloudDownload(const QDateTime &now, const BackupStream::P
     const QString target = QDir(folder).filePath(QStringLiteral("DBK_") + s.sDBName + QStringLiteral("_Dbak")
                                                  + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".fbz"));
     try {
-        DownloadBackup(access->host, port, s.sDBName, Settings::folderKey(s.settingsPath(), access->password), target, progress);
+        DownloadBackup(access->host, port, s.sDBName, Settings::folderKey(s.settingsPath()), target, progress);
     } catch (const DbError &e) {
         return error(e.message());
     }

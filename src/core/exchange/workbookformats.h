@@ -13,4 +13,11 @@ std::unique_ptr<WorkbookReader> openXls(const QString &path, QString *error);
 // or damaged file cannot).
 bool readableOle2Workbook(const QString &path);
 
+// How a number format shows a cell's number, by its id and (for ids from 164) its code.
+enum class DateKind { None, Date, Time, DateTime };
+DateKind kindOfFormat(int id, const QString &code);
+// A date serial of the workbook (the 1900 or the 1904 system) as "yyyy-MM-dd", "HH:mm:ss" or
+// both; a number outside the dates Excel shows as a number.
+QString dateText(double serial, DateKind kind, bool date1904);
+
 } // namespace SheetReader

@@ -1,5 +1,6 @@
 #include "exchange/workbookformats.h"
 
+#include "exchange/biffcells.h"
 #include "exchange/zipreader.h"
 
 #include <QDate>
@@ -66,9 +67,8 @@ std::optional<QByteArray> workbookStream(const QString &path)
 // freexl reads a shared string that continues over one record boundary, not over more: the
 // rest of a longer text would be read past its record. Such a workbook (a text of more than
 // about 4,000 Chinese characters) is refused before freexl sees it.
-QString textsTooLongForFreexl(const QString &path)
+QString textsTooLongForFreexl(const std::optional<QByteArray> &stream)
 {
-    const std::optional<QByteArray> stream = workbookStream(path);
     if (!stream)
         return QString();   // not BIFF8 or unreadable here: freexl gives its own answer
     const QByteArray &w = *stream;
@@ -154,7 +154,8 @@ public:
 
     bool open(const QString &path, QString *error)
     {
-        const QString refused = textsTooLongForFreexl(path);
+        const std::optional<QByteArray> stream = workbookStream(path);
+        const QString refused = textsTooLongForFreexl(stream);
         if (!refused.isEmpty()) {
             *error = refused;
             return false;
@@ -183,6 +184,8 @@ public:
             }
             m_names.append(QString::fromUtf8(name));
         }
+        // formula results and date serials, which freexl does not give
+        m_cellsRead = stream && BiffCells::read(*stream, &m_cells) && m_cells.sheets.size() == m_names.size();
         return true;
     }
 
@@ -203,17 +206,28 @@ public:
             *error = freexlError(status);
             return false;
         }
+        const BiffCells::Sheet *read = m_cellsRead ? &m_cells.sheets.at(index) : nullptr;
+        const unsigned int allRows = read ? std::max(rowCount, unsigned(read->rows)) : rowCount;
+        const int allColumns = read ? std::max(int(columnCount), read->columns) : int(columnCount);
         QList<QStringList> rows;
-        rows.reserve(qsizetype(rowCount));
-        for (unsigned int r = 0; r < rowCount; ++r) {
+        rows.reserve(qsizetype(allRows));
+        for (unsigned int r = 0; r < allRows; ++r) {
             QStringList cells;
-            cells.reserve(columnCount);
-            for (unsigned short c = 0; c < columnCount; ++c) {
+            cells.reserve(allColumns);
+            for (int c = 0; c < allColumns; ++c) {
                 FreeXL_CellValue v;
-                status = freexl_get_cell_value(m_handle, r, c, &v);
-                if (status != FREEXL_OK) {
-                    *error = freexlError(status);
-                    return false;
+                v.type = FREEXL_CELL_NULL;
+                if (r < rowCount && c < columnCount) {
+                    status = freexl_get_cell_value(m_handle, r, (unsigned short)c, &v);
+                    if (status != FREEXL_OK) {
+                        *error = freexlError(status);
+                        return false;
+                    }
+                }
+                const BiffCells::Cell *own = nullptr;
+                if (read) {
+                    const auto it = read->cells.constFind(BiffCells::key(r, quint32(c)));
+                    own = it == read->cells.constEnd() ? nullptr : &*it;
                 }
                 switch (v.type) {
                 case FREEXL_CELL_INT:
@@ -222,17 +236,25 @@ public:
                 case FREEXL_CELL_DOUBLE:
                     cells.append(numberText(v.value.double_value));
                     break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME: {
+                case FREEXL_CELL_TIME:
+                    // from the serial: freexl's own dates go wrong from March 2100 on
+                    if (own && own->kind == BiffCells::Cell::Kind::Number) {
+                        const DateKind kind = v.type == FREEXL_CELL_DATE ? DateKind::Date
+                                              : v.type == FREEXL_CELL_TIME ? DateKind::Time : DateKind::DateTime;
+                        cells.append(dateText(own->number, kind, m_cells.date1904));
+                        break;
+                    }
+                    Q_FALLTHROUGH();
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT: {
                     QString text = QString::fromUtf8(v.value.text_value);
                     cells.append(text.isNull() ? QLatin1String("") : text);
                     break;
                 }
                 default:
-                    cells.append(QString());
+                    cells.append(own && own->formula ? formulaText(*own) : QString());
                     break;
                 }
             }
@@ -243,8 +265,29 @@ public:
     }
 
 private:
+    // The cached result of a formula cell, as the cell shows it.
+    QString formulaText(const BiffCells::Cell &cell) const
+    {
+        switch (cell.kind) {
+        case BiffCells::Cell::Kind::Text:
+        case BiffCells::Cell::Kind::Error:
+            return cell.text.isNull() ? QLatin1String("") : cell.text;
+        case BiffCells::Cell::Kind::Boolean:
+            // as freexl gives a flag typed into a cell, and LibreOffice a flag a formula gives
+            return cell.number != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        case BiffCells::Cell::Kind::Number: {
+            const int id = cell.xf >= 0 && cell.xf < m_cells.xfFormats.size() ? m_cells.xfFormats.at(cell.xf) : 0;
+            const DateKind kind = kindOfFormat(id, m_cells.formats.value(id));
+            return kind == DateKind::None ? numberText(cell.number) : dateText(cell.number, kind, m_cells.date1904);
+        }
+        }
+        return QString();
+    }
+
     const void *m_handle = nullptr;
     QStringList m_names;
+    BiffCells::Book m_cells;
+    bool m_cellsRead = false;
 };
 
 } // namespace

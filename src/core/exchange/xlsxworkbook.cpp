@@ -12,12 +12,6 @@
 
 namespace SheetReader {
 
-namespace {
-
-// ----- Office Open XML -----
-
-enum class DateKind { None, Date, Time, DateTime };
-
 DateKind kindOfFormat(int id, const QString &code)
 {
     if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
@@ -91,6 +85,10 @@ QString dateText(double serial, DateKind kind, bool date1904)
         return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time;
     }
 }
+
+namespace {
+
+// ----- Office Open XML -----
 
 // "AB12" → column 27 (0-based), or -1
 int columnOf(QStringView ref)

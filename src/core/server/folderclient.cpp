@@ -34,9 +34,20 @@ QString ask(QTcpSocket &socket, const QString &line, const QString &key, int tim
     const QString reply = readLine(socket, timeoutMs);
     if (!reply.startsWith(QLatin1String("NONCE ")))
         return reply;
-    if (key.isEmpty())
-        throw DbError(QStringLiteral("服务器要求备份密钥：请在服务器配置中填写数据库密码或备份密钥"));
-    writeLine(socket, "AUTH " + FolderAuth::answer(key, reply.mid(6).trimmed().toLatin1(), line), timeoutMs);
+    if (key.trimmed().isEmpty())
+        throw DbError(QStringLiteral("服务器要求备份密钥：请在“服务器配置 → 更多 → 备份密钥”中填写服务器的备份密钥"));
+    if (!FolderAuth::validKey(key))
+        throw DbError(QStringLiteral("备份密钥不正确：请填写服务器上 qsserveradmin init 或 newkey 给出的密钥"));
+    const QByteArray challenge = reply.mid(6).trimmed().toLatin1();
+    const QByteArray own = FolderAuth::newChallenge();
+    writeLine(socket, "AUTH " + FolderAuth::answer(key, challenge, line) + ' ' + own, timeoutMs);
+    const QString proof = readLine(socket, timeoutMs);
+    if (proof.startsWith(QLatin1String("ERR")))
+        return proof;
+    // whatever answers here must know the key too, or nothing it sends is taken
+    if (!proof.startsWith(QLatin1String("PROOF "))
+        || !FolderAuth::matches(FolderAuth::proof(key, own, challenge, line), proof.mid(6).trimmed().toLatin1()))
+        throw DbError(QStringLiteral("对方不能证明它持有这个备份密钥：它可能不是您的服务器，已停止"));
     return readLine(socket, timeoutMs);
 }
 

@@ -10,9 +10,10 @@ namespace FolderClient {
 inline constexpr quint16 DefaultPort = 9290;
 
 // Sends the request and returns the reply line (without CR LF). When the service challenges
-// the request ("bak" and "DBK" do), the challenge is answered with `key`: the service's backup
-// key, which is the server's database password unless the host set another. Throws DbError
-// with a message for the user when the service cannot be reached or does not answer in time.
+// the request ("bak" and "DBK" do), the challenge is answered with `key` (the service's backup
+// key), and the reply is read only after the service has proved the key in turn. Throws DbError
+// with a message for the user when the service cannot be reached, does not answer in time, or
+// does not prove the key.
 QString request(const QString &host, const QString &line, quint16 port = DefaultPort, int timeoutMs = 10000,
                 const QString &key = QString());
 

@@ -14,9 +14,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 constexpr qint64 MaxRequestLength = 1024;
 constexpr qint64 BlockSize = 32768;
+// A download's bytes waiting for a client that does not read: beyond this no further count
+// line is taken from it (and no more is read from it) until they drain.
+constexpr qint64 MaxQueuedBytes = 4 * BlockSize;
 constexpr int ResumeAcceptingMs = 500;
 
 QString addressText(QHostAddress address)
@@ -37,9 +42,14 @@ public:
         : QObject(&service), m_service(service), m_socket(socket), m_address(addressText(socket->peerAddress()))
     {
         socket->setParent(this);
+        socket->setReadBufferSize(MaxRequestLength * 4);
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] { end(); });
         connect(socket, &QTcpSocket::readyRead, this, [this] { readLines(); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+            if (m_state == State::Sending && m_socket->bytesToWrite() < MaxQueuedBytes)
+                readLines();   // the client reads again: go on with what it asked for
+        });
         connect(socket, &QTcpSocket::disconnected, this, [this] { finish(); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this] {
             if (m_socket->state() == QAbstractSocket::UnconnectedState)
@@ -91,6 +101,8 @@ private:
     void readLines()
     {
         while (m_state != State::Closing && m_state != State::Working && m_socket->canReadLine()) {
+            if (m_state == State::Sending && m_socket->bytesToWrite() >= MaxQueuedBytes)
+                return;   // the download timer ends a client that never reads again
             const QString line = QString::fromUtf8(m_socket->readLine(MaxRequestLength)).trimmed();
             switch (m_state) {
             case State::Request: request(line); break;
@@ -127,7 +139,7 @@ private:
         const QString path = m_service.accountSetPath(line.mid(3));
         if (path.isEmpty())
             return reply(QStringLiteral("ERR 备份失败：账套名称不正确"));
-        if (access.key.isEmpty())
+        if (!FolderAuth::validKey(access.key))
             return reply(QStringLiteral("ERR 服务器没有设置备份密钥"));
         m_request = line;
         m_download = QString();
@@ -140,26 +152,34 @@ private:
 
     void answered(const QString &line)
     {
-        const QByteArray expected = FolderAuth::answer(m_service.m_access.key, m_challenge, m_request);
+        const QString &key = m_service.m_access.key;
+        const QByteArray expected = FolderAuth::answer(key, m_challenge, m_request);
+        const QByteArray challenge = m_challenge;
         m_challenge.clear();   // one answer per challenge, right or wrong
-        if (!line.startsWith(QLatin1String("AUTH ")) || !FolderAuth::matches(expected, line.mid(5).trimmed().toLatin1())) {
+        // "AUTH " + the answer + " " + the client's own challenge
+        const QList<QByteArray> parts = line.toLatin1().split(' ');
+        if (parts.size() != 3 || parts[0] != "AUTH" || !FolderAuth::matches(expected, parts[1]) || !FolderAuth::isChallenge(parts[2])) {
             m_state = State::Closing;
             m_timer.stop();
             // a guesser gets one try per connection and per delay
             QTimer::singleShot(m_service.m_limits.refusalDelayMs, this, [this] { reply(QStringLiteral("ERR 认证失败")); });
             return;
         }
+        // the client goes on only when the service proves the key in turn
+        m_socket->write("PROOF " + FolderAuth::proof(key, parts[2], challenge, m_request) + "\r\n");
         m_state = State::Working;
         m_timer.stop();
         QPointer<FolderConnection> self(this);
         const bool wantsFile = m_wantsFile;
         const QString name = m_request.mid(3).trimmed();
-        const bool queued = m_service.queueBackup(name, [self, wantsFile, name](const QString &path, const QString &error) {
+        const bool queued = m_service.queueBackup(name, wantsFile, [self, wantsFile, name](const QString &path, const QString &error, bool busy) {
             if (!self) {
                 if (wantsFile && !path.isEmpty())
                     QFile::remove(path);   // nobody is waiting for it any more
                 return;
             }
+            if (busy)
+                return self->reply(QStringLiteral("ERR ") + error);
             if (!error.isEmpty())
                 return self->reply(QStringLiteral("ERR 备份失败：") + error);
             if (!wantsFile)
@@ -315,13 +335,13 @@ void FolderService::resumeAfterAcceptError(QAbstractSocket::SocketError)
     });
 }
 
-bool FolderService::queueBackup(const QString &name, BackupDone done)
+bool FolderService::queueBackup(const QString &name, bool download, BackupDone done)
 {
     const QString key = accountSetPath(name);
     std::deque<BackupJob> &queue = m_queued[key];
     if (m_running.contains(key) && int(queue.size()) >= m_limits.queuedBackups)
         return false;
-    queue.push_back({name, std::move(done)});
+    queue.push_back({name, download, std::move(done)});
     if (!m_running.contains(key))
         startNextBackup(key);
     return true;
@@ -339,20 +359,24 @@ void FolderService::startNextBackup(const QString &key)
     m_running.insert(key);
     m_pool.start([this, key, job] {
         QString path, error;
+        bool busy = false;
         try {
-            path = makeBackup(job.name);
+            path = makeBackup(job.name, job.download);
+        } catch (const BackupBusy &e) {
+            error = e.message();
+            busy = true;
         } catch (const DbError &e) {
             error = e.message();
         }
-        QMetaObject::invokeMethod(this, [this, key, job, path, error] {
+        QMetaObject::invokeMethod(this, [this, key, job, path, error, busy] {
             m_running.remove(key);
-            job.done(path, error);
+            job.done(path, error, busy);
             startNextBackup(key);
         }, Qt::QueuedConnection);
     });
 }
 
-QString FolderService::makeBackup(const QString &name) const
+QString FolderService::makeBackup(const QString &name, bool download) const
 {
     const QString path = accountSetPath(name);
     if (path.isEmpty() || !QFile::exists(path))
@@ -360,8 +384,12 @@ QString FolderService::makeBackup(const QString &name) const
     if (!m_backup || !m_backup->configured())
         throw DbError(QStringLiteral("服务器暂不提供备份"));
     m_backup->checkCatalogue(name);
-    const QString target = m_backup->backupPath(name);
+    QString target = m_backup->backupPath(name);
+    if (download)
+        target.replace(target.size() - 4, 4, QStringLiteral(".download.fbz"));   // sent, then removed; never pruned
     m_backup->makeBackup(path, target);
+    if (!download)
+        m_backup->pruneBackups(name);
     return target;
 }
 
@@ -391,13 +419,59 @@ QByteArray newChallenge()
     return bytes.toHex();
 }
 
+namespace {
+std::optional<QByteArray> keyBytes(const QString &key)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(key.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() < KeyBytes)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+QByteArray mac(const QString &key, std::initializer_list<QByteArray> parts)
+{
+    const std::optional<QByteArray> bytes = keyBytes(key);
+    if (!bytes)
+        return {};
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, *bytes);
+    for (const QByteArray &part : parts) {
+        code.addData(part);
+        code.addData("\n");
+    }
+    return code.result().toHex();
+}
+} // namespace
+
+QString newKey()
+{
+    QByteArray bytes(KeyBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+bool validKey(const QString &key)
+{
+    return keyBytes(key).has_value();
+}
+
+bool isChallenge(const QByteArray &text)
+{
+    if (text.size() != 64)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
 QByteArray answer(const QString &key, const QByteArray &challenge, const QString &request)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key.toUtf8());
-    mac.addData(challenge);
-    mac.addData("\n");
-    mac.addData(request.trimmed().toUtf8());
-    return mac.result().toHex();
+    return mac(key, {QByteArrayLiteral("client"), challenge, request.trimmed().toUtf8()});
+}
+
+QByteArray proof(const QString &key, const QByteArray &clientChallenge, const QByteArray &challenge, const QString &request)
+{
+    return mac(key, {QByteArrayLiteral("service"), clientChallenge, challenge, request.trimmed().toUtf8()});
 }
 
 bool matches(const QByteArray &expected, const QByteArray &given)

@@ -26,10 +26,12 @@
 //   "DBK" + name   -> makes a backup and sends it: the size in bytes as a line, then for each
 //                     line the client sends (the count it has received) the next block of at
 //                     most 32,768 bytes, until the client sends "END"
-// "bak" and "DBK" are refused unless the host enables them (Access), and then the client must
-// show that it knows the service's key without sending it: the service answers the request
-// with "NONCE " + a fresh random challenge, the client sends "AUTH " + FolderAuth::answer(),
-// and only then is the request carried out. A challenge serves one answer on one connection.
+// "bak" and "DBK" are refused unless the host enables them (Access) and has a backup key, and
+// then each side shows the other that it knows the key without sending it: the service answers
+// the request with "NONCE " + a fresh random challenge; the client sends "AUTH " +
+// FolderAuth::answer() + " " + a challenge of its own; the service answers that with "PROOF " +
+// FolderAuth::proof() and only then carries the request out. A challenge serves one answer on
+// one connection, and a client that gets no right proof goes no further.
 // Backup names must be account sets of the catalogue in the data folder; a request never
 // reaches a file outside the data folder. Anything else gets one line starting with "ERR".
 //
@@ -49,7 +51,8 @@ public:
     {
         bool backups = false;     // "bak"
         bool downloads = false;   // "DBK"
-        QString key;              // the secret clients prove; without one neither is served
+        QString key;              // the backup key clients prove (FolderAuth::validKey); without
+                                  // one neither is served
         QList<Subnet> allowFrom;  // the addresses served at all; empty: every address
     };
 
@@ -85,10 +88,12 @@ public:
 
 private:
     friend class FolderConnection;
-    using BackupDone = std::function<void(const QString &path, const QString &error)>;
+    // `busy`: another process was backing the account set up (the error says so).
+    using BackupDone = std::function<void(const QString &path, const QString &error, bool busy)>;
     struct BackupJob
     {
         QString name;
+        bool download = false;   // "DBK": made to be sent, not kept
         BackupDone done;
     };
 
@@ -98,10 +103,12 @@ private:
     void connectionEnded(const QString &address);
     // Queues a backup of the account set; `done` runs on the service's thread. False when the
     // queue of that account set is full.
-    bool queueBackup(const QString &name, BackupDone done);
+    bool queueBackup(const QString &name, bool download, BackupDone done);
     void startNextBackup(const QString &key);
-    // Makes the backup of an account set for "bak" and "DBK"; returns its path or throws DbError.
-    QString makeBackup(const QString &name) const;
+    // Makes the backup of an account set for "bak" (kept, the oldest beyond KeepBackups
+    // removed) or "DBK" (`download`: a file of its own, removed once sent); returns its path or
+    // throws DbError.
+    QString makeBackup(const QString &name, bool download) const;
 
     QString m_dataDir;   // absolute, ending with "/"
     std::unique_ptr<ServerBackup> m_backup;
@@ -115,12 +122,25 @@ private:
     QThreadPool m_pool;
 };
 
-// The challenge of the folder service and its answer.
+// The backup key of the folder service, its challenges and the answers of both sides. The key
+// is a random secret of its own (never a password): 32 bytes written as Base64 text, made by
+// `qsserveradmin init` and typed on the workstations as "备份密钥".
 namespace FolderAuth {
+inline constexpr int KeyBytes = 32;
+// A new random key, as Base64 text.
+QString newKey();
+// Whether a text is a backup key: Base64 of at least KeyBytes bytes.
+bool validKey(const QString &key);
 // 32 random bytes as hexadecimal text.
 QByteArray newChallenge();
-// HMAC-SHA256, keyed by the key, of the challenge and the request line, as hexadecimal text.
+// Whether a text is a challenge as newChallenge() makes them.
+bool isChallenge(const QByteArray &text);
+// The client's answer: HMAC-SHA256, keyed by the key's bytes, of the service's challenge and
+// the request line, as hexadecimal text. Empty when the key is not valid.
 QByteArray answer(const QString &key, const QByteArray &challenge, const QString &request);
+// The service's proof: the same over the client's challenge, the service's and the request,
+// marked so that neither side's answer can stand for the other's.
+QByteArray proof(const QString &key, const QByteArray &clientChallenge, const QByteArray &challenge, const QString &request);
 // Compares in a time that does not depend on where the texts differ.
 bool matches(const QByteArray &expected, const QByteArray &given);
 } // namespace FolderAuth

@@ -3,6 +3,7 @@
 #include "server/servicestate.h"
 
 #include "server/serverbackup.h"
+#include "server/folderservice.h"
 
 #include "admin/passwordhash.h"
 #include "backup/backupservice.h"
@@ -11,6 +12,7 @@
 #include "database/transaction.h"
 #include "schema/schemabuilder.h"
 #include "session/accountsetcatalogue.h"
+#include "settings/inifile.h"
 #include "settings/settings.h"
 #include "text/texthelpers.h"
 
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr long ShutdownError = 335544528L;   // isc_shutdown: "database ... shutdown"
+constexpr int AdminBackupWaitMs = 10 * 60 * 1000;   // for another backup of the same file to end
 
 // A refusal: what went wrong, and that nothing was changed.
 Outcome refusedUnchanged(QString reason)
@@ -116,7 +119,8 @@ Outcome ServerAdmin::init(const InitOptions &o)
     QDir().mkpath(backup);
 
     // the folder service's configuration: written readable by its owner only, before the
-    // password goes in
+    // password and the backup key go in
+    const QString key = FolderAuth::newKey();
     QFile config(ServerFolder::configPath(root));
     if (!config.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))   // made 0600
         return Outcome::failed(QStringLiteral("不能写入 %1").arg(config.fileName()));
@@ -134,18 +138,44 @@ Outcome ServerAdmin::init(const InitOptions &o)
         "FbUser=SYSDBA\n"
         "FbPassword=%7\n"
         "AllowBackup=1\n"
-        "AllowDownload=0\n")
+        "AllowDownload=0\n"
+        "BackupKey=%8\n")
         .arg(data, backup, folderHost.toString(), QString::number(o.folderPort), fbHost, o.port.trimmed(),
-             Settings::encodePassword(o.password));
+             Settings::encodePassword(o.password), key);
     if (config.write(text.toUtf8()) < 0 || !config.flush()) {
         config.remove();
         return Outcome::failed(QStringLiteral("不能写入 %1").arg(config.fileName()));
     }
     config.close();
-    return Outcome::done(QStringLiteral("服务器目录已建立：%1\n  数据库服务器 %2:%3，文件夹服务 %4:%5\n  账套文件在 %6，备份在 %7")
+    return Outcome::done(QStringLiteral("服务器目录已建立：%1\n  数据库服务器 %2:%3，文件夹服务 %4:%5\n  账套文件在 %6，备份在 %7\n")
                              .arg(root, address.toString(), o.port.trimmed(), folderHost.toString())
                              .arg(o.folderPort)
-                             .arg(data, backup));
+                             .arg(data, backup)
+                         + keyText(key))
+        .withDetail(key);
+}
+
+QString ServerAdmin::keyText(const QString &key)
+{
+    return QStringLiteral("  备份密钥：%1\n"
+                          "  请在每台要备份或下载账套的工作站上，把它填入“服务器配置 → 更多 → 备份密钥”。\n"
+                          "  它只在这里显示；需要时用 qsserveradmin newkey 换一个新的。")
+        .arg(key);
+}
+
+Outcome ServerAdmin::newKey(const QString &root)
+{
+    const QString path = ServerFolder::configPath(QDir(root).absolutePath());
+    IniFile config(path);
+    if (!config.exists() || !config.load())
+        return Outcome::failed(QStringLiteral("不能读取 %1").arg(path));
+    const QString key = FolderAuth::newKey();
+    config.writeString(QStringLiteral("FolderService"), QStringLiteral("BackupKey"), key);
+    if (!config.save())
+        return Outcome::failed(QStringLiteral("不能写入 %1").arg(path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return Outcome::done(QStringLiteral("新的备份密钥已写入 %1（文件夹服务重新启动后生效）。\n").arg(path) + keyText(key))
+        .withDetail(key);
 }
 
 ServerAdmin::ServerAdmin(ServerFolder folder) : m_folder(std::move(folder))
@@ -341,11 +371,12 @@ Outcome ServerAdmin::shutDown(const QString &path, const QString &name) const
         if (!who.isEmpty())
             return inUse(who);
     } catch (const DbError &e) {
-        // left shut down (by a change that was cut off): no one can be attached, which is the
-        // state the change needs; it is brought online at its end
-        if (e.codes().contains(ShutdownError))
-            return Outcome::done();
-        return Outcome::failed(QStringLiteral("不能打开账套“%1”：%2%3").arg(name, e.message(), serverText()));
+        if (!e.codes().contains(ShutdownError))
+            return Outcome::failed(QStringLiteral("不能打开账套“%1”：%2%3").arg(name, e.message(), serverText()));
+        // left shut down: by a change of ours that was cut off (no one attached: the state the
+        // change needs, brought online at its end), or by someone who holds it (single-user
+        // shutdown), which the server's list of databases in use tells
+        return checkedShutDown(path, name);
     }
     // The check above tells who is attached; the shutdown itself is what keeps everyone out:
     // it is refused while any attachment remains, and afterwards no one can attach.
@@ -360,7 +391,52 @@ Outcome ServerAdmin::shutDown(const QString &path, const QString &name) const
             return inUse(who);
         return Outcome::failed(QStringLiteral("不能让账套“%1”暂停使用：%2").arg(name, output));
     }
-    return Outcome::done();
+    // a session that held the database in single-user shutdown outlives the shutdown that
+    // answers "done": the server is asked again
+    return checkedShutDown(path, name);
+}
+
+Outcome ServerAdmin::checkedShutDown(const QString &path, const QString &name) const
+{
+    QString error;
+    const std::optional<bool> used = inUse(path, &error);
+    if (used && !*used)
+        return Outcome::done();
+    QString online;
+    const bool broughtOnline = bringOnline(path, &online);
+    if (!used)
+        return Outcome::failed(QStringLiteral("不能确认账套“%1”没有别的连接：%2%3").arg(name, error, serverText()));
+    return refusedUnchanged(QStringLiteral("账套“%1”暂停使用时仍有别的连接（可能是另一个管理工具），请等它退出再试%2")
+                                .arg(name, broughtOnline ? QString() : QStringLiteral("（账套仍处于暂停使用状态：%1）").arg(online)));
+}
+
+std::optional<bool> ServerAdmin::inUse(const QString &path, QString *error) const
+{
+    QProcess svcmgr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), m_folder.fbUser);
+    env.insert(QStringLiteral("ISC_PASSWORD"), m_folder.fbPassword);
+    svcmgr.setProcessEnvironment(env);
+    svcmgr.setProcessChannelMode(QProcess::MergedChannels);
+    svcmgr.start(m_fbsvcmgr, {QStringLiteral("%1/%2:service_mgr").arg(m_folder.fbHost, m_folder.fbPort), QStringLiteral("info_svr_db_info")});
+    const bool finished = svcmgr.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(svcmgr.readAll());
+    if (!finished || svcmgr.exitStatus() != QProcess::NormalExit || svcmgr.exitCode() != 0) {
+        *error = output.trimmed().isEmpty() ? svcmgr.errorString() : output.trimmed();
+        return std::nullopt;
+    }
+    // "Database in use: /srv/qsck/data/门店.FDB", one line for each open database
+    const QString ours = QFileInfo(path).canonicalFilePath();
+    static const QString tag = QStringLiteral("Database in use:");
+    for (const QString &line : output.split(u'\n')) {
+        const qsizetype at = line.indexOf(tag);
+        if (at < 0)
+            continue;
+        const QString open = line.mid(at + tag.size()).trimmed();
+        if (open == path || (!ours.isEmpty() && QFileInfo(open).canonicalFilePath() == ours))
+            return true;
+    }
+    return false;
 }
 
 bool ServerAdmin::bringOnline(const QString &path, QString *error) const
@@ -477,7 +553,8 @@ Outcome ServerAdmin::backup(const QString &typed)
             return Outcome::failed(QStringLiteral("数据目录中没有账套“%1”的文件").arg(stored));
         const ServerBackup server(m_folder.dataDir, m_folder.backupSettings());
         const QString target = server.backupPath(stored);
-        server.makeBackup(live, target);
+        server.makeBackup(live, target, AdminBackupWaitMs);   // after the service's backup of it, if one runs
+        server.pruneBackups(stored);
         return Outcome::done(QStringLiteral("账套“%1”已备份到 %2").arg(stored, target));
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("备份失败：%1").arg(e.message()));

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class Connection;
 
 // The account sets of a database server, managed on the server's host: what the workstation
@@ -33,7 +35,11 @@ public:
     // the catalogue in data/, backup/, and folderd.ini (readable by its owner only) with the
     // ports and the password as the folder service reads them. Refuses a folder made before.
     // The embedded engine must be set up (the data files are built with it).
+    // The outcome's detail is the new backup key, which its message shows with how to enter it.
     static Outcome init(const InitOptions &options);
+    // Writes a new random backup key into the folder's folderd.ini; the outcome's detail is the
+    // key. The folder service reads it when it starts.
+    static Outcome newKey(const QString &root);
 
     struct Entry
     {
@@ -73,6 +79,7 @@ public:
     static QString checkedName(const QString &typed, QString *why);
 
 private:
+    static QString keyText(const QString &key);
     void openCatalogue(Connection &db) const;
     // The catalogue's own spelling of the name; empty when it is not listed.
     QString storedName(Connection &catalogue, const QString &name) const;
@@ -86,6 +93,12 @@ private:
     QStringList attachedFrom(const QString &path) const;
     // Shuts the database down for this tool alone; refused while anything is attached.
     Outcome shutDown(const QString &path, const QString &name) const;
+    // With the database shut down: done when the server has it open for no one, else refused
+    // (and brought online again).
+    Outcome checkedShutDown(const QString &path, const QString &name) const;
+    // Whether the server has the database open (any attachment, any shutdown state); nothing,
+    // and why, when the server cannot tell.
+    std::optional<bool> inUse(const QString &path, QString *error) const;
     bool bringOnline(const QString &path, QString *error = nullptr) const;
     bool runGfix(const QStringList &arguments, const QString &path, QString *output) const;
     QString lastBackup(const QString &name, QDateTime *when) const;
@@ -93,4 +106,5 @@ private:
 
     ServerFolder m_folder;
     QString m_gfix = QStringLiteral("gfix");
+    QString m_fbsvcmgr = QStringLiteral("fbsvcmgr");
 };

@@ -38,9 +38,11 @@ ServerFolder ServerFolder::fromConfig(const IniFile &config)
     f.fbPort = config.readString(section, QStringLiteral("FbPort"), configuredFirebirdPort(f.root));
     f.fbUser = config.readString(section, QStringLiteral("FbUser"), f.fbUser);
     f.fbPassword = Settings::decodePassword(config.readString(section, QStringLiteral("FbPassword")));
+    f.backupKey = config.readString(section, QStringLiteral("BackupKey")).trimmed();
     f.nbackup = config.readString(section, QStringLiteral("Nbackup"), f.nbackup);
     f.folderListen = config.readString(section, QStringLiteral("Listen"), f.folderListen).trimmed();
     f.folderPort = config.readInteger(section, QStringLiteral("Port"), f.folderPort);
+    f.keepBackups = std::max(1, config.readInteger(section, QStringLiteral("KeepBackups"), f.keepBackups));
     return f;
 }
 
@@ -74,6 +76,7 @@ ServerBackup::Settings ServerFolder::backupSettings() const
     settings.password = fbPassword;
     settings.backupDir = backupDir;
     settings.nbackup = nbackup;
+    settings.keepBackups = keepBackups;
     return settings;
 }
 

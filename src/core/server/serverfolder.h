@@ -26,9 +26,11 @@ struct ServerFolder
     QString fbPort = QStringLiteral("9291");
     QString fbUser = QStringLiteral("SYSDBA");
     QString fbPassword;
+    QString backupKey;       // the folder service's, as written (Base64)
     QString nbackup = QStringLiteral("nbackup");
     QString folderListen = QStringLiteral("127.0.0.1");
     int folderPort = 9290;
+    int keepBackups = 30;    // per account set
 
     static QString configPath(const QString &root);
     // The port the Firebird server of a folder was configured with (DIR/listen), or 9291.

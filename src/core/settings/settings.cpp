@@ -78,12 +78,11 @@ QString decodePassword(const QString &stored)
     return QString::fromUtf8(QByteArray::fromBase64(stored.trimmed().toLatin1())).trimmed();
 }
 
-QString folderKey(const QString &settingsPath, const QString &databasePassword)
+QString folderKey(const QString &settingsPath)
 {
     IniFile f(settingsPath);
     f.load();
-    const QString own = decodePassword(f.readString(Servercfg, QStringLiteral("FolderKey")));
-    return own.isEmpty() ? databasePassword : own;
+    return decodePassword(f.readString(Servercfg, QStringLiteral("FolderKey")));
 }
 
 ServerAccess serverAccess(const QString &settingsPath, const QString &appPath)

@@ -38,9 +38,10 @@ ServerAccess serverAccess(const QString &settingsPath, const QString &appPath);
 // password, port 9291, user SYSDBA; nothing when the key has fewer than five fields.
 std::optional<ServerAccess> cloudAccess(const QString &cloudKey);
 
-// The key that answers the folder service's challenge: [Servercfg] FolderKey (Base64) when the
-// server's host set a key of its own, else the database password the workstation holds.
-QString folderKey(const QString &settingsPath, const QString &databasePassword);
+// The backup key that answers the folder service's challenge: [Servercfg] FolderKey (stored in
+// Base64), as the server's `qsserveradmin init` gave it; empty when none is set. No password
+// stands in for it.
+QString folderKey(const QString &settingsPath);
 
 // Points the workstation at a database server before its first start: DBType 929 and
 // [Servercfg] ServerIP, ServerPort, LoginName (and LoginNetName), PWD, FolderPort. A missing

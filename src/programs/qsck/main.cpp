@@ -5,6 +5,8 @@
 #include "app/terminalprompt.h"
 #include "database/firebirdenv.h"
 #include "server/folderclient.h"
+#include "server/folderservice.h"
+#include "settings/inifile.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -47,11 +49,21 @@ int useServer(int argc, char **argv)
     }
     access.user = parser.value(user).trimmed();
     access.password = TerminalPrompt::ask(QStringLiteral("服务器数据库密码："), true);
+    const QString key =
+        TerminalPrompt::ask(QStringLiteral("服务器的备份密钥（服务器上 qsserveradmin init 时显示；不在这台电脑备份可直接回车）："), true).trimmed();
+    if (!key.isEmpty() && !FolderAuth::validKey(key)) {
+        err << "备份密钥不正确：请照服务器上显示的密钥完整填写（44个字符）。\n";
+        return 2;
+    }
     const QString path = parser.isSet(settings) ? QFileInfo(parser.value(settings)).absoluteFilePath()
                                                 : QDir(AppInfo::programDir()).filePath(QStringLiteral("SysSet.ini"));
     QString error;
     if (!Settings::useServer(path, AppInfo::programDir() + u'/', access, folder, &error)) {
         err << error << "\n";
+        return 1;
+    }
+    if (!key.isEmpty() && !IniWrite(path, QStringLiteral("Servercfg"), QStringLiteral("FolderKey"), Settings::encodePassword(key))) {
+        err << "不能写入 " << path << "\n";
         return 1;
     }
     QTextStream(stdout) << "已写入 " << path << "：服务器 " << access.host << ":" << access.port << "，用户 " << access.user

@@ -17,16 +17,16 @@
 //   FbPassword=...              that user's password in Base64; without it no backups are made
 //   AllowBackup=0               1: serve "bak" (server backups asked for by a workstation)
 //   AllowDownload=0             1: serve "DBK" (a full copy of an account set sent to the client)
-//   BackupKey=...               in Base64: the key workstations prove for "bak" and "DBK";
-//                               without it they prove the server's password (FbPassword)
+//   BackupKey=...               the backup key workstations prove for "bak" and "DBK": 32
+//                               random bytes in Base64, as qsserveradmin init or newkey writes
+//                               it; without a valid one both stay refused
 //   AllowFrom=192.168.1.0/24    addresses served at all, separated by commas (default: all)
 //   MaxConnections=64           open connections at once, in all and from one address
 //   MaxPerAddress=8
 //   RequestTimeout=5            seconds a client has to send its request line
-// Keep the file readable by the service's user only: it holds the server's password.
+// Keep the file readable by the service's user only: it holds the server's password and the key.
 
 #include "settings/inifile.h"
-#include "settings/settings.h"
 #include "database/firebirdenv.h"
 #include "app/stopsignals.h"
 #include "server/folderservice.h"
@@ -78,9 +78,9 @@ int main(int argc, char **argv)
     FolderService::Access access;
     access.backups = config.readInteger(section, QStringLiteral("AllowBackup"), 0) != 0;
     access.downloads = config.readInteger(section, QStringLiteral("AllowDownload"), 0) != 0;
-    access.key = Settings::decodePassword(config.readString(section, QStringLiteral("BackupKey")));
-    if (access.key.isEmpty())
-        access.key = backup.password;
+    access.key = config.readString(section, QStringLiteral("BackupKey")).trimmed();
+    if (!FolderAuth::validKey(access.key))
+        access.key.clear();
     QString bad;
     if (!FolderService::parseAllowList(config.readString(section, QStringLiteral("AllowFrom")), &access.allowFrom, &bad)) {
         err << "AllowFrom holds what is not an address or a subnet: \"" << bad << "\"\n";
@@ -91,7 +91,9 @@ int main(int argc, char **argv)
     limits.perAddress = std::max(1, config.readInteger(section, QStringLiteral("MaxPerAddress"), limits.perAddress));
     limits.requestTimeoutMs = 1000 * std::max(1, config.readInteger(section, QStringLiteral("RequestTimeout"), 5));
     if ((access.backups || access.downloads) && access.key.isEmpty())
-        err << "AllowBackup or AllowDownload is set, but neither BackupKey nor FbPassword: both stay refused\n";
+        err << "AllowBackup or AllowDownload is set, but BackupKey is missing or not a key (qsserveradmin newkey makes one): "
+               "both stay refused"
+            << Qt::endl;
     FirebirdEnv::setUp(QCoreApplication::applicationDirPath());
     service.setBackup(backup);
     service.setAccess(access);

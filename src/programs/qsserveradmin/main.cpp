@@ -8,6 +8,7 @@
 //   qsserveradmin [--dir DIR] passwd NAME
 //   qsserveradmin [--dir DIR] backup NAME
 //   qsserveradmin [--dir DIR] restore NAME FILE.fbz [--yes]
+//   qsserveradmin [--dir DIR] newkey
 //
 // The server folder is --dir, else QS_SERVER_DIR, else the current folder when it holds
 // folderd.ini. Passwords are asked on the terminal (or read a line each from a pipe); init
@@ -81,7 +82,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral(
         "Manages the account sets of a database server on the server's host.\n"
         "Commands: init DIR, list, status, create NAME, delete NAME, rename NAME NEWNAME, passwd NAME,\n"
-        "backup NAME, restore NAME FILE.fbz"));
+        "backup NAME, restore NAME FILE.fbz, newkey"));
     parser.addHelpOption();
     QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("The server folder."), QStringLiteral("dir"));
     QCommandLineOption address(QStringLiteral("address"), QStringLiteral("init: the Firebird server's address (127.0.0.1)."),
@@ -137,7 +138,7 @@ int main(int argc, char **argv)
     static const QHash<QString, int> argumentCounts = {
         {QStringLiteral("list"), 1},   {QStringLiteral("status"), 1}, {QStringLiteral("create"), 2},
         {QStringLiteral("delete"), 2}, {QStringLiteral("rename"), 3}, {QStringLiteral("passwd"), 2}, {QStringLiteral("backup"), 2},
-        {QStringLiteral("restore"), 3}};
+        {QStringLiteral("restore"), 3}, {QStringLiteral("newkey"), 1}};
     if (!argumentCounts.contains(command)) {
         err() << "不认识的命令：" << command << Qt::endl;
         return usage(parser);
@@ -149,6 +150,8 @@ int main(int argc, char **argv)
         err() << "请用 --dir 指明服务器目录（或设置 QS_SERVER_DIR）。" << Qt::endl;
         return 2;
     }
+    if (command == QLatin1String("newkey"))
+        return report(ServerAdmin::newKey(root));
     ServerFolder folder;
     QString why;
     if (!ServerFolder::load(root, &folder, &why)) {

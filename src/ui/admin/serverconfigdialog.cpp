@@ -2,6 +2,7 @@
 
 #include "common/dialoghelpers.h"
 
+#include "server/folderservice.h"
 #include "settings/inifile.h"
 #include "settings/settings.h"
 #include "common/messagebox.h"
@@ -51,7 +52,7 @@ ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QStrin
     m_folderKey->setText(Settings::decodePassword(ini.readString(Section, QStringLiteral("FolderKey"))));
     auto *moreForm = new QFormLayout(m_moreBox);
     moreForm->setContentsMargins(0, 0, 0, 0);
-    auto *keyNote = new QLabel(QStringLiteral("服务器备份和下载默认用SA用户密码验证；服务器另设了备份密钥时在此填写："), m_moreBox);
+    auto *keyNote = new QLabel(QStringLiteral("服务器备份和下载要用服务器的备份密钥（服务器上 qsserveradmin init 或 newkey 时显示），请在此填写："), m_moreBox);
     keyNote->setWordWrap(true);
     moreForm->addRow(keyNote);
     moreForm->addRow(QStringLiteral("备份密钥："), m_folderKey);
@@ -107,6 +108,14 @@ bool ServerConfigDialog::save()
             r.box->setFocus();
             return false;
         }
+    const QString key = m_folderKey->text().trimmed();
+    if (!key.isEmpty() && !FolderAuth::validKey(key)) {
+        ShowInfo(QStringLiteral("备份密钥不正确：请照服务器上显示的密钥完整填写（44个字符）。"), QStringLiteral("系统警告"));
+        if (!m_more)
+            toggleMore();
+        m_folderKey->setFocus();
+        return false;
+    }
     IniFile ini(m_settingsPath);
     ini.load();
     ini.writeString(Section, QStringLiteral("ServerIP"), m_host->text().trimmed());
@@ -114,7 +123,7 @@ bool ServerConfigDialog::save()
     ini.writeString(Section, QStringLiteral("LoginNetName"), m_user->text().trimmed());
     ini.writeString(Section, QStringLiteral("LoginName"), m_user->text().trimmed());
     ini.writeString(Section, QStringLiteral("PWD"), Settings::encodePassword(m_password->text().trimmed()));
-    ini.writeString(Section, QStringLiteral("FolderKey"), Settings::encodePassword(m_folderKey->text().trimmed()));
+    ini.writeString(Section, QStringLiteral("FolderKey"), Settings::encodePassword(key));
     if (!ini.save()) {
         ShowError(QStringLiteral("保存失败：不能写入 ") + m_settingsPath);
         return false;

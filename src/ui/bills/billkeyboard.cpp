@@ -1,0 +1,64 @@
+#include "bills/billkeyboard.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPushButton>
+
+BillKeyboard::BillKeyboard(QWidget *window) : QObject(window), m_window(window) {}
+
+void BillKeyboard::giveShortcut(QPushButton *button, const QKeySequence &key)
+{
+    button->setShortcut(key);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text().trimmed(), key.toString(QKeySequence::NativeText)));
+}
+
+void BillKeyboard::arrange(const QList<QWidget *> &chain)
+{
+    for (QWidget *w : std::as_const(m_chain)) {
+        w->removeEventFilter(this);
+        for (QWidget *inner : w->findChildren<QWidget *>())
+            inner->removeEventFilter(this);
+    }
+    m_chain = chain;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    for (QWidget *w : chain) {
+        w->installEventFilter(this);
+        if (auto *date = qobject_cast<QDateEdit *>(w))
+            for (QWidget *inner : date->findChildren<QWidget *>())
+                inner->installEventFilter(this);   // the keys go to its editor
+    }
+}
+
+bool BillKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *widget = static_cast<QWidget *>(watched);
+    // the date: Tab leaves it rather than walking its sections
+    QWidget *date = qobject_cast<QDateEdit *>(widget) ? widget : qobject_cast<QDateEdit *>(widget->parentWidget());
+    if (date && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        const qsizetype at = m_chain.indexOf(date);
+        for (qsizetype step = 1; at >= 0 && step < m_chain.size(); ++step) {
+            QWidget *next = m_chain.at((at + (forward ? step : m_chain.size() - step)) % m_chain.size());
+            if (next->isVisible() && next->isEnabled()) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+    // F4 or Alt+Down: the field's picker
+    auto *picker = qobject_cast<QAbstractButton *>(widget->property("pickerButton").value<QObject *>());
+    if (picker && picker->isEnabled()
+        && (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
+        picker->click();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
