@@ -79,6 +79,9 @@ public:
     static QString checkedName(const QString &typed, QString *why);
 
 private:
+    // A refusal: what went wrong, and that nothing was changed.
+    static Outcome refusedUnchanged(QString reason);
+    static bool validPort(const QString &text);
     static QString keyText(const QString &key);
     void openCatalogue(Connection &db) const;
     // The catalogue's own spelling of the name; empty when it is not listed.
