@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -113,6 +114,13 @@ private slots:
         QCOMPARE(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0xC0, 0, 0));
         QVERIFY(!model->data(model->index(2, 0), Qt::ForegroundRole).isValid());   // the audited one
         QCOMPARE(list->detailGrid()->model()->rowCount(), 2);
+        // the bill numbers and the times are read whole
+        DataGrid *main = list->mainGrid();
+        for (const char *field : {"BILLCODE", "INPUTDATE"}) {
+            const int column = main->dataModel()->dataSet().indexOf(field);
+            const QString shown = main->dataModel()->displayText(0, column);
+            QVERIFY2(main->horizontalHeader()->sectionSize(column) >= main->fontMetrics().horizontalAdvance(shown), field);
+        }
         list->selectBill(m_codes[0]);
         const DataSet &lines = list->detailGrid()->dataModel()->dataSet();
         QCOMPARE(lines.rowCount(), 3);

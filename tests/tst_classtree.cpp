@@ -129,8 +129,8 @@ private slots:
         };
         dialog.addSub();
         QCOMPARE(dialog.tree()->topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("装配车间"));
-
-        dialog.select(2);
+        // the new class is the chosen one: "选择" takes it at once
+        QCOMPARE(dialog.tree()->currentItem()->text(0), QStringLiteral("装配车间"));
         dialog.choose();
         const int id = m_db.scalar("SELECT ID FROM ZLEMPLOYEECLASS WHERE CLASSNAME = '装配车间'").toInt();
         QCOMPARE(dialog.GetClass(), QString::number(id) + QStringLiteral(")装配车间"));

@@ -187,6 +187,10 @@ private slots:
         const int state = model->dataSet().indexOf("EMPSTATE");
         QCOMPARE(model->displayText(0, state), QStringLiteral("在职"));
         QCOMPARE(model->displayText(1, state), QStringLiteral("离职"));
+        // the department by its name, the stored id unchanged
+        const int department = model->dataSet().indexOf("CLASSID");
+        QCOMPARE(model->displayText(0, department), m_department);
+        QCOMPARE(model->dataSet().value(0, department).toInt(), m_department.section(u')', 0, 0).toInt());
 
         ModalScript script({ModalScript::answerBox(nullptr)});
         list.generatePinyin();

@@ -1,6 +1,8 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
+#include "masterdata/classtreeview.h"
+
 #include "grid/datagrid.h"
 #include "masterdata/goods.h"
 #include "masterdata/goodslist.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 // The goods list and dialog on a real account set: the checks in their order, prices rounded
 // to their format, an edit that writes the goods row and its stock rows together, the delete
@@ -98,6 +101,43 @@ private slots:
         dialog->box("SPKG")->setText(specification);
         QCOMPARE(answering([&] { dialog->save(); }), QStringList{refusal});
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM ZLSPINFO").toInt(), 1);
+    }
+
+    // A barcode to look at again is named and may be kept: a wrong check digit (EAN-13, UPC-A,
+    // EAN-8) with the digit expected, a barcode another goods item carries with that item.
+    void doubtfulBarcodesAreNamedAndMayBeKept_data()
+    {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("question");   // empty: saved without one
+        QTest::newRow("EAN-13 right") << "6901234567892" << "";
+        QTest::newRow("EAN-13 wrong") << "6901234567891" << "条形码“6901234567891”的校验位应为 2。\n是否仍然保存？";
+        QTest::newRow("UPC-A wrong") << "036000291453" << "条形码“036000291453”的校验位应为 2。\n是否仍然保存？";
+        QTest::newRow("EAN-8 wrong") << "96385070" << "条形码“96385070”的校验位应为 4。\n是否仍然保存？";
+        QTest::newRow("not a GTIN") << "A-1234" << "";
+        QTest::newRow("another item's") << "6901" << "条形码“6901”已用于商品 S1)钳子。\n是否仍然保存？";
+        QTest::newRow("both") << "6907777777770" << "条形码“6907777777770”的校验位应为 4；\n条形码“6907777777770”已用于商品 S2)锤子。\n是否仍然保存？";
+    }
+    void doubtfulBarcodesAreNamedAndMayBeKept()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(QString, question);
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));
+        addGoods(QStringLiteral("S2"), QStringLiteral("锤子"));
+        db().execute("UPDATE ZLSPINFO SET SPSN = '6901' WHERE SPCODE = 'S1'");
+        db().execute("UPDATE ZLSPINFO SET SPSN = '6907777777770' WHERE SPCODE = 'S2'");
+        auto dialog = filledDialog(QStringLiteral("S9"), QStringLiteral("扳手"));
+        dialog->box("SPSN")->setText(barcode);
+        if (question.isEmpty()) {
+            QCOMPARE(answering([&] { dialog->save(); }), QStringList{QStringLiteral("保存成功，可继续录入下笔记录。")});
+            QCOMPARE(Goods::load(db(), QStringLiteral("S9")).barcode, barcode);
+            return;
+        }
+        QCOMPARE(answering([&] { dialog->save(); }, {false}), QStringList{question});
+        QVERIFY(!Goods::exists(db(), QStringLiteral("S9")));
+        QCOMPARE(answering([&] { dialog->save(); }, {true, true}), (QStringList{question, QStringLiteral("保存成功，可继续录入下笔记录。")}));
+        QCOMPARE(Goods::load(db(), QStringLiteral("S9")).barcode, barcode);
+        // an edit of the item itself does not count its own barcode
+        QCOMPARE(Goods::barcodeOwner(db(), barcode, QStringLiteral("S9")).isEmpty(), !question.contains(QStringLiteral("已用于")));
     }
 
     void pricesAreStoredRoundedToTheirFormat()
@@ -211,6 +251,58 @@ private slots:
         QCOMPARE(IniRead(m_set.state.settingsPath(), "SysSet", "SpState"), QStringLiteral("1"));
         QCOMPARE(list.grid()->model()->rowCount(), 1);
         QCOMPARE(list.currentKey(), QStringLiteral("S3"));
+    }
+
+    // The list and its record dialog: a new record's class is the class chosen in the tree; a
+    // class added while the dialog is open is in the tree when it closes, the chosen class still
+    // chosen; the class column shows names; an edited record stays the current row.
+    void theRecordDialogFollowsTheList()
+    {
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));
+        addGoods(QStringLiteral("S2"), QStringLiteral("扳手"));
+        addGoods(QStringLiteral("S3"), QStringLiteral("锤子"));
+        TfrmZlSp list(*m_set.dm);
+        list.refresh(QString());
+        ClassTreeView *tree = list.classTree();
+        QVERIFY(tree && tree->classes());
+        QVERIFY(!list.button(QStringLiteral("btnClass"))->isHidden());
+        const int fiveMetal = tree->classes()->indexOfId(m_class.section(u')', 0, 0).toInt());
+        tree->select(fiveMetal);
+        QCOMPARE(list.grid()->dataModel()->displayText(0, list.grid()->dataModel()->dataSet().indexOf("CLASSID")), m_class);
+
+        QString preset;
+        {
+            ModalScript script({[&](QWidget *w) {
+                auto *dialog = qobject_cast<TfrmEditSp *>(w);
+                QVERIFY(dialog);
+                preset = dialog->classBox()->text();
+                db().execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '刀具')");   // as the class picker adds one
+                dialog->reject();
+            }});
+            list.AddRecord();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(preset, m_class);
+        QStringList names;
+        for (const ClassTree::Node &n : tree->classes()->nodes())
+            names << n.name;
+        QVERIFY2(names.contains(QStringLiteral("刀具")), qPrintable(names.join(u',')));
+        QCOMPARE(tree->selectedIndex(), fiveMetal);
+
+        // an edit keeps its row current
+        list.grid()->setCurrentIndex(list.grid()->model()->index(1, 0));
+        const QString edited = list.currentKey();
+        {
+            ModalScript script({[&](QWidget *w) {
+                                    auto *dialog = qobject_cast<TfrmEditSp *>(w);
+                                    dialog->box("SPNAME")->setText(QStringLiteral("活动扳手"));
+                                    QTimer::singleShot(0, dialog, [dialog] { dialog->save(); });   // its box comes next
+                                },
+                                ModalScript::answerBox(nullptr)});
+            list.EditRecord();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(list.currentKey(), edited);
     }
 
     void tickedGoodsAreChangedAndDeletedInOneGo()

@@ -325,6 +325,31 @@ private slots:
         QCOMPARE(count("ZLSPINFO"), 0);
     }
 
+    // Barcodes to look at again are imported as they are and named after the count: a wrong
+    // check digit, a barcode used twice in the sheet, one a stored goods item carries.
+    void doubtfulBarcodesAreNamedAfterTheImport()
+    {
+        db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN) VALUES ('OLD', '旧杯', '6901234567892')");
+        const QStringList fields = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("商品条码")};
+        const QList<QStringList> rows = {{"G1", QStringLiteral("杯一"), "6901234567891"},
+                                         {"G2", QStringLiteral("杯二"), "6909999999996"},
+                                         {"G3", QStringLiteral("杯三"), "6909999999996"},
+                                         {"G4", QStringLiteral("杯四"), "6901234567892"},
+                                         {"G5", QStringLiteral("杯五"), ""}};
+        ImportSettings settings = goodsSettings();
+        settings.mapping = {{QStringLiteral("商品编码"), QStringLiteral("商品编码")}, {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
+                            {QStringLiteral("商品条码"), QStringLiteral("商品条码")}};
+        MasterImport::Context context;
+        context.operatorName = QStringLiteral("管理员");
+        const ImportResult r = MasterImport::run(db(), importDefinition(ImportKind::Goods), sheetOf(fields, rows), settings, context);
+        QCOMPARE(int(r.status), int(ImportResult::Status::Done));
+        QCOMPARE(count("ZLSPINFO"), 6);
+        QCOMPARE(r.message, QStringLiteral("本次导入操作已完成。共计已导入 5 条记录\n\n请核对这些条形码（已照样导入）：\n"
+                                           "第 2 行：条形码“6901234567891”的校验位应为 2\n"
+                                           "第 4 行：条形码“6909999999996”与第 3 行相同\n"
+                                           "第 5 行：条形码“6901234567892”已用于商品 OLD)旧杯"));
+    }
+
     // A refused duplicate is named in words first: the sheet row and the code.
     void aDuplicateNamesItsRowAndCode()
     {

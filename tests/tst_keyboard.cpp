@@ -15,6 +15,10 @@
 #include "grid/gridcolset.h"
 #include "grid/setcoldialog.h"
 #include "masterdata/classselect.h"
+#include "masterdata/dictionaries.h"
+#include "masterdata/customerlist.h"
+#include "masterdata/employeelist.h"
+#include "masterdata/goodslist.h"
 #include "masterdata/groupdialog.h"
 #include "masterdata/warehouselist.h"
 #include "printing/barcodelabels.h"
@@ -221,14 +225,75 @@ private slots:
                  d->prepareAdd();
                  return d;
              },
-             {"edtCode", "仓库位置", "edtCkMan", "...", "电话", "备注", "使用状态", "设为默认仓库", "btnSave", "btnClose"},
+             {"edtCode", "仓库位置", "edtCkMan", "电话", "备注", "使用状态", "设为默认仓库", "btnSave", "btnClose"},
              QStringLiteral("东仓"), movesTo("仓库位置")},
+            // with automatic codes the focus opens in the name; the "..." buttons are no stops,
+            // F4 in a field opens its picker; after a save the next record starts in the name
+            {"goods", [&] {
+                 g.AutoSpCode = 1;
+                 auto d = std::make_unique<TfrmEditSp>(dm);
+                 d->chooseClass = [](const QString &) { return QStringLiteral("9)杯类"); };
+                 d->prepareAdd();
+                 return d;
+             },
+             // the four fields with a dictionary picker have their label on the row, not the field
+             {"edtName", "edtClass", "使用状态", "QLineEdit", "QLineEdit", "QLineEdit", "QLineEdit", "条形码", "预设入库价", "预设出库价",
+              "库存上限", "库存下限", "备注", "btnSave", "btnClose", "cbxAutoCode"},
+             QStringLiteral("保温杯"), [&](QDialog &d) {
+                 QTest::keyClick(focused(), Qt::Key_Return);
+                 QCOMPARE(describe(focused()), QStringLiteral("edtClass"));
+                 QTest::keyClick(focused(), Qt::Key_F4);
+                 QCOMPARE(textOf(focused()), QStringLiteral("9)杯类"));
+                 QTest::keyClick(focused(), Qt::Key_Return);
+                 QCOMPARE(describe(focused()), QStringLiteral("使用状态"));
+                 // Alt+S saves; the next record starts in the name
+                 QString seen;
+                 {
+                     // the record dialog is modal itself: the box is the window after it
+                     const ModalScript::Step box = [&](QWidget *w) {
+                         if (w != &d)
+                             ModalScript::answerBox(&seen)(w);
+                     };
+                     ModalScript script({box, box});
+                     QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier);
+                     QTRY_VERIFY(!seen.isEmpty());
+                 }
+                 QCOMPARE(seen, QStringLiteral("保存成功，可继续录入下笔记录。"));
+                 d.activateWindow();
+                 QVERIFY(QTest::qWaitForWindowActive(&d));
+                 QCOMPARE(describe(focused()), QStringLiteral("edtName"));
+                 QCOMPARE(textOf(focused()), QString());
+                 QCOMPARE(dm.connection().scalar("SELECT CLASSID FROM ZLSPINFO WHERE SPNAME = '保温杯'").toInt(), 9);
+             }},
+            {"partner", [&] {
+                 g.AutoCusCode = 1;
+                 auto d = std::make_unique<TfrmEditCustom>(dm);
+                 d->prepareAdd();
+                 return d;
+             },
+             {"edtName"}, QStringLiteral("华联超市"), nullptr},
+            {"employee", [&] {
+                 g.AutoEmpCode = 1;
+                 auto d = std::make_unique<TfrmEditEmployee>(dm);
+                 d->prepareAdd();
+                 return d;
+             },
+             {"edtName"}, QStringLiteral("张三"), nullptr},
             {"dictionary", [&] {
+                 Dictionaries::add(dm.connection(), 1, QStringLiteral("现金"));
                  auto d = std::make_unique<TfrmGroup>(dm);
                  d->load(1);
                  return d;
              },
-             {"dbgType"}, QString(), nullptr},
+             {"dbgType"}, QString(), [](QDialog &d) {
+                 // Enter chooses the highlighted entry
+                 auto &picker = static_cast<TfrmGroup &>(d);
+                 auto *grid = picker.findChild<QAbstractItemView *>(QStringLiteral("dbgType"));
+                 grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 0));
+                 QTest::keyClick(focused(), Qt::Key_Return);
+                 QCOMPARE(d.result(), int(QDialog::Accepted));
+                 QCOMPARE(picker.FClassName, QStringLiteral("现金"));
+             }, false},
             {"class choice", [&] {
                  auto d = std::make_unique<TfrmClassSelect>(dm.connection());
                  d->loadTable("ZlEmployeeClass");
@@ -293,7 +358,7 @@ private slots:
             QTest::keyClick(focused(), Qt::Key_Tab);
             seen << describe(focused());
         }
-        QCOMPARE(seen, walk.stops);
+        QVERIFY2(seen == walk.stops, qPrintable(seen.join(QStringLiteral(" | "))));
         for (int i = 1; i < walk.stops.size(); ++i)
             QTest::keyClick(focused(), Qt::Key_Backtab);
         QCOMPARE(focused(), first);

@@ -47,14 +47,17 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("data");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("encoded");
+        QTest::addColumn<QString>("encoded");   // or, for a refusal, why in words
         QTest::newRow("ean13 from 12 digits") << int(BarcodeType::Ean13) << "690123456789" << true << "6901234567892";
         QTest::newRow("ean13 with its check digit") << int(BarcodeType::Ean13) << "6901234567892" << true << "6901234567892";
-        QTest::newRow("ean13 with a wrong check digit") << int(BarcodeType::Ean13) << "6901234567891" << false << "";
-        QTest::newRow("ean13 with letters") << int(BarcodeType::Ean13) << "69012345678A" << false << "";
+        QTest::newRow("ean13 with a wrong check digit") << int(BarcodeType::Ean13) << "6901234567891" << false
+                                                        << "条码“6901234567891”的校验位不正确，应为 2";
+        QTest::newRow("ean13 with letters") << int(BarcodeType::Ean13) << "69012345678A" << false << "EAN-13 条码只能是数字：69012345678A";
         QTest::newRow("code128") << int(BarcodeType::Code128) << "SP-0001" << true << "SP-0001";
+        QTest::newRow("code128 too long") << int(BarcodeType::Code128) << QString(300, u'9') << false
+                                          << QStringLiteral("条码“%1”的长度不适合这种条码").arg(QString(300, u'9'));
         QTest::newRow("qr with chinese") << int(BarcodeType::QrCode) << "可口可乐" << true << "可口可乐";
-        QTest::newRow("empty") << int(BarcodeType::Code128) << "  " << false << "";
+        QTest::newRow("empty") << int(BarcodeType::Code128) << "  " << false << "条码内容为空";
     }
 
 
@@ -66,8 +69,10 @@ private slots:
         QFETCH(QString, encoded);
         const BarcodeSymbol symbol = encodeBarcode(BarcodeType(type), data, true);
         QCOMPARE(symbol.ok, ok);
-        if (!ok)
+        if (!ok) {
+            QCOMPARE(symbol.error, encoded);
             return;
+        }
         QCOMPARE(symbol.encodedText, encoded);
         QVERIFY(!symbol.bars.isEmpty());
         if (BarcodeType(type) == BarcodeType::Ean13)
@@ -139,6 +144,9 @@ private slots:
         QCOMPARE(dm().fmBarCode.text(1, QStringLiteral("SPCODE")), QStringLiteral("SP3"));
         QCOMPARE(window.grid()->item(0, 8)->text(), QStringLiteral("1"));
         QVERIFY(!window.emptyHint()->isVisibleTo(&window));
+        // only the copies are typed: no code is overwritten by accident
+        for (int c = 0; c < window.grid()->columnCount(); ++c)
+            QCOMPARE(bool(window.grid()->item(0, c)->flags() & Qt::ItemIsEditable), c == 8);
 
         // counts typed in the grid: 3, 2 and 0 (no label)
         window.grid()->item(0, 8)->setText(QStringLiteral("3"));

@@ -99,7 +99,7 @@ private slots:
         TfrmBillReport dialog(dm());
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral(" XS20261201-0001 ")));
         QCOMPARE(dialog.detail().rowCount(), 3);
-        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售送货单"));
         const PreparedReport report = PrintSupport::previewed(dialog);
         QVERIFY2(report.errors.isEmpty(), qPrintable(report.errors.join(QLatin1Char('\n'))));
         QCOMPARE(report.pages.size(), 1);
@@ -108,12 +108,27 @@ private slots:
         QString error;
         QVERIFY2(ReportPainter::writePdf(report, pdf, &error), qPrintable(error));
         const QString text = PrintSupport::pdfText(pdf);
-        for (const QString &expected : {QStringLiteral("销售出货单"), QStringLiteral("我的公司"), QStringLiteral("XS20261201-0001"),
+        for (const QString &expected : {QStringLiteral("销售送货单"), QStringLiteral("我的公司"), QStringLiteral("XS20261201-0001"),
                                         QStringLiteral("华联超市"), QStringLiteral("可口可乐 330ml"), QStringLiteral("农夫山泉 550ml"),
                                         QStringLiteral("退回康师傅面"), QStringLiteral("负壹拾贰元伍角零分"), QStringLiteral("-12.50")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
         QCOMPARE(PrintSupport::bareNumbers(text), (QList<int>{4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(ReportFunctions::SmallToBig(*Decimal::parse("-12.5")), QStringLiteral("负壹拾贰元伍角零分"));
+
+        // a discounted line adds up on paper: price, discount, discounted price and amount
+        addDelivery(QStringLiteral("XS20261201-0002"), {{QStringLiteral("保温杯"), "5", "2", "9"}});
+        dm().connection().execute(QStringLiteral("UPDATE BUSBILL_2 SET JK = 0.9, JKPRICE = 1.8 WHERE BILLCODE = 'XS20261201-0002'"));
+        TfrmBillReport discounted(dm());
+        QVERIFY(discounted.prepare(TBillType::btSXCH, QStringLiteral("XS20261201-0002")));
+        PrintSupport::selectTemplate(discounted, QStringLiteral("销售送货单"));
+        const QString discountedPdf = m_out.filePath(QStringLiteral("discounted.pdf"));
+        QVERIFY2(ReportPainter::writePdf(PrintSupport::previewed(discounted), discountedPdf, &error), qPrintable(error));
+        const QString discountedText = PrintSupport::pdfText(discountedPdf);
+        static const QRegularExpression line(QStringLiteral("保温杯\\s.*\\s5\\s+2\\.00\\s+0\\.9\\s+1\\.80\\s+9\\.00"));
+        QVERIFY2(discountedText.contains(line), qPrintable(discountedText));
+        QVERIFY2(discountedText.contains(QStringLiteral("折后价")), qPrintable(discountedText));
+        if (qEnvironmentVariableIsSet("QS_RENDER_DIR"))
+            QFile::copy(discountedPdf, QDir(qEnvironmentVariable("QS_RENDER_DIR")).filePath(QStringLiteral("sales-delivery-discounted.pdf")));
 
         // The picture of the slip, kept for a look by eye.
         QVERIFY(ReportPainter::pageImage(report, 0, 150).save(m_out.filePath(QStringLiteral("slip.png"))));
@@ -129,7 +144,7 @@ private slots:
         addDelivery(QStringLiteral("XS-LONG"), lines);
         TfrmBillReport dialog(dm());
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-LONG")));
-        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售送货单"));
         const PreparedReport report = PrintSupport::previewed(dialog);
         QVERIFY(report.pages.size() >= 3);
 
@@ -161,7 +176,7 @@ private slots:
         TfrmBillReport dialog(dm());
         dialog.printfclosefrm = 1;
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-D")));
-        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售送货单"));
 
         dialog.engine().designerOpened = [](ReportDesigner &designer) {
             QVERIFY(designer.loadError().isEmpty());
@@ -323,7 +338,7 @@ private slots:
         for (const auto &[name, path, message] :
              {std::tuple{QStringLiteral(""), file, QStringLiteral("请输入报表格式名称。")},
               std::tuple{QStringLiteral("新格式"), QStringLiteral(" "), QStringLiteral("请选择格式文件。")},
-              std::tuple{QStringLiteral("销售出货单"), file, QStringLiteral("已存在该格式名称，请重新输入另外一个名称。")},
+              std::tuple{QStringLiteral("销售送货单"), file, QStringLiteral("已存在该格式名称，请重新输入另外一个名称。")},
               std::tuple{QStringLiteral("新格式"), m_out.filePath(QStringLiteral("gone.fr3")), QStringLiteral("选择的格式文件已不存在，请重新选择。")}}) {
             dialog.importOpened = [&, name = name, path = path](TfrmImPortReport &import) {
                 import.nameEdit()->setText(name);
@@ -377,7 +392,7 @@ private slots:
         TfrmBillReport dialog(dm());
         dialog.printfclosefrm = 1;
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-P")));
-        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售送货单"));
 
         PrintSupport::previewed(dialog);   // looked at, not printed
         QVERIFY(!isPrinted(QStringLiteral("XS-P")));
@@ -424,7 +439,7 @@ private slots:
 
         TfrmBillReport dialog(dm());
         QVERIFY(dialog.prepare(TBillType::btSXCH, QStringLiteral("XS-CUPS")));
-        PrintSupport::selectTemplate(dialog, QStringLiteral("销售出货单"));
+        PrintSupport::selectTemplate(dialog, QStringLiteral("销售送货单"));
         dialog.printerBox()->clear();
         dialog.printerBox()->addItem(printer);
         int dialogs = 0;

@@ -81,13 +81,13 @@ private slots:
         QCOMPARE(store.list(kind, true).rowCount(), 2);   // hidden ones only on request
 
         QVERIFY(!store.rename("送货单", " 送货单 ").ok());   // the same name: nothing
-        QVERIFY(store.rename("送货单", "销售送货单").ok());
-        const Outcome exported = store.exportTo("销售送货单", m_dir.filePath("out"));
+        QVERIFY(store.rename("送货单", "门店送货单").ok());
+        const Outcome exported = store.exportTo("门店送货单", m_dir.filePath("out"));
         QCOMPARE(exported.message, QStringLiteral("已成功导出到：") + m_dir.filePath("out.fr3"));
         QFile f(m_dir.filePath("out.fr3"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
-        QVERIFY(store.remove("销售送货单", kind).ok());
+        QVERIFY(store.remove("门店送货单", kind).ok());
         QCOMPARE(store.list(kind, true).rowCount(), 1);
     }
 };

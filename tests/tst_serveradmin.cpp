@@ -366,19 +366,7 @@ private slots:
         QElapsedTimer trying;
         trying.start();
         while (served.isEmpty() && trying.elapsed() < 120000) {
-            QString reply;
-            QThread *asker = QThread::create([&] {
-                try {
-                    reply = FolderClient::request(QStringLiteral("127.0.0.1"), QStringLiteral("bak") + name, service.serverPort(), 120000,
-                                                  m_folder.backupKey);
-                } catch (const DbError &e) {
-                    reply = QStringLiteral("thrown: ") + e.message();
-                }
-            });
-            asker->start();
-            while (!asker->isFinished())
-                QTest::qWait(10);
-            delete asker;
+            const QString reply = TestSupport::askFolderService(service.serverPort(), QStringLiteral("bak") + name, m_folder.backupKey);
             replies << reply;
             if (reply.startsWith(QStringLiteral("账套 %1 已备份在服务器上：").arg(name)))
                 served = reply.section(QStringLiteral("："), 1);

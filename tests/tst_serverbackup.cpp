@@ -79,19 +79,7 @@ void openBackups(FolderService &service, const TestSupport::Server &server, cons
 // A request to an in-process service, asked from another thread while this one serves.
 QString askAside(const FolderService &service, const QString &line, const QString &key)
 {
-    QString reply;
-    QThread *asker = QThread::create([&] {
-        try {
-            reply = FolderClient::request(QStringLiteral("127.0.0.1"), line, service.serverPort(), 120000, key);
-        } catch (const DbError &e) {
-            reply = QStringLiteral("thrown: ") + e.message();
-        }
-    });
-    asker->start();
-    while (!asker->isFinished())
-        QTest::qWait(10);
-    delete asker;
-    return reply;
+    return TestSupport::askFolderService(service.serverPort(), line, key);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
+#include "grid/datagrid.h"
+#include "grid/datasetmodel.h"
+
 #include "masterdata/warehouselist.h"
 #include "masterdata/warehouses.h"
 #include "settings/inifile.h"
@@ -157,6 +160,9 @@ private slots:
         TfrmZlCkInfo list(*m_set.dm);
         list.refresh(QString());
         QCOMPARE(list.currentKey(), name);
+        QVERIFY(list.button(QStringLiteral("btnClass"))->isHidden());   // warehouses have no classes
+        const DataSetModel *model = list.grid()->dataModel();
+        QCOMPARE(model->displayText(0, model->dataSet().indexOf("CKSTATE")), QStringLiteral("启用"));
         QString seen;
         {
             ModalScript script({ModalScript::answerBox(&seen)});

@@ -1,15 +1,35 @@
 #include "testsupport.h"
 
 #include "app/appinfo.h"
+#include "database/dberror.h"
 #include "database/firebirdenv.h"
+#include "server/folderclient.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 
 namespace TestSupport {
+
+QString askFolderService(quint16 port, const QString &line, const QString &key)
+{
+    QString reply;
+    QThread *asker = QThread::create([&] {
+        try {
+            reply = FolderClient::request(QStringLiteral("127.0.0.1"), line, port, 120000, key);
+        } catch (const DbError &e) {
+            reply = QStringLiteral("thrown: ") + e.message();
+        }
+    });
+    asker->start();
+    while (!asker->isFinished())
+        QTest::qWait(10);
+    delete asker;
+    return reply;
+}
 
 QString validationErrors(const ConnectionParams &params)
 {

@@ -59,6 +59,11 @@ Server server();
 // A loopback port that nothing listens on at the moment.
 quint16 freePort();
 
+// A request to a folder service on this host, asked from another thread while this one goes on
+// handling events (an in-process service answers meanwhile): the reply line, or "thrown: " and
+// the error.
+QString askFolderService(quint16 port, const QString &line, const QString &key);
+
 // Firebird's full validation of a database (gfix -v -full, reading only): empty when it finds
 // no error, else what gfix said (page warnings, such as orphan pages left by work in flight when
 // a copy was taken, are not errors). The database must not be in use by this process.

@@ -52,6 +52,9 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QTest>
 #include <QTextStream>
@@ -398,6 +401,44 @@ int main(int argc, char **argv)
             QTimer::singleShot(0, &preview, &QDialog::accept);
         };
         print.previewClicked();
+        // the slip of the bill with a discounted line
+        TfrmBillReport discounted(dm);
+        discounted.printfclosefrm = 1;
+        discounted.prepare(TBillType::btSXCH, codes[1]);
+        discounted.engine().previewOpened = [&](ReportPreviewDialog &preview) {
+            ok &= ReportPainter::writePdf(preview.report(), out + QStringLiteral("/sales-delivery-discounted.pdf"), nullptr);
+            ok &= ReportPainter::pageImage(preview.report(), 0, 110).save(out + QStringLiteral("/sales-delivery-discounted.png"));
+            QTimer::singleShot(0, &preview, &QDialog::accept);
+        };
+        discounted.previewClicked();
+
+        // a new bill: the focus waits in the customer field; then saved and audited, the
+        // result box on the whole screen (no wait window over it)
+        TfrmTradeBill fresh(dm, sales);
+        fresh.AddRecord();
+        fresh.resize(1200, 700);
+        ok &= save(fresh, out + QStringLiteral("/sales-entry-new.png"));
+        fresh.setPartner(QStringLiteral("K0001"), QStringLiteral("华联超市（文一店）"));
+        fresh.FillSpToGrid(db.query(QStringLiteral("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S00007'")));
+        int boxes = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] {
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!box || box == &fresh)
+                return;
+            ++boxes;
+            if (boxes == 3)   // "单据信息已审核入账成功。"
+                ok &= QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/sales-audited-box.png"));
+            const QList<QAbstractButton *> buttons = box->findChildren<QAbstractButton *>();
+            if (!buttons.isEmpty())
+                buttons.first()->click();   // "是", then "确定"
+            else
+                box->accept();
+        });
+        watcher.start(400);
+        fresh.save();
+        watcher.stop();
+        fresh.hide();
     }
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "database/decimal.h"
 #include "database/retry.h"
 #include "database/sqltext.h"
+#include "masterdata/goods.h"
 #include "text/pinyin.h"
 #include "text/texthelpers.h"
 
@@ -251,6 +252,7 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
     records.reserve(total);
     QStringList codes;
     codes.reserve(total);
+    QList<QPair<int, QString>> barcodes;   // the sheet row and the barcode of goods that have one
     QList<int> fieldOf;
     for (const ImportTarget &t : def.targets) {
         const QString field = settings.mapping.value(t.label);
@@ -310,6 +312,8 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
                 break;
             case Use::Text:
                 p.add(text.isNull() ? QLatin1String("") : text);
+                if (t.column == QLatin1String("SPSN") && !text.isEmpty())
+                    barcodes.append({sheet.rowNumber(int(r)), text});
                 break;
             case Use::Price:
             case Use::Count: {
@@ -375,10 +379,32 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
             else
                 seen.insert(code);
     }
+    // barcodes to look at again (imported as they are): a wrong check digit, one used twice
+    QStringList doubts;
+    QHash<QString, int> firstRow;
+    for (const auto &[row, barcode] : std::as_const(barcodes)) {
+        if (const QString warning = Goods::checkDigitWarning(barcode); !warning.isEmpty())
+            doubts << QStringLiteral("第 %1 行：%2").arg(row).arg(warning);
+        if (const auto seen = firstRow.constFind(barcode); seen != firstRow.constEnd())
+            doubts << QStringLiteral("第 %1 行：条形码“%2”与第 %3 行相同").arg(row).arg(barcode).arg(*seen);
+        else
+            firstRow.insert(barcode, row);
+    }
+    QStringList owned;   // barcodes the stored goods carry already
     QString collision;
     try {
         RunInTransaction(db, [&] {
             collision.clear();
+            owned.clear();
+            SqlText::forSlices(firstRow.keys(), CodesPerStatement, [&](const QString &marks, const Params &values) {
+                const DataSet stored = db.query(QStringLiteral("SELECT SPSN, SPCODE, SPNAME FROM ZLSPINFO WHERE SPSN IN (%1)").arg(marks), values);
+                for (int i = 0; i < stored.rowCount(); ++i) {
+                    const QString barcode = stored.text(i, "SPSN").trimmed();
+                    owned << QStringLiteral("第 %1 行：条形码“%2”已用于商品 %3)%4")
+                                 .arg(firstRow.value(barcode))
+                                 .arg(barcode, stored.text(i, "SPCODE").trimmed(), stored.text(i, "SPNAME").trimmed());
+                }
+            });
             if (def.checksRepeats) {
                 SqlText::forSlices(codes, CodesPerStatement, [&](const QString &marks, const Params &values) {
                     if (!collision.isEmpty())
@@ -415,6 +441,13 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
     done.count = total;
     done.title = QStringLiteral("友情提示");
     done.message = QStringLiteral("本次导入操作已完成。共计已导入 %1 条记录").arg(total);
+    doubts += owned;
+    if (!doubts.isEmpty()) {
+        constexpr int Shown = 20;
+        done.message += QStringLiteral("\n\n请核对这些条形码（已照样导入）：\n") + doubts.mid(0, Shown).join(u'\n');
+        if (doubts.size() > Shown)
+            done.message += QStringLiteral("\n…… 共 %1 处").arg(doubts.size());
+    }
     return done;
 }
 

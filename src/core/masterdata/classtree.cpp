@@ -84,9 +84,9 @@ Outcome ClassTree::insert(int parentId, const QString &name)
     if (name.trimmed().isEmpty())
         return Outcome::nothing();
     try {
-        m_db.execute(QStringLiteral("INSERT INTO %1(ParentID, CLASSNAME)VALUES(:parent, :name)").arg(m_table),
-                     {{"parent", parentId}, {"name", name}});
-        return Outcome::done();
+        const DataSet added = m_db.query(QStringLiteral("INSERT INTO %1(ParentID, CLASSNAME)VALUES(:parent, :name) RETURNING ID").arg(m_table),
+                                         {{"parent", parentId}, {"name", name}});
+        return Outcome::done().withDetail(added.isEmpty() ? QString() : QString::number(added.integer(0, "ID")));
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("保存失败：") + e.message());
     }

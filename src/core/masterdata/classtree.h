@@ -41,6 +41,7 @@ public:
     static QString referenceText(int id, const QString &name);
 
     // `selected` is an index into nodes(), or -1 for no selection. `name` is what the user typed.
+    // A class added is named by its id in the outcome's detail.
     Outcome addSameLevel(int selected, const QString &name);
     Outcome addSub(int selected, const QString &name);
     Outcome rename(int selected, const QString &name);

@@ -185,4 +185,39 @@ void removeAll(Connection &db, const QStringList &codes)
     });
 }
 
+std::optional<int> wrongCheckDigit(const QString &barcode)
+{
+    const QString digits = barcode.trimmed();
+    if (digits.size() != 8 && digits.size() != 12 && digits.size() != 13)
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    // weights 3, 1, 3, ... from the digit before the check digit leftwards
+    int sum = 0;
+    for (qsizetype i = digits.size() - 2, weight = 3; i >= 0; --i, weight = 4 - weight)
+        sum += (digits.at(i).unicode() - u'0') * int(weight);
+    const int expected = (10 - sum % 10) % 10;
+    if (digits.back().unicode() - u'0' == expected)
+        return std::nullopt;
+    return expected;
+}
+
+QString checkDigitWarning(const QString &barcode)
+{
+    const std::optional<int> expected = wrongCheckDigit(barcode);
+    return expected ? QStringLiteral("条形码“%1”的校验位应为 %2").arg(barcode.trimmed()).arg(*expected) : QString();
+}
+
+QString barcodeOwner(Connection &db, const QString &barcode, const QString &exceptCode)
+{
+    if (barcode.trimmed().isEmpty())
+        return QString();
+    const DataSet owner = db.query(QStringLiteral("SELECT FIRST 1 SPCODE, SPNAME FROM ZLSPINFO WHERE SPSN = :b AND SPCODE <> :c ORDER BY SPCODE"),
+                                   {{"b", barcode.trimmed()}, {"c", exceptCode.trimmed()}});
+    if (owner.isEmpty())
+        return QString();
+    return owner.text(0, "SPCODE").trimmed() + u')' + owner.text(0, "SPNAME").trimmed();
+}
+
 } // namespace Goods

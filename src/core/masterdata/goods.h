@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Connection;
 
 // A goods item as its dialog edits it.
@@ -62,5 +64,15 @@ void setForChosen(Connection &db, const QStringList &codes, const QString &colum
 bool anyInUse(Connection &db, const QStringList &codes);
 // Deletes the goods, in one transaction.
 void removeAll(Connection &db, const QStringList &codes);
+
+// Barcodes to look at again before they are kept: a wrong check digit, a barcode another goods
+// item already carries. The user may keep them; nothing here refuses.
+// The check digit an EAN-13, UPC-A or EAN-8 barcode (13, 12 or 8 digits) should end with, when
+// it ends with another; nothing for a right one or for other barcodes.
+std::optional<int> wrongCheckDigit(const QString &barcode);
+// "条形码“6901234567891”的校验位应为 2", or empty.
+QString checkDigitWarning(const QString &barcode);
+// The goods item other than `exceptCode` that carries the barcode, as "S1)保温杯", or empty.
+QString barcodeOwner(Connection &db, const QString &barcode, const QString &exceptCode = QString());
 
 } // namespace Goods

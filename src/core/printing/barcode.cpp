@@ -1,8 +1,24 @@
 #include "printing/barcode.h"
 
+#include "masterdata/goods.h"
+
 #include <zint.h>
 
 #include <memory>
+
+namespace {
+// Why the barcode library could not make a symbol, in words for the user.
+QString failureText(int code, const QString &data)
+{
+    switch (code) {
+    case ZINT_ERROR_TOO_LONG: return QStringLiteral("条码“%1”的长度不适合这种条码").arg(data);
+    case ZINT_ERROR_INVALID_DATA: return QStringLiteral("条码“%1”含有这种条码不能使用的字符").arg(data);
+    case ZINT_ERROR_INVALID_CHECK: return QStringLiteral("条码“%1”的校验位不正确").arg(data);
+    case ZINT_ERROR_MEMORY: return QStringLiteral("内存不足，条码无法生成");
+    default: return QStringLiteral("条码“%1”无法生成（错误 %2）").arg(data).arg(code);
+    }
+}
+} // namespace
 
 BarcodeSymbol encodeBarcode(BarcodeType type, const QString &data, bool showText)
 {
@@ -34,15 +50,19 @@ BarcodeSymbol encodeBarcode(BarcodeType type, const QString &data, bool showText
             out.error = QStringLiteral("EAN-13 条码应为 12 或 13 位数字：%1").arg(trimmed);
             return out;
         }
+        if (const std::optional<int> expected = trimmed.size() == 13 ? Goods::wrongCheckDigit(trimmed) : std::nullopt) {
+            out.error = QStringLiteral("条码“%1”的校验位不正确，应为 %2").arg(trimmed).arg(*expected);
+            return out;
+        }
     }
     const QByteArray bytes = trimmed.toUtf8();
     const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
     if (rc >= ZINT_ERROR) {
-        out.error = QStringLiteral("条码无法生成：%1").arg(QString::fromUtf8(symbol->errtxt));
+        out.error = failureText(rc, trimmed);
         return out;
     }
-    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) {
-        out.error = QStringLiteral("条码无法生成：%1").arg(QString::fromUtf8(symbol->errtxt));
+    if (const int drawn = ZBarcode_Buffer_Vector(symbol.get(), 0); drawn >= ZINT_ERROR || !symbol->vector) {
+        out.error = failureText(drawn, trimmed);
         return out;
     }
     out.encodedText = QString::fromUtf8(reinterpret_cast<const char *>(symbol->text));

@@ -220,21 +220,26 @@ Outcome ServerAdmin::setPassword(const QString &typed, const QString &password)
     }
 }
 
-bool ServerAdmin::runGfix(const QStringList &arguments, const QString &path, QString *output) const
+bool ServerAdmin::runTool(const QString &program, const QStringList &arguments, QString *output) const
 {
-    QProcess gfix;
+    QProcess tool;
     // the password goes through the environment, never on a command line others can read
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), m_folder.fbUser);
     env.insert(QStringLiteral("ISC_PASSWORD"), m_folder.fbPassword);
-    gfix.setProcessEnvironment(env);
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(m_gfix, arguments + QStringList{m_folder.params(path).attachString()});
-    const bool finished = gfix.waitForFinished(120000);
-    *output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    tool.setProcessEnvironment(env);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(120000);
+    *output = QString::fromLocal8Bit(tool.readAll()).trimmed();
     if (!finished && output->isEmpty())
-        *output = gfix.errorString();
-    return finished && gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0;
+        *output = tool.errorString();
+    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool ServerAdmin::runGfix(const QStringList &arguments, const QString &path, QString *output) const
+{
+    return runTool(m_gfix, arguments + QStringList{m_folder.params(path).attachString()}, output);
 }
 
 QStringList ServerAdmin::attachedFrom(const QString &path) const
@@ -308,17 +313,10 @@ Outcome ServerAdmin::checkedShutDown(const QString &path, const QString &name) c
 
 std::optional<bool> ServerAdmin::inUse(const QString &path, QString *error) const
 {
-    QProcess svcmgr;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), m_folder.fbUser);
-    env.insert(QStringLiteral("ISC_PASSWORD"), m_folder.fbPassword);
-    svcmgr.setProcessEnvironment(env);
-    svcmgr.setProcessChannelMode(QProcess::MergedChannels);
-    svcmgr.start(m_fbsvcmgr, {QStringLiteral("%1/%2:service_mgr").arg(m_folder.fbHost, m_folder.fbPort), QStringLiteral("info_svr_db_info")});
-    const bool finished = svcmgr.waitForFinished(60000);
-    const QString output = QString::fromLocal8Bit(svcmgr.readAll());
-    if (!finished || svcmgr.exitStatus() != QProcess::NormalExit || svcmgr.exitCode() != 0) {
-        *error = output.trimmed().isEmpty() ? svcmgr.errorString() : output.trimmed();
+    QString output;
+    if (!runTool(m_fbsvcmgr, {QStringLiteral("%1/%2:service_mgr").arg(m_folder.fbHost, m_folder.fbPort), QStringLiteral("info_svr_db_info")},
+                 &output)) {
+        *error = output;
         return std::nullopt;
     }
     // "Database in use: /srv/qsck/data/门店.FDB", one line for each open database

@@ -103,6 +103,8 @@ private:
     // and why, when the server cannot tell.
     std::optional<bool> inUse(const QString &path, QString *error) const;
     bool bringOnline(const QString &path, QString *error = nullptr) const;
+    // Runs a Firebird tool as the folder's database user; its output, and whether it succeeded.
+    bool runTool(const QString &program, const QStringList &arguments, QString *output) const;
     bool runGfix(const QStringList &arguments, const QString &path, QString *output) const;
     QString lastBackup(const QString &name, QDateTime *when) const;
     QString serverText() const;

@@ -4,6 +4,7 @@
 #include "bills/billheader.h"
 #include "bills/billtitlerow.h"
 #include "bills/warehousebox.h"
+#include "bills/billkeyboard.h"
 #include "bills/billkeypad.h"
 #include "bills/posting.h"
 #include "common/dialoghelpers.h"
@@ -36,15 +37,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-}
 
 TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_kind(kind), m_more(new QMenu(this)), m_header(std::make_unique<BillHeader>(this)),
       m_titleRow(std::make_unique<BillTitleRow>(this, QString::fromUtf8(kind.title), *m_header)), m_emp(new QLineEdit(this)), m_note(new QLineEdit(this)), m_stock(new WarehouseBox(dm, this)), m_scan(new QLineEdit(this)),
-      m_keypadBox(new QCheckBox(QStringLiteral("启用数字键盘"), this)), m_grid(new BillGrid(this)), m_keypad(new BillKeypad(m_grid, this))
+      m_keypadBox(new QCheckBox(QStringLiteral("启用数字键盘"), this)), m_grid(new BillGrid(this)), m_keypad(new BillKeypad(m_grid, this)),
+      m_keyboard(new BillKeyboard(this))
 {
     setObjectName(QStringLiteral("frm%1Bill").arg(QString::fromLatin1(kind.letters)));
     setWindowTitle(QString::fromUtf8(kind.title));
@@ -64,6 +64,9 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     QPushButton *more = makeButton(QStringLiteral("更多"), "btnMore");
     toolbar->addStretch(1);
     QPushButton *close = makeButton(QStringLiteral("关闭"), "btnClose");
+    BillKeyboard::giveShortcut(add, QKeySequence(Qt::CTRL | Qt::Key_N));
+    BillKeyboard::giveShortcut(saveButton, QKeySequence(Qt::CTRL | Qt::Key_S));
+    BillKeyboard::giveShortcut(print, QKeySequence(Qt::CTRL | Qt::Key_P));
     more->setMenu(m_more);
     QAction *columns = m_more->addAction(QStringLiteral("表格列设置"));
     columns->setObjectName(QStringLiteral("N3"));
@@ -380,34 +383,6 @@ void TfrmBaseBillForm::searchGoods(int row, const QString &text)
     m_grid->goTo(m_grid->currentRow(), lineColumns().qty);
 }
 
-bool TfrmBaseBillForm::AuditBill()
-{
-    const PostResult r = PostStock(m_dm.connection(), m_kind, edtCode()->text().trimmed(), PostAction::Audit, m_dm.state().sUserName);
-    ShowOutcome(r);
-    if (!r.done())
-        return false;
-    button(QStringLiteral("btnSH"))->setEnabled(false);
-    button(QStringLiteral("btnSave"))->setEnabled(false);
-    setAudited(true);
-    return true;
-}
-
-void TfrmBaseBillForm::PrintBill()
-{
-    const QString code = edtCode()->text().trimmed();
-    try {
-        if (code.isEmpty()
-            || m_dm.connection().query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :c").arg(m_kind.header()), {{"c", code}}).isEmpty()) {
-            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), QStringLiteral("错误提示"));
-            return;
-        }
-        TfrmBillReport report(m_dm, this);
-        report.ShowReport(m_kind.printKind, code);
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("打印出错，错误信息：") + e.message(), QStringLiteral("错误提示"));
-    }
-}
-
 void TfrmBaseBillForm::clearState()
 {
     setAudited(false);
@@ -440,89 +415,6 @@ void TfrmBaseBillForm::ViewRecord(const QString &)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const char *name : {"btnSave", "btnSH", "btnAdd"})
         button(QString::fromLatin1(name))->setEnabled(false);
-}
-
-void TfrmBaseBillForm::printIfWanted()
-{
-    if (m_dm.state().SavedPopPrint == 1)
-        PrintBill();
-}
-
-void TfrmBaseBillForm::save()
-{
-    if (!button(QStringLiteral("btnSave"))->isEnabled())
-        return;
-    if (!CheckBill())
-        return;
-    WaitWindow::begin(QStringLiteral("正在存入数据，请稍后..."));
-    bool ok = false;
-    if (FOpt == TOpType::otAdd)
-        ok = SaveAddBill();
-    else if (FOpt == TOpType::otEdit)
-        ok = SaveEditBill();
-    if (!ok) {
-        WaitWindow::end();
-        ShowError(QStringLiteral("保存失败"), QStringLiteral("错误提示"));
-        return;
-    }
-    button(QStringLiteral("btnSave"))->setEnabled(false);
-    m_grid->setEnabled(false);
-    if (FOpt == TOpType::otAdd)
-        button(QStringLiteral("btnAdd"))->setEnabled(true);
-    FIfsave = true;
-    markUnchanged();
-    // audit next: at once when the settings say so, else when the user agrees
-    FisSh = button(QStringLiteral("btnSH"))->isEnabled();
-    WaitWindow::end();
-    if (!FisSh) {
-        ShowInfo(QStringLiteral("单据保存成功。"), QStringLiteral("友情提示"));
-        printIfWanted();
-        return;
-    }
-    const bool saveAndAudit = m_dm.state().SaveAndSh == 1;
-    if (!saveAndAudit && !AskYesNo(QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"), QStringLiteral("系统询问"))) {
-        printIfWanted();
-        return;
-    }
-    WaitWindow::begin(QStringLiteral("正在审核数据，请稍后..."));
-    const bool audited = AuditBill();
-    WaitWindow::end();
-    if (!audited) {
-        ShowError(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"), QStringLiteral("错误提示"));
-        return;
-    }
-    ShowInfo(saveAndAudit ? QStringLiteral("单据信息已保存并审核入账成功。") : QStringLiteral("单据信息已审核入账成功。"), QStringLiteral("友情提示"));
-    printIfWanted();
-}
-
-void TfrmBaseBillForm::audit()
-{
-    if (!FIfsave) {
-        ShowInfo(QStringLiteral("单据未保存，不能执行审核过程。"), QStringLiteral("系统警告"));
-        return;
-    }
-    WaitWindow::begin(QStringLiteral("正在审核数据,请稍后..."));
-    const bool ok = AuditBill();
-    WaitWindow::end();
-    if (ok) {
-        FisSh = true;
-        if (FOpt == TOpType::otAdd)
-            button(QStringLiteral("btnAdd"))->setEnabled(true);
-        ShowInfo(QStringLiteral("审核成功，本单据已生效！"), QStringLiteral("友情提示"));
-    } else {
-        ShowError(QStringLiteral("审核失败，请关闭窗口重试。"), QStringLiteral("错误提示"));
-    }
-}
-
-void TfrmBaseBillForm::newBill()
-{
-    FIfsave = false;
-    ClearBill();
-    markUnchanged();
-    button(QStringLiteral("btnAdd"))->setEnabled(false);
-    button(QStringLiteral("btnSave"))->setEnabled(true);
-    button(QStringLiteral("btnSH"))->setEnabled(FisSh);
-    m_grid->setEnabled(true);
 }
 
 QString TfrmBaseBillForm::layoutFile() const
@@ -561,6 +453,8 @@ void TfrmBaseBillForm::showEvent(QShowEvent *event)
     m_grid->allowLineRemoval(FOpt != TOpType::otView, FOpt == TOpType::otAdd);
     if (m_grid->currentRow() < 0)
         m_grid->setCurrentCell(0, 1);
+    m_keyboard->arrange(tabChain());
+    focusFirstInput();
     // the operator's rights on the kind's module: new, audit and print
     QList<RightsItem> items;
     for (const auto &[right, control] : {std::pair{"btnAdd", "btnAdd"}, std::pair{"btnSh", "btnSH"}, std::pair{"btnPrint", "btnPrint"}}) {
@@ -573,28 +467,26 @@ void TfrmBaseBillForm::showEvent(QShowEvent *event)
     services.ModuleIfTrue(m_kind.module(), items);
 }
 
-QString TfrmBaseBillForm::contents() const
-{
-    return (QStringList{edtCode()->text(), edtMyCode()->text(), dDate()->date().toString(Qt::ISODate), m_stock->currentText()}
-            + m_header->texts() + m_grid->filledLines())
-        .join(u'\n');
-}
-
-void TfrmBaseBillForm::markUnchanged()
-{
-    m_unchanged = contents();
-}
-
-void TfrmBaseBillForm::reject()
-{
-    const bool unsaved = FOpt != TOpType::otView && !FIfsave && contents() != m_unchanged;
-    if (unsaved && !AskYesNo(QStringLiteral("单据尚未保存，是否放弃本单据？"), QStringLiteral("系统询问")))
-        return;
-    QDialog::reject();
-}
-
 void TfrmBaseBillForm::done(int result)
 {
     SaveFormInfo();
     QDialog::done(result);
+}
+
+QList<QWidget *> TfrmBaseBillForm::tabChain() const
+{
+    QList<QWidget *> chain(m_buttons.cbegin(), m_buttons.cend());
+    chain << dDate() << edtMyCode();
+    chain += m_header->tabStops();
+    chain << m_scan << m_keypadBox << m_grid;
+    return chain;
+}
+
+void TfrmBaseBillForm::focusFirstInput()
+{
+    QWidget *first = FOpt == TOpType::otView ? nullptr : m_header->firstInput();
+    if (!first)
+        first = m_grid;
+    // after the window's own choice when it is shown
+    QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });
 }

@@ -16,6 +16,8 @@
 
 class BillGrid;
 class BillHeader;
+class BillKeyboard;
+class BillKeypad;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -154,6 +156,11 @@ private:
     void GetFormInfo();
     void searchGoods(int row, const QString &text);
     void printIfWanted();
+    // The controls Tab visits, in the order the window is laid out: the toolbar, the date and
+    // the own number, the header fields, the scan bar, the keypad switch, the grid.
+    QList<QWidget *> tabChain() const;
+    // The focus to where a bill is typed: the partner field (a bill only viewed: the grid).
+    void focusFirstInput();
 
     QList<QPushButton *> m_buttons;
     QMenu *m_more;
@@ -166,6 +173,7 @@ private:
     QCheckBox *m_keypadBox;
     BillGrid *m_grid;
     BillKeypad *m_keypad;   // after the grid: it sends keys to the grid when nothing has the focus
+    BillKeyboard *m_keyboard;
     bool m_computing = false;
     QString m_unchanged;   // contents() when last shown, cleared or saved
 };

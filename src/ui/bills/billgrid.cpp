@@ -29,7 +29,6 @@ public:
             edit->setValidator(new QRegularExpressionValidator(numeric, edit));
         }
         edit->setProperty("keepsEnter", true);
-        edit->installEventFilter(m_grid);
         QObject::connect(edit, &QLineEdit::textEdited, m_grid, [this, edit, index](const QString &text) {
             if (m_grid->m_cellCheck && !m_grid->m_cellCheck(index.row(), index.column(), text)) {
                 // refused (an amount beyond the four-place range): the cell keeps its value
@@ -44,6 +43,28 @@ public:
             Q_UNUSED(edit);
         });
         return edit;
+    }
+
+protected:
+    // Before the delegate's own handling, which would commit the editor once more after the
+    // grid has closed it: Enter is the grid's, and Tab leaves the grid where the grid says so.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(object);
+        if (edit && event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool leave = key->key() == Qt::Key_Tab && m_grid->tabLeaves(key->modifiers());
+            if (enter || leave) {
+                m_grid->finishEditing(edit);
+                if (enter)
+                    m_grid->enter();
+                else
+                    m_grid->leave(true);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -216,28 +237,53 @@ void BillGrid::enter()
     goTo(row + 1, 1);
 }
 
-bool BillGrid::eventFilter(QObject *watched, QEvent *event)
+void BillGrid::finishEditing(QLineEdit *edit)
 {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto *edit = static_cast<QLineEdit *>(watched);
-            const QModelIndex index = currentIndex();
-            // close the editor before moving: the next cell opens its own
-            commitData(edit);
-            closeEditor(edit, QAbstractItemDelegate::NoHint);
-            emit cellsEdited(index.row(), index.column());
-            enter();
-            return true;
-        }
+    const QModelIndex index = currentIndex();
+    // close the editor before moving: the next cell opens its own
+    commitData(edit);
+    closeEditor(edit, QAbstractItemDelegate::NoHint);
+    emit cellsEdited(index.row(), index.column());
+}
+
+bool BillGrid::tabLeaves(Qt::KeyboardModifiers modifiers) const
+{
+    if (modifiers & Qt::ControlModifier)
+        return true;
+    if (modifiers & Qt::ShiftModifier)
+        return false;
+    int lastColumn = columnCount() - 1;
+    while (lastColumn > 0 && isColumnHidden(lastColumn))
+        --lastColumn;
+    int lastUsed = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        if (!text(r, 1).trimmed().isEmpty())
+            lastUsed = r;
+    return currentColumn() >= lastColumn && currentRow() >= lastUsed;
+}
+
+void BillGrid::leave(bool forward)
+{
+    QAbstractScrollArea::focusNextPrevChild(forward);   // the window's Tab chain, not the cells
+}
+
+bool BillGrid::focusNextPrevChild(bool next)
+{
+    if (next && tabLeaves(Qt::NoModifier)) {
+        leave(true);
+        return true;
     }
-    return QTableWidget::eventFilter(watched, event);
+    return QTableWidget::focusNextPrevChild(next);
 }
 
 void BillGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         enter();
+        return;
+    }
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
+        leave(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));   // Ctrl+Tab: out of the grid
         return;
     }
     const int column = currentColumn();

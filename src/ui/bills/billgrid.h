@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QLineEdit;
 class QPushButton;
 
 // The line grid of the bill entry windows: 200 lines (grid rows 0 to 199 are lines 1 to 200),
@@ -86,6 +87,13 @@ public:
     void goTo(int row, int column);
     // Enter at the current cell (as the key does).
     void enter();
+    // Whether Tab (with these modifiers) leaves the grid for the window's next control: Ctrl+Tab
+    // always, Tab from the last column of the last line with goods.
+    bool tabLeaves(Qt::KeyboardModifiers modifiers) const;
+    // Gives the focus to the window's next (or previous) control.
+    void leave(bool forward);
+    // Commits and closes a cell's editor and announces the edit.
+    void finishEditing(QLineEdit *edit);
 
     // The goods button that floats over the current cell in the code and name columns.
     QPushButton *goodsButton() const { return m_goods; }
@@ -104,8 +112,8 @@ signals:
     void searchRequested(int row, const QString &text);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;

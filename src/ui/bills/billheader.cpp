@@ -1,5 +1,7 @@
 #include "bills/billheader.h"
 
+#include "common/dialoghelpers.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +20,7 @@ QWidget *BillHeader::withButton(QLineEdit *field, const char *buttonName, const 
     auto *b = new QPushButton(QStringLiteral("..."), box);
     b->setObjectName(QString::fromLatin1(buttonName));
     b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::NoFocus);
+    OpenPickerByKey(field, b);   // no Tab stop; F4 or Alt+Down in the field
     row->addWidget(field, 1);
     row->addWidget(b);
     QObject::connect(b, &QPushButton::clicked, m_owner, onClick);
@@ -36,6 +38,9 @@ QLineEdit *BillHeader::makeField(const HeaderField &f)
         e->setValidator(new QRegularExpressionValidator(moneyKeys, e));
         break;
     case FieldEditor::Computed:
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);   // nothing to type: no Tab stop
+        break;
     case FieldEditor::Dictionary:
         e->setReadOnly(true);
         break;
@@ -48,8 +53,10 @@ QLineEdit *BillHeader::makeField(const HeaderField &f)
     default:
         break;
     }
-    if (f.hint)
+    if (f.hint) {
         e->setPlaceholderText(QString::fromUtf8(f.hint));
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->placeholderText()) + 16);   // the whole hint
+    }
     if (f.bold) {
         QFont bold = e->font();
         bold.setBold(true);
@@ -102,7 +109,18 @@ void BillHeader::build(const QList<HeaderField> &fields, const Hooks &hooks)
             break;
         }
         place(f, widget);
+        QWidget *stop = f.editor == FieldEditor::Warehouse ? widget : m_fields.last();
+        if (stop->focusPolicy() & Qt::TabFocus)
+            m_stops << stop;
     }
+}
+
+QWidget *BillHeader::firstInput() const
+{
+    for (QLineEdit *e : m_fields)
+        if (e->property("partnerField").toBool())
+            return e;
+    return m_stops.isEmpty() ? nullptr : m_stops.first();
 }
 
 void BillHeader::place(const HeaderField &f, QWidget *field)

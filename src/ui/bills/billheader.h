@@ -39,6 +39,10 @@ public:
     void build(const QList<HeaderField> &fields, const Hooks &hooks);
     // A field by its object name, or null.
     QLineEdit *field(const QString &objectName) const;
+    // The fields Tab visits, in the order they are laid out (computed fields are none).
+    const QList<QWidget *> &tabStops() const { return m_stops; }
+    // Where typing a bill starts: the partner field, else the first stop.
+    QWidget *firstInput() const;
     // Every field's text with its object name ("edtAddr=文一路"), in order.
     QStringList texts() const;
     // A label the caption rows may rename by its column (the header's and the title row's).
@@ -53,6 +57,7 @@ private:
     QWidget *m_owner;
     QGridLayout *m_layout;
     QList<QLineEdit *> m_fields;
+    QList<QWidget *> m_stops;
     QList<QPair<QString, QLabel *>> m_captioned;
     int m_count = 0;
 };

@@ -1,10 +1,10 @@
 #include "bills/billkeyboard.h"
 
-#include <QAbstractButton>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QTimer>
 
 BillKeyboard::BillKeyboard(QWidget *window) : QObject(window), m_window(window) {}
 
@@ -34,6 +34,12 @@ void BillKeyboard::arrange(const QList<QWidget *> &chain)
 
 bool BillKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // however the date is entered, typing starts with its year (then the month and the day)
+        if (auto *date = qobject_cast<QDateEdit *>(watched))
+            QTimer::singleShot(0, date, [date] { date->setSelectedSection(date->sectionAt(0)); });
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
@@ -51,13 +57,6 @@ bool BillKeyboard::eventFilter(QObject *watched, QEvent *event)
                 break;
             }
         }
-        return true;
-    }
-    // F4 or Alt+Down: the field's picker
-    auto *picker = qobject_cast<QAbstractButton *>(widget->property("pickerButton").value<QObject *>());
-    if (picker && picker->isEnabled()
-        && (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
-        picker->click();
         return true;
     }
     return QObject::eventFilter(watched, event);

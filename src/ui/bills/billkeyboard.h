@@ -9,8 +9,8 @@ class QWidget;
 
 // The keyboard of a bill window beyond the grid's own keys: a toolbar button's shortcut, shown
 // in its tooltip; one Tab chain in the order the window is laid out; a date field that is one
-// Tab stop (its year, month and day are typed in it, Tab leaves it); and F4 or Alt+Down in a
-// field with a "..." button (the property "pickerButton") opening its picker.
+// Tab stop (its year, month and day are typed in it, Tab leaves it). The fields' pickers open
+// by F4 or Alt+Down (OpenPickerByKey).
 class BillKeyboard : public QObject
 {
     Q_OBJECT

@@ -29,6 +29,7 @@ BillTitleRow::BillTitleRow(QWidget *owner, const QString &title, BillHeader &cap
     m_unaudited->setStyleSheet(QStringLiteral("color: #808080; border: 2px solid #808080; border-radius: 6px; padding: 2px 6px;"));
     m_code->setObjectName(QStringLiteral("edtCode"));
     m_code->setReadOnly(true);
+    m_code->setFocusPolicy(Qt::ClickFocus);   // given by the program: no Tab stop
     m_code->setMinimumWidth(190);
     m_date->setObjectName(QStringLiteral("dDate"));
     m_date->setCalendarPopup(true);

@@ -1,6 +1,9 @@
 #include "common/dialoghelpers.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -62,4 +65,52 @@ QVBoxLayout *ButtonColumn(std::initializer_list<QWidget *> buttons)
         column->addWidget(b);
     column->addStretch(1);
     return column;
+}
+
+namespace {
+// F4 or Alt+Down in a field presses its picker button.
+class PickerKeys : public QObject
+{
+public:
+    PickerKeys(QWidget *field, QPushButton *button) : QObject(field), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) && m_button
+                && m_button->isEnabled()) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QPushButton> m_button;
+};
+} // namespace
+
+void OpenPickerByKey(QWidget *field, QPushButton *button)
+{
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);   // Enter in the dialog never presses it
+    button->setToolTip(QStringLiteral("选择（F4）"));
+    field->setProperty("pickerButton", QVariant::fromValue<QObject *>(button));
+    field->installEventFilter(new PickerKeys(field, button));
+}
+
+QHBoxLayout *PickerRow(QWidget *field, const std::function<void()> &pick, QPushButton *button)
+{
+    if (!button)
+        button = new QPushButton(QStringLiteral("..."), field->parentWidget());
+    button->setFixedWidth(28);
+    QObject::connect(button, &QPushButton::clicked, field, pick);
+    OpenPickerByKey(field, button);
+    auto *row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    return row;
 }

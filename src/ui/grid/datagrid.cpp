@@ -2,6 +2,7 @@
 
 #include "session/globals.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -37,6 +38,8 @@ private:
 };
 
 namespace {
+constexpr int AutoWidthRows = 50;   // the rows a column's width is taken from
+constexpr int CellPadding = 12;
 constexpr int RowHeight = 22;
 constexpr int TitleHeight = 20;
 constexpr int FooterHeight = 22;
@@ -121,6 +124,21 @@ void DataGrid::setRows(const DataSet &rows)
         if (titles.contains(columnField(c).toUpper()))
             m_model->setTitle(c, titles.value(columnField(c).toUpper()));
     m_open = true;
+    // a column still at the default width is widened to what its first rows need (a bill
+    // number or a time whole), within reason; widths the user set stay
+    QHeaderView *header = horizontalHeader();
+    const QFontMetrics metrics(font());
+    const int sampled = std::min(m_model->rowCount(), AutoWidthRows);
+    for (int c = 0; c < columnCount(); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) != GridLayout::DefaultWidth)
+            continue;
+        int wanted = 0;
+        for (int r = 0; r < sampled; ++r)
+            wanted = std::max(wanted, metrics.horizontalAdvance(m_model->displayText(r, c)));
+        wanted = std::min(wanted + CellPadding, GridLayout::AutoWidest);
+        if (wanted > GridLayout::DefaultWidth)
+            header->resizeSection(c, wanted);
+    }
     recomputeFooter();
     viewport()->update();
 }

@@ -121,6 +121,9 @@ QString DataSetModel::displayText(int row, int column) const
     const QVariant &v = m_data.value(row, column);
     if (!v.isValid())
         return QString();
+    if (const auto lookup = m_lookups.constFind(m_data.field(column).name.toUpper()); lookup != m_lookups.constEnd())
+        if (const QString name = lookup->value(v.toString()); !name.isEmpty())
+            return name;
     switch (m_data.field(column).type) {
     case FieldType::Decimal: {
         const QString pattern = patternOf(column);

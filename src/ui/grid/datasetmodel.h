@@ -46,6 +46,9 @@ public:
     {
         m_words.insert(field.toUpper(), {whenTrue, whenFalse});
     }
+    // What a column of references shows instead of the stored value ("3" → "3)五金类"); a
+    // value without an entry shows as it is.
+    void setColumnLookup(const QString &field, const QHash<QString, QString> &names) { m_lookups.insert(field.toUpper(), names); }
     // Rows with a check box in the first column, for choosing several at once.
     void setCheckable(bool on);
     bool isChecked(int row) const { return m_checked.contains(row); }
@@ -71,6 +74,7 @@ private:
     QHash<QString, QString> m_patterns;   // upper-cased field -> pattern
     QHash<QString, QString> m_titles;     // upper-cased field -> caption
     QHash<QString, QPair<QString, QString>> m_words;
+    QHash<QString, QHash<QString, QString>> m_lookups;
     QString m_defaultPattern = QStringLiteral("0.00");
     QString m_inUseField;
     QColor m_notInUseColour;

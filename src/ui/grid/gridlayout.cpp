@@ -50,7 +50,8 @@ QList<Column> restore(const QList<Column> &current, const QString &path, bool ro
     const QList<Column> saved = rowsOpen ? load(path) : QList<Column>();
     if (saved.isEmpty()) {
         for (Column &c : result)
-            c.width = DefaultWidth;
+            if (c.width < DefaultWidth || c.width > AutoWidest)
+                c.width = DefaultWidth;   // a width the grid chose for its rows stays
         return result;
     }
     for (Column &c : result)

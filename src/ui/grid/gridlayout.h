@@ -18,6 +18,8 @@ struct Column
 };
 
 inline constexpr int DefaultWidth = 100;
+// The widest a grid makes a column by itself for the texts of its first rows.
+inline constexpr int AutoWidest = 240;
 inline constexpr int WidestAllowed = 800;
 
 QString filePath(const QString &appPath, const QString &windowName);
@@ -27,7 +29,8 @@ QList<Column> load(const QString &path);
 
 // What a grid shows after restoring: with its rows open and a file, the file's positions,
 // widths and visibility for the columns it names, then every column wider than 800 pixels at
-// 100; otherwise (rows closed, or no file) every column at 100 pixels.
+// 100; otherwise (rows closed, or no file) every column at 100 pixels, or at the width its
+// first rows need (up to 240) when the grid widened it for them.
 QList<Column> restore(const QList<Column> &current, const QString &path, bool rowsOpen);
 
 } // namespace GridLayout

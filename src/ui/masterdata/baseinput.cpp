@@ -96,13 +96,32 @@ bool TfrmBaseBaseInfoInput::storeOrWarn(const std::function<void()> &write)
 QHBoxLayout *TfrmBaseBaseInfoInput::classRow(QLineEdit *field, const QString &classTable)
 {
     field->setReadOnly(true);
-    auto *pick = new QPushButton(QStringLiteral("..."), this);
-    pick->setFixedWidth(28);
-    connect(pick, &QPushButton::clicked, this, [this, field, classTable] { field->setText(chooseClass(classTable)); });
-    auto *row = new QHBoxLayout;
-    row->addWidget(field, 1);
-    row->addWidget(pick);
-    return row;
+    m_classField = field;
+    return PickerRow(field, [this, field, classTable] {
+        const QString chosen = chooseClass(classTable);
+        if (!chosen.isEmpty())
+            field->setText(chosen);
+    });
+}
+
+void TfrmBaseBaseInfoInput::presetClass(const QString &reference)
+{
+    if (m_classField && m_classField->text().trimmed().isEmpty())
+        m_classField->setText(reference);
+}
+
+void TfrmBaseBaseInfoInput::focusFirstInput()
+{
+    // the code when it is typed, else the first field that takes typing
+    QWidget *first = edtCode()->isEnabled() && !edtCode()->isHidden() ? edtCode() : nullptr;
+    for (QWidget *w = nextInFocusChain(); !first && w && w != this; w = w->nextInFocusChain()) {
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (edit && isAncestorOf(edit) && edit->isEnabled() && !edit->isReadOnly() && (edit->focusPolicy() & Qt::TabFocus)
+            && !edit->isHidden())
+            first = edit;
+    }
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 QLineEdit *TfrmBaseBaseInfoInput::pinyinFor(QLineEdit *name)
@@ -206,6 +225,7 @@ void TfrmBaseBaseInfoInput::prepareAdd()
         if (on)
             fillAutoCode();
     }
+    focusFirstInput();
 }
 
 void TfrmBaseBaseInfoInput::prepareEdit(const QString &code)
@@ -253,8 +273,6 @@ void TfrmBaseBaseInfoInput::startNewRecord()
     FOpt = TOpType::otAdd;
     setWindowTitle(QStringLiteral("新增记录"));
     ClearInputs(this);
-    if (edtCode()->isVisible() && edtCode()->isEnabled())
-        edtCode()->setFocus();
     btnSave()->setEnabled(true);
     btnAdd()->setEnabled(false);
     // a fresh automatic code for the dialogs that use one
@@ -263,6 +281,7 @@ void TfrmBaseBaseInfoInput::startNewRecord()
         if (!code.isEmpty())
             edtCode()->setText(code);
     }
+    focusFirstInput();   // the next record is typed at once
 }
 
 void TfrmBaseBaseInfoInput::save()

@@ -95,9 +95,13 @@ public:
     void prepareEdit(const QString &code);
     void prepareView(const QString &code);
 
-    // "保存(&S)" and "新增(&A)".
+    // "保存(&S)" and "新增(&A)". A new record is typed from its first input: the code when it
+    // is typed, else the first field (the name when codes are automatic).
     void save();
     void startNewRecord();
+    // A new record's class before anything is typed ("12)五金类": the class chosen in the
+    // list's tree); a class field already filled keeps its value.
+    void presetClass(const QString &reference);
 
     // How a class of a class table is chosen ("12)五金类", empty when none); replaceable for
     // tests.
@@ -123,7 +127,7 @@ protected:
     // Runs a write of AddData/EditData; a failure is shown as "提示：" + the error, false.
     bool storeOrWarn(const std::function<void()> &write);
 
-    // Pieces of the master dialogs. A read-only class field with its "..." button, as a row
+    // Pieces of the master dialogs. A read-only class field with its picker (PickerRow), as a row
     // for a form; a grey, read-only pinyin code box that follows the name; "修改编码" beside
     // the code, shown while editing.
     QHBoxLayout *classRow(QLineEdit *field, const QString &classTable);
@@ -146,8 +150,10 @@ protected:
 private:
     void autoCodeToggled(bool on);
     void fillAutoCode();
+    void focusFirstInput();
 
     AutoCodeRule m_autoCode;
     QCheckBox *m_autoBox = nullptr;
     QPushButton *m_recode = nullptr;
+    QLineEdit *m_classField = nullptr;   // the field of classRow
 };

@@ -59,6 +59,7 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
         addToolButton(tools, b.name, b.text);
     tools->addStretch(1);
     button(QStringLiteral("btnView"))->hide();
+    button(QStringLiteral("btnClass"))->hide();   // shown by the lists that have a class tree
     button(QStringLiteral("btnPrint"))->hide();
     button(QStringLiteral("btnPrint"))->setEnabled(false);
 
@@ -302,13 +303,36 @@ void TfrmBaseBaseInfoManager::openEditDialog(TOpType mode)
     if (!dialog)
         return;
     switch (mode) {
-    case TOpType::otAdd: dialog->AddRecord(); break;
+    case TOpType::otAdd:
+        dialog->prepareAdd();
+        presetDialog(*dialog);
+        dialog->exec();
+        break;
     case TOpType::otEdit: dialog->EditRecord(key); break;
     case TOpType::otView: dialog->ViewRecord(key); return;
     }
     dialog.reset();
-    if (m_query.isActive())
+    afterDialog();
+    if (m_query.isActive()) {
         fetchPage();
+        if (mode == TOpType::otEdit)
+            selectKey(key);   // the edited record stays the current one
+    }
+}
+
+void TfrmBaseBaseInfoManager::selectKey(const QString &key)
+{
+    const QString field = definition().keyField;
+    const DataSet &rows = grid()->dataModel()->dataSet();
+    if (field.isEmpty() || !rows.hasField(field))
+        return;
+    for (int r = 0; r < grid()->model()->rowCount(); ++r) {
+        const int source = grid()->sourceRow(r);
+        if (source >= 0 && source < rows.rowCount() && rows.text(source, field).trimmed() == key) {
+            grid()->setCurrentIndex(grid()->model()->index(r, std::max(0, grid()->currentIndex().column())));
+            return;
+        }
+    }
 }
 
 void TfrmBaseBaseInfoManager::DelRecord()
@@ -399,6 +423,7 @@ void TfrmBaseBaseInfoLeftManager::setClassTable(const QString &classTable)
         row->addWidget(m_classView);
         row->addWidget(grid(), 1);
         outer->insertLayout(at, row, 1);
+        button(QStringLiteral("btnClass"))->show();
         connect(button(QStringLiteral("btnClass")), &QPushButton::clicked, this, [this] {
             TfrmClassSelect(m_dm.connection(), this).ShowMe(m_classTable);
             reloadClassTree();
@@ -406,6 +431,41 @@ void TfrmBaseBaseInfoLeftManager::setClassTable(const QString &classTable)
     }
     m_classMenu->actions().first()->setText(ClassTree::refreshCaption(classTable));
     m_classView->open(m_dm.connection(), classTable);
+}
+
+void TfrmBaseBaseInfoLeftManager::showPage(bool first)
+{
+    // the class column by the names of the tree beside it
+    if (const ClassTree *classes = m_classView ? m_classView->classes() : nullptr) {
+        QHash<QString, QString> names;
+        for (const ClassTree::Node &n : classes->nodes())
+            if (n.id != 0)
+                names.insert(QString::number(n.id), ClassTree::referenceText(n.id, n.name));
+        grid()->dataModel()->setColumnLookup(QStringLiteral("CLASSID"), names);
+    }
+    TfrmBaseBaseInfoManager::showPage(first);
+}
+
+void TfrmBaseBaseInfoLeftManager::presetDialog(TfrmBaseBaseInfoInput &dialog)
+{
+    // a new record goes into the class chosen in the tree
+    const ClassTree *classes = m_classView ? m_classView->classes() : nullptr;
+    const int index = m_classView ? m_classView->selectedIndex() : -1;
+    if (classes && index > 0 && index < classes->nodes().size())
+        dialog.presetClass(ClassTree::referenceText(classes->nodes()[index].id, classes->nodes()[index].name));
+}
+
+void TfrmBaseBaseInfoLeftManager::afterDialog()
+{
+    // classes added in the dialog's picker are in the tree at once, the chosen one still chosen
+    if (!m_classView)
+        return;
+    const int index = m_classView->selectedIndex();
+    const int id = m_classView->classes() && index >= 0 && index < m_classView->classes()->nodes().size()
+                       ? m_classView->classes()->nodes()[index].id : -1;
+    reloadClassTree();
+    if (id >= 0 && m_classView->classes())
+        m_classView->select(m_classView->classes()->indexOfId(id));
 }
 
 void TfrmBaseBaseInfoLeftManager::reloadClassTree()

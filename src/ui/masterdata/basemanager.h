@@ -106,8 +106,13 @@ protected:
     virtual void afterDelete(const QString &key) { Q_UNUSED(key); }
     // Controls of the concrete list that the rights govern, besides the toolbar's.
     virtual QList<QWidget *> rightsControls() const { return {}; }
+    // Before the dialog of a new record is shown, and after any record dialog closed.
+    virtual void presetDialog(TfrmBaseBaseInfoInput &dialog) { Q_UNUSED(dialog); }
+    virtual void afterDialog() {}
     void showEvent(QShowEvent *event) override;
     void showPage(bool first) override;
+    // Makes the record with this key the current one when the page shows it.
+    void selectKey(const QString &key);
 
     QWidget *m_toolbar;
     QWidget *m_body;   // where a variant puts its search bar, above the grid
@@ -162,6 +167,14 @@ public:
     // The search bar, where a list adds its own controls.
     QHBoxLayout *searchRow() const { return m_searchRow; }
     void refillFields();
+
+protected:
+    // The class column shows the classes' names from the tree ("3)五金类").
+    void showPage(bool first) override;
+    // A new record's class is the class chosen in the tree; classes added in a dialog's picker
+    // appear in the tree when it closes.
+    void presetDialog(TfrmBaseBaseInfoInput &dialog) override;
+    void afterDialog() override;
 
 private:
     QComboBox *m_field;

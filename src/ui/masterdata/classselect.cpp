@@ -119,9 +119,11 @@ void TfrmClassSelect::addSameLevel()
     }
     bool ok = false;
     const QString name = askName(QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString(), &ok);
-    if (ok)
-        ShowOutcome(tree->addSameLevel(at, name));
+    const Outcome added = ok ? tree->addSameLevel(at, name) : Outcome::nothing();
+    ShowOutcome(added);
     reload();
+    if (added.ok() && !added.detail.isEmpty())
+        select(tree->indexOfId(added.detail.toInt()));   // the new class, ready to be chosen
 }
 
 void TfrmClassSelect::addSub()
@@ -136,9 +138,11 @@ void TfrmClassSelect::addSub()
     }
     bool ok = false;
     const QString name = askName(QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString(), &ok);
-    if (ok)
-        ShowOutcome(tree->addSub(at, name));
+    const Outcome added = ok ? tree->addSub(at, name) : Outcome::nothing();
+    ShowOutcome(added);
     reload();
+    if (added.ok() && !added.detail.isEmpty())
+        select(tree->indexOfId(added.detail.toInt()));   // the new class, ready to be chosen
 }
 
 void TfrmClassSelect::modify()

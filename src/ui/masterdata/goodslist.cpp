@@ -1,4 +1,6 @@
 #include "masterdata/goodslist.h"
+
+#include "common/dialoghelpers.h"
 #include "printing/barcodelabels.h"
 
 #include "common/messagebox.h"
@@ -78,15 +80,7 @@ TfrmEditSp::TfrmEditSp(Tdm &dm, QWidget *parent)
     const auto caption = [this](const QString &field, const QString &fallback) {
         return m_services.GetFieldInfoOnlyOne(fallback, {Table, field, {}});
     };
-    const auto withButton = [this](QWidget *field, const std::function<void()> &pick) {
-        auto *button = new QPushButton(QStringLiteral("..."), this);
-        button->setFixedWidth(28);
-        connect(button, &QPushButton::clicked, this, pick);
-        auto *row = new QHBoxLayout;
-        row->addWidget(field, 1);
-        row->addWidget(button);
-        return row;
-    };
+    const auto withButton = [](QWidget *field, const std::function<void()> &pick) { return PickerRow(field, pick); };
     codeLabel()->setText(caption(QStringLiteral("SPCODE"), QStringLiteral("商品编码")));
     auto *form = new QFormLayout;
     form->addRow(caption(QStringLiteral("SPNAME"), QStringLiteral("商品名称")), m_boxes.value(QStringLiteral("SPNAME")));
@@ -182,6 +176,16 @@ bool TfrmEditSp::CheckData()
                 edtCode()->selectAll();
                 return false;
             }
+    }
+    // a barcode to look at again: the user may keep it
+    const QString barcode = box(QStringLiteral("SPSN"))->text().trimmed();
+    QStringList doubts{Goods::checkDigitWarning(barcode)};
+    if (const QString owner = Goods::barcodeOwner(db, barcode, FOpt == TOpType::otAdd ? QString() : edtCode()->text()); !owner.isEmpty())
+        doubts << QStringLiteral("条形码“%1”已用于商品 %2").arg(barcode, owner);
+    doubts.removeAll(QString());
+    if (!doubts.isEmpty() && !AskYesNo(doubts.join(QStringLiteral("；\n")) + QStringLiteral("。\n是否仍然保存？"))) {
+        box(QStringLiteral("SPSN"))->setFocus();
+        return false;
     }
     if (m_inUse->currentText() == Disabled
         && !AskYesNo(QStringLiteral("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？")))

@@ -73,7 +73,9 @@ void TfrmEditType::LoadData(const QString &name)
 TfrmGroup::TfrmGroup(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_grid(new DataGrid(this))
 {
     m_grid->setObjectName(QStringLiteral("dbgType"));
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfrmGroup::choose);
+    // a double click or Enter chooses the highlighted entry
+    m_grid->setProperty("keepsEnter", true);
+    connect(m_grid, &QAbstractItemView::activated, this, &TfrmGroup::choose);
     const struct
     {
         const char *name;

@@ -1,5 +1,7 @@
 #include "masterdata/warehouselist.h"
 
+#include "common/dialoghelpers.h"
+
 #include "common/messagebox.h"
 #include "database/dberror.h"
 #include "masterdata/pickerdialogs.h"
@@ -41,6 +43,7 @@ TfrmEditCkInfo::TfrmEditCkInfo(Tdm &dm, QWidget *parent)
         return m_services.GetFieldInfoOnlyOne(fallback, {QStringLiteral("ZLCKINFO"), field, {}});
     };
     codeLabel()->setText(caption(QStringLiteral("CKNAME"), QStringLiteral("仓库名称")));
+    OpenPickerByKey(m_keeper, m_pickKeeper);
     auto *keeperRow = new QHBoxLayout;
     keeperRow->addWidget(m_keeper, 1);
     keeperRow->addWidget(m_pickKeeper);
@@ -171,7 +174,8 @@ TfrmZlCkInfo::TfrmZlCkInfo(Tdm &dm, QWidget *parent)
 ListDefinition TfrmZlCkInfo::definition() const
 {
     return {QStringLiteral("ZLCKINFO"), QStringLiteral("CKNAME"), QStringLiteral("SELECT * FROM ZLCKINFO"), {}, {},
-            QStringLiteral("当前没有仓库信息。"), QStringLiteral("是否真的要删除该仓库资料。")};
+            QStringLiteral("当前没有仓库信息。"), QStringLiteral("是否真的要删除该仓库资料。"), QStringLiteral("CKSTATE"), {},
+            {Enabled, Disabled}};
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCkInfo::createEditDialog()

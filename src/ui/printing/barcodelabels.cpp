@@ -76,6 +76,7 @@ TfrmPrintBarCode::TfrmPrintBarCode(Tdm &dm, QWidget *parent)
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setProperty("keepsEnter", true);
     m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);   // the whole hint, however narrow the list
     m_empty->setStyleSheet(QStringLiteral("color: gray;"));
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -90,7 +91,7 @@ TfrmPrintBarCode::TfrmPrintBarCode(Tdm &dm, QWidget *parent)
     connect(clear, &QPushButton::clicked, this, &TfrmPrintBarCode::clearGoods);
     connect(print, &QPushButton::clicked, this, &TfrmPrintBarCode::printLabels);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    // every cell can be edited: the edit goes into the label list
+    // an edited number of copies goes into the label list
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_filling || item->row() >= m_dm.fmBarCode.rowCount())
             return;
@@ -123,7 +124,11 @@ void TfrmPrintBarCode::fillGrid()
             const QString text = v.metaType() == QMetaType::fromType<Decimal>()
                                      ? v.value<Decimal>().format(m_dm.state().PriceSet)
                                      : v.toString();
-            m_grid->setItem(r, c, new QTableWidgetItem(text));
+            auto *item = new QTableWidgetItem(text);
+            // only the number of copies is typed here; the goods' own values are not
+            if (list.field(c).name != QLatin1String("SPPRINTQTY"))
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            m_grid->setItem(r, c, item);
         }
     m_filling = false;
     m_grid->resizeColumnsToContents();
