@@ -1,4 +1,5 @@
 #include "support/modalscript.h"
+#include "support/salesbillfixture.h"
 #include "support/testsupport.h"
 
 #include "app/guardedapplication.h"
@@ -39,14 +40,7 @@ private:
 
     Connection &db() { return m_set.db(); }
 
-    std::unique_ptr<TfrmTradeBill> newBill()
-    {
-        auto w = std::make_unique<TfrmTradeBill>(*m_set.dm, *BillKinds::byCode("XS"));
-        w->pickPartner = [this] { return db().query("SELECT * FROM ZLCUSTOM WHERE CUSCODE = 'K1'"); };
-        w->pickEmployee = [] { return QStringLiteral("张三"); };
-        w->AddRecord();
-        return w;
-    }
+    std::unique_ptr<TfrmTradeBill> newBill() { return SalesBillFixture::newBill(m_set); }
 
     // Runs `action` answering every box it opens with `yes`; the texts seen.
     static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
@@ -61,24 +55,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_set.open());
-        GlobalState &s = m_set.state;
-        s.sUserName = QStringLiteral("管理员");
-        s.sUserCode = QStringLiteral("admin");
-        s.DefaultEmp = QStringLiteral("张三");
-        s.DefaultCK = QStringLiteral("主仓");
-        s.SaveAndSh = 0;
-        s.iStockTip = 0;
-        s.CountSet = s.PriceSet = s.MoneySet = QStringLiteral("0.00");
-        db().execute("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('主仓', TRUE)");
-        db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE) VALUES "
-                     "('K1', '华联超市', '文一路 18 号', '0571-85550000', '周经理', TRUE)");
-        db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPOUTPRICE, SPINPRICE, SPSTATE) VALUES ('S1', '保温杯', '6901', 10, 6, TRUE)");
-        db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPOUTPRICE, SPINPRICE, SPSTATE) VALUES ('S2', '水杯', '6902', 5, 3, TRUE)");
-        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 5, 6.5)");
-    }
+    void init() { QVERIFY(SalesBillFixture::setUp(m_set)); }
 
     // By the keyboard alone: a barcode scanned twice, Enter through the cells, the customer,
     // save, audit; the stock is posted.
@@ -347,164 +324,6 @@ private slots:
         QVERIFY(w->isVisible());
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
         QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("S1"));
-    }
-
-    // The whole bill by keyboard: the focus opens in the customer field; Shift+Tab reaches the
-    // date, which takes a typed date in one stop; Enter in the customer field picks the
-    // customer; Tab walks the header as it is laid out, on to the scan bar and into the grid;
-    // a line by scan, one by typed code with a discount; Tab from the last column of the last
-    // line leaves the grid, Ctrl+S saves and "是" audits. Esc then closes the saved bill at once;
-    // Ctrl+N starts a new one, and Esc with a scanned line asks first.
-    void theWholeBillByKeyboard()
-    {
-        // each Enter in a cell once committed its editor a second time, after it was closed
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("commitData called with an editor")));
-        std::unique_ptr<TfrmTradeBill> w = newBill();
-        w->pickGoods = [this](const QString &keyword) {
-            return db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE UPPER(SPCODE) = UPPER(:k)", {{"k", keyword}});
-        };
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        const auto focusName = [] {
-            QWidget *f = QApplication::focusWidget();
-            while (f && f->objectName().isEmpty())
-                f = f->parentWidget();   // the editor inside a combo box or a date
-            return f ? f->objectName() : QString();
-        };
-        // the keys go where the focus is (the window's own focus while a closed box hands it back)
-        const auto target = [&w]() -> QWidget * {
-            QWidget *f = QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget();
-            return f && f->isEnabled() ? f : w.get();
-        };
-        const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(target(), Qt::Key(key), modifiers); };
-        const auto type = [&](const QString &text) {
-            for (QChar c : text)
-                QTest::keyClick(target(), c.toLatin1());
-        };
-        QTRY_COMPARE(focusName(), QStringLiteral("edtCustom"));
-        QLineEdit *oneKey = w->field("edtJK");   // its hint is read whole
-        QVERIFY(oneKey->width() > oneKey->fontMetrics().horizontalAdvance(oneKey->placeholderText()));
-        for (const char *name : {"btnSave", "btnAdd", "btnPrint"})
-            QVERIFY(!w->button(name)->shortcut().isEmpty() && w->button(name)->toolTip().contains(w->button(name)->shortcut().toString()));
-
-        // the date, typed in one stop
-        press(Qt::Key_Backtab);
-        QCOMPARE(focusName(), QStringLiteral("edtMyCode"));
-        press(Qt::Key_Backtab);
-        QCOMPARE(focusName(), QStringLiteral("dDate"));
-        QCoreApplication::processEvents();   // as between two keys: the year is ready for typing
-        type("20261201");
-        QCOMPARE(w->dDate()->date(), QDate(2026, 12, 1));
-        press(Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("edtMyCode"));
-        press(Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("edtCustom"));
-
-        press(Qt::Key_Return);   // the customer's picker
-        QCOMPARE(w->field("edtCustom")->text(), QStringLiteral("K1)华联超市"));
-        QStringList walked;
-        for (int i = 0; i < 30 && focusName() != QLatin1String("edtSN"); ++i) {
-            press(Qt::Key_Tab);
-            walked << focusName();
-        }
-        QCOMPARE(walked, QStringList({"edtAddr", "edtPhone", "edtMan", "edtEmp", "cbbStock", "edtShType", "edtMoneyType", "edtCarNo",
-                                      "edtDBillCode", "edtFPCode", "edtWLMoney", "edtNote", "edtJK", "edtYhMoney", "edtGetedMoney", "edtSN"}));
-        type("6901");
-        press(Qt::Key_Return);
-        QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("S1"));
-        press(Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("btnKeyBorad"));
-        press(Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("strGrid"));
-
-        // the second line by its code, then quantity 3 and discount 0.9
-        BillGrid *grid = w->strGrid();
-        grid->setCurrentCell(0, grid->column("SPCODE"));
-        press(Qt::Key_Down);
-        type("s2");
-        press(Qt::Key_Return);
-        QCOMPARE(grid->text(1, "SPNAME"), QStringLiteral("水杯"));
-        QCOMPARE(grid->currentColumn(), grid->column("SPQTY"));
-        press(Qt::Key_A, Qt::ControlModifier);
-        type("3");
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);   // the price as it is
-        QCOMPARE(grid->currentColumn(), grid->column("JK"));
-        press(Qt::Key_A, Qt::ControlModifier);
-        type("0.9");
-        press(Qt::Key_Return);
-        QCOMPARE(grid->text(1, "SPMONEY"), QString("13.50"));
-        // on to the last column of this last line (the note), and out of the grid
-        press(Qt::Key_Return);
-        QCOMPARE(grid->currentColumn(), grid->column("SPNOTE"));
-        QCOMPARE(grid->currentRow(), 1);
-        press(Qt::Key_Tab);
-        QVERIFY2(!grid->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid, qPrintable(focusName()));
-
-        const QStringList seen = answering([&] { press(Qt::Key_S, Qt::ControlModifier); }, {true, true, true});
-        QCOMPARE(seen.first(), QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"));
-        QCOMPARE(seen.last(), QStringLiteral("单据信息已审核入账成功。"));
-        const TradeBill stored = TradeBills::load(db(), *BillKinds::byCode("XS"), w->edtCode()->text());
-        QVERIFY(stored.audited);
-        QCOMPARE(stored.date, QDate(2026, 12, 1));
-        QCOMPARE(stored.lines.size(), 2);
-        QCOMPARE(stored.lines[1].qty, d("3"));
-        QCOMPARE(stored.lines[1].discount, d("0.9"));
-
-        // Ctrl+N: a new bill, the focus in the customer field again
-        w->activateWindow();   // back from the boxes
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        press(Qt::Key_N, Qt::ControlModifier);
-        QTRY_VERIFY(w->edtCode()->text().isEmpty());   // a shortcut presses its button with a short animation
-        QTRY_COMPARE(focusName(), QStringLiteral("edtCustom"));
-        QCOMPARE(answering([&] { press(Qt::Key_Escape); }, {}), QStringList());
-        QVERIFY(!w->isVisible());
-
-        // a scanned line is not given up without a word
-        w = newBill();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->edtSN()->setFocus();
-        type("6902");
-        press(Qt::Key_Return);
-        QCOMPARE(answering([&] { press(Qt::Key_Escape); }, {false}), QStringList{QStringLiteral("单据尚未保存，是否放弃本单据？")});
-        QVERIFY(w->isVisible());
-        QCOMPARE(answering([&] { press(Qt::Key_Escape); }, {true}), QStringList{QStringLiteral("单据尚未保存，是否放弃本单据？")});
-        QVERIFY(!w->isVisible());
-    }
-
-    // Esc with an unchanged or saved bill closes at once; with a typed line it asks first,
-    // and "否" keeps the bill.
-    void escapeAsksBeforeLosingAnUnsavedBill()
-    {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCOMPARE(answering([&] { QTest::keyClick(w.get(), Qt::Key_Escape); }, {}), QStringList());
-        QVERIFY(!w->isVisible());
-
-        w = newBill();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
-        QCOMPARE(answering([&] { QTest::keyClick(w.get(), Qt::Key_Escape); }, {false}),
-                 QStringList{QStringLiteral("单据尚未保存，是否放弃本单据？")});
-        QVERIFY(w->isVisible());
-        QCOMPARE(w->strGrid()->text(0, "SPCODE"), QString("S1"));
-        QCOMPARE(answering([&] { w->button("btnClose")->click(); }, {true}), QStringList{QStringLiteral("单据尚未保存，是否放弃本单据？")});
-        QVERIFY(!w->isVisible());
-
-        // saved: no question
-        w = newBill();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->setPartner("K1", QStringLiteral("华联超市"));
-        w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
-        QCOMPARE(answering([&] { w->save(); }, {false}), QStringList{QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？")});
-        QCOMPARE(answering([&] { QTest::keyClick(w.get(), Qt::Key_Escape); }, {}), QStringList());
-        QVERIFY(!w->isVisible());
     }
 
     // No wait window stays over a box: the audit's result is read with nothing on top of it.
