@@ -52,6 +52,8 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "common/messagebox.h"
+
 #include <QAbstractButton>
 #include <QScreen>
 #include <QGuiApplication>
@@ -65,6 +67,7 @@ bool save(QWidget &w, const QString &path)
 {
     w.show();
     w.raise();
+    w.activateWindow();   // the focus shows where it waits
     QTest::qWait(600);   // let it lay out and paint
     const bool ok = w.grab().save(path);
     QTextStream(stdout) << (ok ? "saved " : "failed ") << path << Qt::endl;
@@ -414,6 +417,8 @@ int main(int argc, char **argv)
 
         // a new bill: the focus waits in the customer field; then saved and audited, the
         // result box on the whole screen (no wait window over it)
+        dm.state().DefaultEmp = QStringLiteral("张三");
+        dm.state().DefaultCK = QStringLiteral("主仓");
         TfrmTradeBill fresh(dm, sales);
         fresh.AddRecord();
         fresh.resize(1200, 700);
@@ -429,11 +434,10 @@ int main(int argc, char **argv)
             ++boxes;
             if (boxes == 3)   // "单据信息已审核入账成功。"
                 ok &= QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/sales-audited-box.png"));
-            const QList<QAbstractButton *> buttons = box->findChildren<QAbstractButton *>();
-            if (!buttons.isEmpty())
-                buttons.first()->click();   // "是", then "确定"
+            if (auto *message = qobject_cast<MessageBox *>(box))
+                message->yesButton()->click();   // "是" to audit, then each result
             else
-                box->accept();
+                box->reject();
         });
         watcher.start(400);
         fresh.save();
