@@ -13,7 +13,7 @@ cmake --build "$build" --target qsscreens excel_templates >/dev/null
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 xvfb-run -a -s "-screen 0 1366x768x24" "$build/bin/qsscreens" "$output"
 # the printed slip and label as pictures
-for pdf in "$output"/sales-delivery.pdf "$output"/sales-delivery-audited.pdf "$output"/barcode-label.pdf; do
+for pdf in "$output"/sales-delivery.pdf "$output"/sales-delivery-audited.pdf "$output"/sales-delivery-discounted.pdf "$output"/barcode-label.pdf; do
   [ -f "$pdf" ] && pdftoppm -r 150 -png -singlefile "$pdf" "${pdf%.pdf}"
 done
 
