@@ -296,8 +296,8 @@ int main(int argc, char **argv)
                             {"k", QString::fromLatin1(goods[i][2])}, {"q", QVariant::fromValue(qty)},
                             {"p", QVariant::fromValue(price)}, {"m", QVariant::fromValue(qty * price)}});
     }
-    db.executeArray(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE, SPMONEY) "
-                                   "VALUES ('XS20261213-0001', :sh, :c, :n, :k, '个', :q, :p, :m)"),
+    db.executeArray(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY) "
+                                   "VALUES ('XS20261213-0001', :sh, :c, :n, :k, '个', :q, :p, 1, :p, :m)"),
                     lines);
     {
         TfrmBillReport print(dm);
