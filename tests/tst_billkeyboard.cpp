@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 Decimal d(const char *text)
@@ -162,6 +163,26 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(answering([&] { press(Qt::Key_Escape); }, {true}), QStringList{QStringLiteral("单据尚未保存，是否放弃本单据？")});
         QVERIFY(!w->isVisible());
+    }
+
+    // "更多" opens its menu from a click anywhere on the button, as its other buttons act.
+    void moreOpensFromAClickAnywhereOnIt()
+    {
+        std::unique_ptr<TfrmTradeBill> w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QPushButton *more = w->button("btnMore");
+        for (const QPoint &at : {more->rect().center(), QPoint(4, more->height() / 2), QPoint(more->width() - 4, more->height() / 2)}) {
+            QString opened;
+            QTimer::singleShot(200, [&opened] {
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    opened = QString::fromLatin1(popup->metaObject()->className());
+                    popup->close();
+                }
+            });
+            QTest::mouseClick(more, Qt::LeftButton, {}, at);
+            QTRY_COMPARE(opened, QStringLiteral("QMenu"));
+        }
     }
 
     // Esc with an unchanged or saved bill closes at once; with a typed line it asks first,

@@ -19,6 +19,7 @@
 #include "masterdata/customerlist.h"
 #include "masterdata/employeelist.h"
 #include "masterdata/goodslist.h"
+#include "masterdata/pickerdialogs.h"
 #include "masterdata/groupdialog.h"
 #include "masterdata/warehouselist.h"
 #include "printing/barcodelabels.h"
@@ -331,6 +332,26 @@ private slots:
              {"dt1", "dt1", "dt1", "dt2", "dt2", "dt2", "btnQuery", "btnAll", "btnNone", "btnOk"}, QString(), nullptr},
             {"recent prices", [&] { return std::make_unique<TfrmQueryPrice>(dm, QStringLiteral("XS"), QStringLiteral("S1"), QStringLiteral("K1")); },
              {"dt1", "dt1", "dt1", "dt2", "dt2", "dt2", "查询", "选择价格"}, QString(), nullptr},
+            // the pickers open with the focus in their search box; Enter there searches
+            {"goods picker", [&] {
+                 auto d = std::make_unique<TfrmSelectSp>(dm);
+                 d->FBillType = QStringLiteral("XS");
+                 d->load();
+                 return d;
+             },
+             {"edtKey", "<<上一页", "下一页>>", "DataGrid", "btnSelect", "新增", "全选", "全清", "关闭"}, QString(), nullptr},
+            {"partner picker", [&] {
+                 auto d = std::make_unique<TfrmSelectCustom>(dm);
+                 d->load();
+                 return d;
+             },
+             {"edtKey", "<<上一页", "下一页>>", "DataGrid", "btnSelect", "新增", "关闭", "tvClass"}, QString(), nullptr},
+            {"employee picker", [&] {
+                 auto d = std::make_unique<TfrmSelectEmp>(dm);
+                 d->load();
+                 return d;
+             },
+             {"edtKey", "<<上一页", "下一页>>", "DataGrid", "btnSelect", "新增", "关闭", "tvClass"}, QString(), nullptr},
             {"barcode labels", [&] { return std::make_unique<TfrmPrintBarCode>(dm); },
              {"QTableWidget", "btnAdd", "btnClear", "btnPrint", "btnClose"}, QString(), nullptr},
         };
