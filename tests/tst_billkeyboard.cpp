@@ -22,19 +22,9 @@ Decimal d(const char *text)
 
 // The sales delivery entry window from the keyboard alone, as a clerk fills it in: the Tab
 // chain, the keys of the toolbar, the ways into and out of the grid, and Esc.
-class TestBillKeyboard : public QObject
+class TestBillKeyboard : public SalesBillTest
 {
     Q_OBJECT
-
-private:
-    TestSupport::OpenAccountSet m_set;
-
-    Connection &db() { return m_set.db(); }
-    std::unique_ptr<TfrmTradeBill> newBill() { return SalesBillFixture::newBill(m_set); }
-    static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
-    {
-        return ModalScript::answering(action, answers);
-    }
 
 private slots:
     void init() { QVERIFY(SalesBillFixture::setUp(m_set)); }

@@ -31,23 +31,11 @@ Decimal d(const char *text)
 
 // The sales delivery entry window on a real account set: goods by
 // scan and picker, the keyboard through the cells, the checks, save → audit, edit and copy.
-class TestSalesBill : public QObject
+class TestSalesBill : public SalesBillTest
 {
     Q_OBJECT
 
 private:
-    TestSupport::OpenAccountSet m_set;
-
-    Connection &db() { return m_set.db(); }
-
-    std::unique_ptr<TfrmTradeBill> newBill() { return SalesBillFixture::newBill(m_set); }
-
-    // Runs `action` answering every box it opens with `yes`; the texts seen.
-    static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
-    {
-        return ModalScript::answering(action, answers);
-    }
-
     static void typeInto(QWidget *w, const QString &text)
     {
         for (QChar c : text)

@@ -4,6 +4,7 @@
 // goods with barcodes and a stock row, a clerk's settings, and a new bill window whose customer
 // and handler pickers answer at once.
 
+#include "modalscript.h"
 #include "testsupport.h"
 
 #include "bills/billkinds.h"
@@ -46,3 +47,19 @@ inline std::unique_ptr<TfrmTradeBill> newBill(TestSupport::OpenAccountSet &set)
 }
 
 } // namespace SalesBillFixture
+
+// The base of the sales bill window tests: the account set, a new bill window, and the boxes
+// an action opens answered in turn.
+class SalesBillTest : public QObject
+{
+protected:
+    TestSupport::OpenAccountSet m_set;
+
+    Connection &db() { return m_set.db(); }
+    std::unique_ptr<TfrmTradeBill> newBill() { return SalesBillFixture::newBill(m_set); }
+    // Runs `action` answering every box it opens with `yes` (or "否" where listed); their texts.
+    static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
+    {
+        return ModalScript::answering(action, answers);
+    }
+};

@@ -412,14 +412,14 @@ QString FolderService::accountSetPath(const QString &name) const
 
 namespace FolderAuth {
 
-QByteArray newChallenge()
+namespace {
+QByteArray randomBytes(int count)
 {
-    QByteArray bytes(32, Qt::Uninitialized);
+    QByteArray bytes(count, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    return bytes.toHex();
+    return bytes;
 }
 
-namespace {
 std::optional<QByteArray> keyBytes(const QString &key)
 {
     const auto decoded = QByteArray::fromBase64Encoding(key.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -442,11 +442,14 @@ QByteArray mac(const QString &key, std::initializer_list<QByteArray> parts)
 }
 } // namespace
 
+QByteArray newChallenge()
+{
+    return randomBytes(32).toHex();
+}
+
 QString newKey()
 {
-    QByteArray bytes(KeyBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    return QString::fromLatin1(bytes.toBase64());
+    return QString::fromLatin1(randomBytes(KeyBytes).toBase64());
 }
 
 bool validKey(const QString &key)

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-BillKeyboard::BillKeyboard(QWidget *window) : QObject(window), m_window(window) {}
+BillKeyboard::BillKeyboard(QWidget *window) : QObject(window) {}
 
 void BillKeyboard::giveShortcut(QPushButton *button, const QKeySequence &key)
 {
@@ -16,20 +16,19 @@ void BillKeyboard::giveShortcut(QPushButton *button, const QKeySequence &key)
 
 void BillKeyboard::arrange(const QList<QWidget *> &chain)
 {
-    for (QWidget *w : std::as_const(m_chain)) {
-        w->removeEventFilter(this);
-        for (QWidget *inner : w->findChildren<QWidget *>())
-            inner->removeEventFilter(this);
-    }
     m_chain = chain;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
-    for (QWidget *w : chain) {
-        w->installEventFilter(this);
-        if (auto *date = qobject_cast<QDateEdit *>(w))
-            for (QWidget *inner : date->findChildren<QWidget *>())
-                inner->installEventFilter(this);   // the keys go to its editor
-    }
+    // only the dates are watched: their keys go to their editor
+    for (QWidget *w : chain)
+        if (qobject_cast<QDateEdit *>(w)) {
+            w->removeEventFilter(this);   // arranged again each time the window shows
+            w->installEventFilter(this);
+            for (QWidget *inner : w->findChildren<QWidget *>()) {
+                inner->removeEventFilter(this);
+                inner->installEventFilter(this);
+            }
+        }
 }
 
 bool BillKeyboard::eventFilter(QObject *watched, QEvent *event)

@@ -28,6 +28,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *m_window;
     QList<QWidget *> m_chain;
 };

@@ -121,9 +121,13 @@ QString DataSetModel::displayText(int row, int column) const
     const QVariant &v = m_data.value(row, column);
     if (!v.isValid())
         return QString();
-    if (const auto lookup = m_lookups.constFind(m_data.field(column).name.toUpper()); lookup != m_lookups.constEnd())
-        if (const QString name = lookup->value(v.toString()); !name.isEmpty())
-            return name;
+    // (painted for every cell: only a grid with a lookup looks the field up)
+    for (auto lookup = m_lookups.cbegin(); lookup != m_lookups.cend(); ++lookup)
+        if (lookup.key().compare(m_data.field(column).name, Qt::CaseInsensitive) == 0) {
+            if (const QString name = lookup->value(v.toString()); !name.isEmpty())
+                return name;
+            break;
+        }
     switch (m_data.field(column).type) {
     case FieldType::Decimal: {
         const QString pattern = patternOf(column);
