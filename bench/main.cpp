@@ -23,7 +23,7 @@
 
 #include "admin/passwordhash.h"
 #include "bills/posting.h"
-#include "bills/tradebills.h"
+#include "bills/billrecords.h"
 #include "rawclient.h"
 #include "roundtrips.h"
 #include "app/appinfo.h"
@@ -97,7 +97,7 @@ static void auditCase(const QString &label, const ConnectionParams &params, Roun
     Connection db;
     db.open(params);
     const BillKind &kind = *BillKinds::byCode(QStringLiteral("XS"));
-    TradeBill bill;
+    BillRecord bill;
     bill.date = QDate::currentDate();
     bill.handler = QStringLiteral("张三");
     bill.partnerCode = QStringLiteral("K1");
@@ -105,7 +105,7 @@ static void auditCase(const QString &label, const ConnectionParams &params, Roun
     bill.warehouse = QStringLiteral("主仓");
     QList<Params> stock;
     for (int i = 0; i < lines; ++i) {
-        TradeLine l;
+        BillLine l;
         l.sh = i + 1;
         l.code = QStringLiteral("G%1").arg(i, 6, 10, QChar('0'));
         l.name = QStringLiteral("青枢牌 保温杯 %1 号").arg(i);
@@ -120,7 +120,7 @@ static void auditCase(const QString &label, const ConnectionParams &params, Roun
             stock.append(Params{{"c", l.code}, {"q", QVariant::fromValue(Decimal::fromInt(100))}});
     }
     db.executeArray(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', :c, :q, 10)"), stock);
-    const BillWriteResult saved = TradeBills::saveNew(db, kind, bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
+    const BillWriteResult saved = BillRecords::saveNew(db, kind, bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
     if (!saved.done())
         throw std::runtime_error(("the bill was not saved: " + saved.message).toStdString());
     double best = 1e300, rawBest = 1e300;

@@ -3,7 +3,7 @@
 #include "support/testsupport.h"
 
 #include "bills/billgrid.h"
-#include "bills/tradebills.h"
+#include "bills/billrecords.h"
 #include "database/decimal.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ private slots:
     {
         // each Enter in a cell once committed its editor a second time, after it was closed
         QTest::failOnWarning(QRegularExpression(QStringLiteral("commitData called with an editor")));
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->pickGoods = [this](const QString &keyword) {
             return db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE UPPER(SPCODE) = UPPER(:k)", {{"k", keyword}});
         };
@@ -125,7 +125,7 @@ private slots:
         const QStringList seen = answering([&] { press(Qt::Key_S, Qt::ControlModifier); }, {true, true, true});
         QCOMPARE(seen.first(), QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"));
         QCOMPARE(seen.last(), QStringLiteral("单据信息已审核入账成功。"));
-        const TradeBill stored = TradeBills::load(db(), *BillKinds::byCode("XS"), w->edtCode()->text());
+        const BillRecord stored = BillRecords::load(db(), *BillKinds::byCode("XS"), w->edtCode()->text());
         QVERIFY(stored.audited);
         QCOMPARE(stored.date, QDate(2026, 12, 1));
         QCOMPARE(stored.lines.size(), 2);
@@ -158,7 +158,7 @@ private slots:
     // "更多" opens its menu from a click anywhere on the button, as its other buttons act.
     void moreOpensFromAClickAnywhereOnIt()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QPushButton *more = w->button("btnMore");
@@ -179,7 +179,7 @@ private slots:
     // and "否" keeps the bill.
     void escapeAsksBeforeLosingAnUnsavedBill()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(answering([&] { QTest::keyClick(w.get(), Qt::Key_Escape); }, {}), QStringList());

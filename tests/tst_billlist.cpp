@@ -4,8 +4,8 @@
 #include "bills/billsearch.h"
 #include "bills/posting.h"
 #include "bills/basebillform.h"
-#include "bills/tradebilllist.h"
-#include "bills/tradebills.h"
+#include "bills/kindbilllist.h"
+#include "bills/billrecords.h"
 #include "grid/datagrid.h"
 #include "grid/datasetmodel.h"
 
@@ -33,14 +33,14 @@ private:
 
     QString addBill(const QDate &day, const QString &customer, int lines)
     {
-        TradeBill b;
+        BillRecord b;
         b.date = day;
         b.handler = QStringLiteral("张三");
         b.partnerCode = QStringLiteral("K1");
         b.partnerName = customer;
         b.warehouse = QStringLiteral("主仓");
         for (int i = lines; i >= 1; --i) {   // stored out of line order: the grid sorts by SH
-            TradeLine l;
+            BillLine l;
             l.sh = i;
             l.code = QStringLiteral("S%1").arg(i);
             l.name = QStringLiteral("商品%1").arg(i);
@@ -50,7 +50,7 @@ private:
             l.amount = Decimal::fromInt(2 * i);
             b.lines.append(l);
         }
-        TradeBills::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime(day, QTime(8, 0)));
+        BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime(day, QTime(8, 0)));
         return b.code;
     }
 
@@ -59,9 +59,9 @@ private:
         return ModalScript::answering(action, answers);
     }
 
-    std::unique_ptr<TfrmTradeBillList> openList(int *entries = nullptr)
+    std::unique_ptr<TfrmKindBillList> openList(int *entries = nullptr)
     {
-        auto list = std::make_unique<TfrmTradeBillList>(*m_set.dm, *BillKinds::byCode("XS"));
+        auto list = std::make_unique<TfrmKindBillList>(*m_set.dm, *BillKinds::byCode("XS"));
         list->showEntry = [entries](TfrmBaseBillForm &) {
             if (entries)
                 ++*entries;
@@ -70,7 +70,7 @@ private:
         return list;
     }
 
-    int rows(TfrmTradeBillList &list) { return list.mainGrid()->model()->rowCount(); }
+    int rows(TfrmKindBillList &list) { return list.mainGrid()->model()->rowCount(); }
 
 private slots:
     void init()
@@ -105,7 +105,7 @@ private slots:
     // This month's bills, newest first, unaudited in red; the lines of the current bill by SH.
     void theListShowsThePeriodAndTheLines()
     {
-        std::unique_ptr<TfrmTradeBillList> list = openList();
+        std::unique_ptr<TfrmKindBillList> list = openList();
         QCOMPARE(rows(*list), 3);
         QCOMPARE(list->currentCode(), m_codes[2]);   // ORDER BY BILLCODE DESC
         QCOMPARE(list->pageText(), QStringLiteral("第1页"));
@@ -185,7 +185,7 @@ private slots:
     void theOperationsCheckAndPost()
     {
         int entries = 0;
-        std::unique_ptr<TfrmTradeBillList> list = openList(&entries);
+        std::unique_ptr<TfrmKindBillList> list = openList(&entries);
         list->selectBill(m_codes[0]);
         QCOMPARE(answering([&] { list->EditRecord(); }), QStringList{QStringLiteral("已审核的单据不能修改，请点击去审后再修改。")});
         QCOMPARE(answering([&] { list->DelRecord(); }), QStringList{QStringLiteral("单据已审核不能删除，请点击去审后再删除。")});
@@ -227,7 +227,7 @@ private slots:
     void theMenuKeysWorkWhileTheListHasTheFocus()
     {
         int entries = 0;
-        std::unique_ptr<TfrmTradeBillList> list = openList(&entries);
+        std::unique_ptr<TfrmKindBillList> list = openList(&entries);
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
         list->mainGrid()->setFocus();
         QTest::keyClick(list->mainGrid(), Qt::Key_A, Qt::ControlModifier);

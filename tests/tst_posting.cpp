@@ -2,7 +2,7 @@
 
 #include "app/appinfo.h"
 #include "bills/posting.h"
-#include "bills/tradebills.h"
+#include "bills/billrecords.h"
 #include "database/connection.h"
 #include "database/decimal.h"
 
@@ -33,9 +33,9 @@ const BillKind &kind(const char *code)
     return *BillKinds::byCode(QString::fromLatin1(code));
 }
 
-TradeBill makeBill(const QString &warehouse, const QList<LineSpec> &lines, const char *received = "0")
+BillRecord makeBill(const QString &warehouse, const QList<LineSpec> &lines, const char *received = "0")
 {
-    TradeBill b;
+    BillRecord b;
     b.date = QDate(2026, 12, 14);
     b.handler = QStringLiteral("张三");
     b.partnerCode = QStringLiteral("K1");
@@ -43,7 +43,7 @@ TradeBill makeBill(const QString &warehouse, const QList<LineSpec> &lines, const
     b.warehouse = warehouse;
     int sh = 0;
     for (const LineSpec &s : lines) {
-        TradeLine l;
+        BillLine l;
         l.sh = ++sh;
         l.code = s.code;
         l.name = QStringLiteral("商品") + s.code;
@@ -121,9 +121,9 @@ private:
 
     Connection &db() { return m_set.db(); }
 
-    QString save(Connection &c, const char *kindCode, TradeBill b)
+    QString save(Connection &c, const char *kindCode, BillRecord b)
     {
-        const BillWriteResult r = TradeBills::saveNew(c, kind(kindCode), b, QStringLiteral("管理员"), QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        const BillWriteResult r = BillRecords::saveNew(c, kind(kindCode), b, QStringLiteral("管理员"), QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         if (!r.done())
             QTest::qFail(qPrintable(QStringLiteral("the bill was not saved: ") + r.message), __FILE__, __LINE__);   // the test fails here
         return b.code;
@@ -185,7 +185,7 @@ private slots:
             c = remote.front().get();
         }
         const QString name = QStringLiteral("𠮷野家牛丼");
-        TradeBill bill = makeBill("主仓", {{"𠮷1", "2", "10"}, {"B", "1", "5"}});
+        BillRecord bill = makeBill("主仓", {{"𠮷1", "2", "10"}, {"B", "1", "5"}});
         bill.lines[0].name = name;
         bill.lines[1].name = QStringLiteral("牛丼");
         bill.lines[0].colour = QStringLiteral("𠮷");
@@ -196,17 +196,17 @@ private slots:
         const PostResult back = post(*c, "XS", code, PostAction::Unaudit);
         QVERIFY2(back.done(), qPrintable(back.message));
         QCOMPARE(stockOf(*c, "主仓", QStringLiteral("𠮷1")).qty, d("0"));
-        QCOMPARE(TradeBills::load(*c, kind("XS"), code).lines[0].name, name);
+        QCOMPARE(BillRecords::load(*c, kind("XS"), code).lines[0].name, name);
     }
 
     // Amounts beyond the four-place range end a save or a posting with a message naming the
     // line, write nothing, and throw nothing.
     void amountsOutOfRangeAreRefusedWithTheLine()
     {
-        TradeBill bill = makeBill("主仓", {{"A", "1", "10"}, {"B", "1", "10"}});
+        BillRecord bill = makeBill("主仓", {{"A", "1", "10"}, {"B", "1", "10"}});
         bill.lines[1].qty = d("6901234567890");
         bill.lines[1].costPrice = d("200");
-        const BillWriteResult saved = TradeBills::saveNew(db(), kind("XS"), bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
+        const BillWriteResult saved = BillRecords::saveNew(db(), kind("XS"), bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
         QVERIFY(!saved.done());
         QCOMPARE(saved.message, QStringLiteral("第 2 行（商品 B）的金额超出范围，请检查数量和单价。"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 0);
@@ -378,28 +378,28 @@ private slots:
         QCOMPARE(save(db(), "XS", makeBill("主仓", {{"A", "1", "10"}})), QStringLiteral("XS.20261214-00002"));
 
         // the other workstation changes warehouse and quantity; this one audits from its list
-        TradeBill changed = TradeBills::load(other, kind("XS"), code);
+        BillRecord changed = BillRecords::load(other, kind("XS"), code);
         changed.warehouse = QStringLiteral("东仓");
         changed.lines[0].qty = d("7");
-        QVERIFY(TradeBills::saveEdit(other, kind("XS"), changed, QStringLiteral("李四"), QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveEdit(other, kind("XS"), changed, QStringLiteral("李四"), QDateTime::currentDateTime()).done());
         QVERIFY(post(db(), "XS", code).done());
         QCOMPARE(stockOf(db(), "东仓", "A").qty, d("-7"));
         QVERIFY(!stockOf(db(), "主仓", "A").exists);
 
         // the other workstation, with its old view of the bill, tries to rewrite and delete it
         changed.lines[0].qty = d("1");
-        BillWriteResult r = TradeBills::saveEdit(other, kind("XS"), changed, QStringLiteral("李四"), QDateTime::currentDateTime());
+        BillWriteResult r = BillRecords::saveEdit(other, kind("XS"), changed, QStringLiteral("李四"), QDateTime::currentDateTime());
         QCOMPARE(r.status, BillWriteResult::Status::Audited);
         QCOMPARE(r.message, QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
-        r = TradeBills::remove(other, kind("XS"), code);
+        r = BillRecords::remove(other, kind("XS"), code);
         QCOMPARE(r.status, BillWriteResult::Status::Audited);
         QCOMPARE(r.message, QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
-        QCOMPARE(TradeBills::load(db(), kind("XS"), code).lines[0].qty, d("7"));
+        QCOMPARE(BillRecords::load(db(), kind("XS"), code).lines[0].qty, d("7"));
         QCOMPARE(stockOf(db(), "东仓", "A").qty, d("-7"));
 
         // after un-audit both work
         QVERIFY(post(db(), "XS", code, PostAction::Unaudit).done());
-        QVERIFY(TradeBills::remove(other, kind("XS"), code).done());
+        QVERIFY(BillRecords::remove(other, kind("XS"), code).done());
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", code}}).toInt(), 0);
         QCOMPARE(post(db(), "XS", code).status, PostResult::Status::Missing);
         QCOMPARE(recomputeDifferences(db()), QString());
@@ -432,9 +432,9 @@ private slots:
                 const QByteArray type = types[i].toLatin1();
                 const bool audited = db().scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE = :c", {{"c", bills[i]}}).toBool();
                 if (what == 9 && !audited) {
-                    TradeBill b = TradeBills::load(db(), kind(type.constData()), bills[i]);
+                    BillRecord b = BillRecords::load(db(), kind(type.constData()), bills[i]);
                     b.lines[0].qty = b.lines[0].qty + d("1");
-                    QVERIFY(TradeBills::saveEdit(db(), kind(type.constData()), b, "x", QDateTime::currentDateTime()).done());
+                    QVERIFY(BillRecords::saveEdit(db(), kind(type.constData()), b, "x", QDateTime::currentDateTime()).done());
                 } else {
                     QVERIFY(post(db(), type.constData(), bills[i], audited ? PostAction::Unaudit : PostAction::Audit).done());
                 }
@@ -493,16 +493,16 @@ private slots:
             const QString code = save(first, "XS", makeBill("主仓", {{"S3", "1", "1"}}));
             BillWriteResult deleted;
             PostResult audited;
-            std::thread t([&] { deleted = TradeBills::remove(second, kind("XS"), code); });
+            std::thread t([&] { deleted = BillRecords::remove(second, kind("XS"), code); });
             audited = PostStock(first, kind("XS"), code, PostAction::Audit, "a");
             t.join();
             QVERIFY2(audited.done() != deleted.done(), qPrintable(audited.message + " / " + deleted.message));
 
             const QString edited = save(first, "XS", makeBill("主仓", {{"S4", "1", "1"}}));
-            TradeBill b = TradeBills::load(second, kind("XS"), edited);
+            BillRecord b = BillRecords::load(second, kind("XS"), edited);
             b.lines[0].qty = d("2");
             BillWriteResult saved;
-            std::thread e([&] { saved = TradeBills::saveEdit(second, kind("XS"), b, "b", QDateTime::currentDateTime()); });
+            std::thread e([&] { saved = BillRecords::saveEdit(second, kind("XS"), b, "b", QDateTime::currentDateTime()); });
             audited = PostStock(first, kind("XS"), edited, PostAction::Audit, "a");
             e.join();
             QVERIFY(audited.done());   // a claim waits for the other and then posts the stored bill

@@ -7,8 +7,8 @@
 #include "common/waitwindow.h"
 #include "bills/linecalc.h"
 #include "bills/selectbill.h"
-#include "bills/tradebill.h"
-#include "bills/tradebills.h"
+#include "bills/kindbill.h"
+#include "bills/billrecords.h"
 #include "database/decimal.h"
 #include "grid/datagrid.h"
 #include "grid/datasetmodel.h"
@@ -49,7 +49,7 @@ private slots:
     // save, audit; the stock is posted.
     void aDeliveryEnteredByKeyboardIsSavedAndAudited()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->edtEmp()->text(), QStringLiteral("张三"));
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!w->button("btnSH")->isEnabled());
         QVERIFY(w->button("btnAdd")->isEnabled());
         QCOMPARE(db().scalar("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'S1'").value<Decimal>(), d("1"));
-        const TradeBill stored = TradeBills::load(db(), *BillKinds::byCode("XS"), code);
+        const BillRecord stored = BillRecords::load(db(), *BillKinds::byCode("XS"), code);
         QVERIFY(stored.audited);
         QCOMPARE(stored.partnerCode, QString("K1"));
         QCOMPARE(stored.lines.size(), 1);
@@ -148,7 +148,7 @@ private slots:
     // The checks before saving, in order; the stock question; nothing written on a refusal.
     void theChecksComeInOrder()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->edtEmp()->clear();
         w->pickEmployee = [] { return QString(); };
         w->pickPartner = [] { return DataSet(); };
@@ -188,13 +188,13 @@ private slots:
     void editAndCopyKeepTheBill()
     {
         m_set.state.CountSet = QStringLiteral("0.");
-        TradeBill b;
+        BillRecord b;
         b.date = QDate(2026, 1, 5);
         b.handler = QStringLiteral("张三");
         b.partnerCode = QStringLiteral("K)1");   // a code with ")" stays whole
         b.partnerName = QStringLiteral("华联超市");
         b.warehouse = QStringLiteral("主仓");
-        TradeLine l;
+        BillLine l;
         l.sh = 1;
         l.code = "S1";
         l.name = QStringLiteral("保温杯");
@@ -206,9 +206,9 @@ private slots:
         b.lines = {l};
         b.total = d("24");
         b.due = d("24");
-        QVERIFY(TradeBills::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
 
-        auto w = std::make_unique<TfrmTradeBill>(*m_set.dm, *BillKinds::byCode("XS"));
+        auto w = std::make_unique<TfrmKindBill>(*m_set.dm, *BillKinds::byCode("XS"));
         w->EditRecord(b.code);
         QCOMPARE(w->strGrid()->text(0, "JK"), QString("0.8"));
         QCOMPARE(w->field("edtCustom")->text(), QStringLiteral("K)1)华联超市"));
@@ -217,7 +217,7 @@ private slots:
         w->computeLines();
         w->field("edtGetedMoney")->setText("15");
         QCOMPARE(answering([&] { w->save(); }, {false}), QStringList{QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？")});
-        TradeBill again = TradeBills::load(db(), *BillKinds::byCode("XS"), b.code);
+        BillRecord again = BillRecords::load(db(), *BillKinds::byCode("XS"), b.code);
         QCOMPARE(again.lines.size(), 1);
         QCOMPARE(again.lines[0].qty, d("5"));
         QCOMPARE(again.lines[0].discount, d("0.8"));
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(again.received, d("15"));
         QCOMPARE(again.partnerCode, QStringLiteral("K)1"));
 
-        auto copy = std::make_unique<TfrmTradeBill>(*m_set.dm, *BillKinds::byCode("XS"));
+        auto copy = std::make_unique<TfrmKindBill>(*m_set.dm, *BillKinds::byCode("XS"));
         copy->CopyRecord(b.code);
         QVERIFY(copy->edtCode()->text().isEmpty());
         QCOMPARE(copy->dDate()->date(), QDate::currentDate());
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 2);
         const QString copied = copy->edtCode()->text();
         QVERIFY2(copied.startsWith("XS.") && copied != b.code, qPrintable(copied));
-        const TradeBill stored = TradeBills::load(db(), *BillKinds::byCode("XS"), copied);
+        const BillRecord stored = BillRecords::load(db(), *BillKinds::byCode("XS"), copied);
         QCOMPARE(stored.date, QDate::currentDate());
         QCOMPARE(stored.lines.size(), 1);
         QCOMPARE(stored.lines[0].qty, d("5"));
@@ -247,7 +247,7 @@ private slots:
     // computation on a half-destroyed window.
     void aWindowClosedWhileEditingACellGoesAwayQuietly()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
@@ -262,7 +262,7 @@ private slots:
     // Printing a bill whose statement fails says so with the error, and the window stays.
     void aPrintThatFailsSaysWhy()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->edtCode()->setText(QStringLiteral("XS.20261214-00001"));
         const ConnectionParams params = db().params();
         db().close();
@@ -275,7 +275,7 @@ private slots:
     // four-place range: the grid refuses the keystroke that does it and the bill stays.
     void aBarcodeTypedIntoTheQuantityIsRefusedAndTheBillStays()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
@@ -299,7 +299,7 @@ private slots:
     // window goes on.
     void anExceptionThroughASlotIsShownAndTheWindowGoesOn()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         auto *trap = new QPushButton(QStringLiteral("trap"), w.get());
@@ -317,7 +317,7 @@ private slots:
     // No wait window stays over a box: the audit's result is read with nothing on top of it.
     void theWaitWindowIsClosedBeforeEveryBox()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->setPartner("K1", QStringLiteral("华联超市"));
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
         QStringList waiting;
@@ -332,7 +332,7 @@ private slots:
     // A scan into a full grid changes nothing and says so.
     void aScanIntoAFullGridChangesNothing()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         for (int r = 0; r < BillGrid::Lines; ++r)
             w->strGrid()->setText(r, "SPCODE", QStringLiteral("X%1").arg(r));
         const QStringList seen = answering([&] { w->FillSpToGrid_SN("6902"); }, {true});
@@ -344,14 +344,14 @@ private slots:
     // order; confirming nothing ticked keeps the picker open.
     void linesComeFromAnEarlierBill()
     {
-        TradeBill receipt;
+        BillRecord receipt;
         receipt.date = QDate::currentDate();
         receipt.handler = QStringLiteral("张三");
         receipt.partnerCode = QStringLiteral("G1");
         receipt.partnerName = QStringLiteral("供应商");
         receipt.warehouse = QStringLiteral("主仓");
         for (int i = 1; i <= 4; ++i) {
-            TradeLine l;
+            BillLine l;
             l.sh = i;
             l.code = QStringLiteral("R%1").arg(i);
             l.name = QStringLiteral("进货%1").arg(i);
@@ -363,7 +363,7 @@ private slots:
             l.costPrice = d("6.1234");
             receipt.lines.append(l);
         }
-        QVERIFY(TradeBills::saveNew(db(), *BillKinds::byCode("JH"), receipt, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("JH"), receipt, "x", QDateTime::currentDateTime()).done());
 
         TfrmSelectDBill picker(*m_set.dm, QStringLiteral("JH"));
         QCOMPARE(picker.billGrid()->model()->rowCount(), 1);
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(picker.FIsSelect);
         const DataSet chosen = picker.chosen();
 
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         for (int r = 0; r < 5; ++r)
             w->strGrid()->setText(r, "SPCODE", QStringLiteral("OLD%1").arg(r));
         w->pickEarlierLines = [&chosen](const QString &type) { return type == "JH" ? chosen : DataSet(); };
@@ -396,7 +396,7 @@ private slots:
     // current line only.
     void thePriceLookup()
     {
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->pickPrice = [](const QString &) { return QStringLiteral("9.5"); };
         QCOMPARE(answering([&] { w->lookupPrice(); }, {true}), QStringList{QStringLiteral("请选择客户。")});
         w->setPartner("K1", QStringLiteral("华联超市"));
@@ -412,13 +412,13 @@ private slots:
         QCOMPARE(w->strGrid()->text(1, "SPPRICE"), QString("5.00"));
 
         // the dialog itself lists the prices of earlier deliveries to this customer
-        TradeBill b;
+        BillRecord b;
         b.date = QDate::currentDate();
         b.handler = QStringLiteral("张三");
         b.partnerCode = QStringLiteral("K1");
         b.partnerName = QStringLiteral("华联超市");
         b.warehouse = QStringLiteral("主仓");
-        TradeLine l;
+        BillLine l;
         l.sh = 1;
         l.code = "S1";
         l.qty = Decimal::fromInt(1);
@@ -426,7 +426,7 @@ private slots:
         l.discountedPrice = d("11.25");
         l.amount = d("11.25");
         b.lines = {l};
-        QVERIFY(TradeBills::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
         TfrmQueryPrice lookup(*m_set.dm, "XS", "S1", "K1");
         QCOMPARE(lookup.grid()->model()->rowCount(), 1);
         lookup.choose();
@@ -440,7 +440,7 @@ private slots:
     {
         db().execute("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'BILLMAN', '业务员', 'SXCH')");
         m_set.state.fieldCaptions = db().query("SELECT * FROM SYSFIELDINFO");
-        std::unique_ptr<TfrmTradeBill> w = newBill();
+        std::unique_ptr<TfrmKindBill> w = newBill();
         w->show();
         QStringList texts;
         for (QLabel *l : w->findChildren<QLabel *>())

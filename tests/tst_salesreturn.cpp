@@ -5,10 +5,10 @@
 #include "bills/earlierbills.h"
 #include "bills/billgrid.h"
 #include "bills/posting.h"
-#include "bills/tradebill.h"
-#include "bills/tradebilllist.h"
-#include "bills/tradebills.h"
-#include "bills/tradeforms.h"
+#include "bills/kindbill.h"
+#include "bills/kindbilllist.h"
+#include "bills/billrecords.h"
+#include "bills/billform.h"
 #include "database/decimal.h"
 #include "grid/datagrid.h"
 #include "shell/functionpage.h"
@@ -41,9 +41,9 @@ private:
     Connection &db() { return m_set.db(); }
     const BillKind &returns() { return *BillKinds::byCode("XT"); }
 
-    std::unique_ptr<TfrmTradeBill> newReturn()
+    std::unique_ptr<TfrmKindBill> newReturn()
     {
-        auto w = std::make_unique<TfrmTradeBill>(*m_set.dm, returns());
+        auto w = std::make_unique<TfrmKindBill>(*m_set.dm, returns());
         w->pickPartner = [this] { return db().query("SELECT * FROM ZLCUSTOM WHERE CUSCODE = 'K1'"); };
         w->pickEmployee = [] { return QStringLiteral("张三"); };
         w->AddRecord();
@@ -57,13 +57,13 @@ private:
 
     QString savedDelivery()
     {
-        TradeBill b;
+        BillRecord b;
         b.date = QDate::currentDate();
         b.handler = QStringLiteral("张三");
         b.partnerCode = QStringLiteral("K1");
         b.partnerName = QStringLiteral("华联超市");
         b.warehouse = QStringLiteral("主仓");
-        TradeLine l;
+        BillLine l;
         l.sh = 1;
         l.code = "S1";
         l.name = QStringLiteral("保温杯");
@@ -76,7 +76,7 @@ private:
         l.costPrice = d("6.5");
         b.lines = {l};
         b.total = b.due = d("30");
-        const BillWriteResult r = TradeBills::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime());
+        const BillWriteResult r = BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime());
         return r.done() ? b.code : QString();
     }
 
@@ -103,7 +103,7 @@ private slots:
     // discount, amount due or one-key discount; the plain grid.
     void theWindowIsTheDescription()
     {
-        std::unique_ptr<TfrmTradeBill> w = newReturn();
+        std::unique_ptr<TfrmKindBill> w = newReturn();
         QCOMPARE(w->objectName(), QStringLiteral("frmSXTHBill"));
         QCOMPARE(w->windowTitle(), QStringLiteral("新建销售退货单"));
         QStringList labels;
@@ -148,7 +148,7 @@ private slots:
     void aReturnIsCheckedSavedAndPosted()
     {
         db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 1, 6.5)");
-        std::unique_ptr<TfrmTradeBill> w = newReturn();
+        std::unique_ptr<TfrmKindBill> w = newReturn();
         w->pickPartner = [] { return DataSet(); };
         QCOMPARE(answering([&] { w->save(); }), QStringList{QStringLiteral("请选择客户。")});
         w->setPartner("K1", QStringLiteral("华联超市"));
@@ -169,7 +169,7 @@ private slots:
         const QString code = w->edtCode()->text();
         QVERIFY2(code.startsWith("XT."), qPrintable(code));
         QCOMPARE(db().scalar("SELECT BILLTYPE FROM BUSBILL").toString(), QString("XT"));
-        const TradeBill stored = TradeBills::load(db(), returns(), code);
+        const BillRecord stored = BillRecords::load(db(), returns(), code);
         QVERIFY(stored.audited);
         QCOMPARE(stored.billDiscount, d("0"));
         QCOMPARE(stored.due, d("30"));
@@ -192,7 +192,7 @@ private slots:
     // Goods the warehouse never held come back as a new stock row with no price.
     void aReturnOfGoodsNeverHeldMakesAStockRow()
     {
-        std::unique_ptr<TfrmTradeBill> w = newReturn();
+        std::unique_ptr<TfrmKindBill> w = newReturn();
         w->setPartner("K1", QStringLiteral("华联超市"));
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
         answering([&] { w->save(); }, {true, true, true});
@@ -206,7 +206,7 @@ private slots:
     {
         const QString delivery = savedDelivery();
         QVERIFY(!delivery.isEmpty());
-        std::unique_ptr<TfrmTradeBill> w = newReturn();
+        std::unique_ptr<TfrmKindBill> w = newReturn();
         QStringList asked;
         w->pickEarlierLines = [&](const QString &kind) {
             asked << kind;
@@ -235,9 +235,9 @@ private slots:
     void theListIsRegisteredFromTheKinds()
     {
         for (const BillKind &kind : BillKinds::all())
-            QCOMPARE(bool(PageRegistry::factoryFor(kind.module())), TradeForms::of(kind) != nullptr);
+            QCOMPARE(bool(PageRegistry::factoryFor(kind.module())), BillForms::of(kind) != nullptr);
         std::unique_ptr<FunctionPage> page(PageRegistry::factoryFor(QStringLiteral("mmSXTH"))(*m_set.dm));
-        auto *list = qobject_cast<TfrmTradeBillList *>(page.get());
+        auto *list = qobject_cast<TfrmKindBillList *>(page.get());
         QVERIFY(list);
         QCOMPARE(list->objectName(), QStringLiteral("frmSXTH"));
         list->show();
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(search.contains(QStringLiteral("客户名称")));
 
         // a return of this month shows with its refund caption; the delivery does not
-        std::unique_ptr<TfrmTradeBill> w = newReturn();
+        std::unique_ptr<TfrmKindBill> w = newReturn();
         w->setPartner("K1", QStringLiteral("华联超市"));
         w->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
         answering([&] { w->save(); }, {false});

@@ -8,7 +8,7 @@
 #include "testsupport.h"
 
 #include "bills/billkinds.h"
-#include "bills/tradebill.h"
+#include "bills/kindbill.h"
 
 #include <memory>
 
@@ -36,9 +36,9 @@ inline bool setUp(TestSupport::OpenAccountSet &set)
     return true;
 }
 
-inline std::unique_ptr<TfrmTradeBill> newBill(TestSupport::OpenAccountSet &set)
+inline std::unique_ptr<TfrmKindBill> newBill(TestSupport::OpenAccountSet &set)
 {
-    auto w = std::make_unique<TfrmTradeBill>(*set.dm, *BillKinds::byCode("XS"));
+    auto w = std::make_unique<TfrmKindBill>(*set.dm, *BillKinds::byCode("XS"));
     Connection *db = &set.db();
     w->pickPartner = [db] { return db->query("SELECT * FROM ZLCUSTOM WHERE CUSCODE = 'K1'"); };
     w->pickEmployee = [] { return QStringLiteral("张三"); };
@@ -56,7 +56,7 @@ protected:
     TestSupport::OpenAccountSet m_set;
 
     Connection &db() { return m_set.db(); }
-    std::unique_ptr<TfrmTradeBill> newBill() { return SalesBillFixture::newBill(m_set); }
+    std::unique_ptr<TfrmKindBill> newBill() { return SalesBillFixture::newBill(m_set); }
     // Runs `action` answering every box it opens with `yes` (or "否" where listed); their texts.
     static QStringList answering(const std::function<void()> &action, QList<bool> answers = {true})
     {

@@ -21,9 +21,9 @@
 #include "admin/ownpassworddialog.h"
 #include "admin/questiondialog.h"
 #include "bills/posting.h"
-#include "bills/tradebill.h"
-#include "bills/tradebilllist.h"
-#include "bills/tradebills.h"
+#include "bills/kindbill.h"
+#include "bills/kindbilllist.h"
+#include "bills/billrecords.h"
 #include "exchange/excelimport.h"
 #include "exchange/xlsxexport.h"
 #include "printing/barcodelabels.h"
@@ -349,7 +349,7 @@ int main(int argc, char **argv)
         dm.state().sUserCode = QStringLiteral("admin");
         QStringList codes;
         for (int bill = 0; bill < 2; ++bill) {
-            TradeBill b;
+            BillRecord b;
             b.date = QDate::currentDate();
             b.handler = QStringLiteral("张三");
             b.partnerCode = QStringLiteral("K0001");
@@ -359,7 +359,7 @@ int main(int argc, char **argv)
             b.warehouse = QStringLiteral("主仓");
             b.settlement = QStringLiteral("月结");
             for (int i = 0; i < 4 + bill; ++i) {
-                TradeLine l;
+                BillLine l;
                 l.sh = i + 1;
                 l.code = QStringLiteral("S%1").arg(i + 1 + bill, 5, 10, QChar('0'));
                 l.name = db.scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE = :c"), {{"c", l.code}}).toString();
@@ -377,21 +377,21 @@ int main(int argc, char **argv)
             }
             b.due = b.total;
             b.received = bill == 0 ? b.total : Decimal();
-            TradeBills::saveNew(db, *BillKinds::byCode(QStringLiteral("XS")), b, QStringLiteral("管理员"), QDateTime::currentDateTime());
+            BillRecords::saveNew(db, *BillKinds::byCode(QStringLiteral("XS")), b, QStringLiteral("管理员"), QDateTime::currentDateTime());
             codes << b.code;
         }
         PostStock(db, *BillKinds::byCode(QStringLiteral("XS")), codes[0], PostAction::Audit, QStringLiteral("管理员"));
         const BillKind &sales = *BillKinds::byCode(QStringLiteral("XS"));
-        TfrmTradeBillList list(dm, sales);
+        TfrmKindBillList list(dm, sales);
         list.resize(1300, 720);
         ok &= save(list, out + QStringLiteral("/sales-list.png"));
         list.hide();
-        TfrmTradeBill entry(dm, sales);
+        TfrmKindBill entry(dm, sales);
         entry.EditRecord(codes[1]);
         entry.resize(1200, 700);
         ok &= save(entry, out + QStringLiteral("/sales-entry.png"));
         entry.hide();
-        TfrmTradeBill salesReturn(dm, *BillKinds::byCode(QStringLiteral("XT")));
+        TfrmKindBill salesReturn(dm, *BillKinds::byCode(QStringLiteral("XT")));
         salesReturn.AddRecord();
         salesReturn.resize(1200, 700);
         ok &= save(salesReturn, out + QStringLiteral("/sales-return-entry.png"));
@@ -419,7 +419,7 @@ int main(int argc, char **argv)
         // result box on the whole screen (no wait window over it)
         dm.state().DefaultEmp = QStringLiteral("张三");
         dm.state().DefaultCK = QStringLiteral("主仓");
-        TfrmTradeBill fresh(dm, sales);
+        TfrmKindBill fresh(dm, sales);
         fresh.AddRecord();
         fresh.resize(1200, 700);
         ok &= save(fresh, out + QStringLiteral("/sales-entry-new.png"));

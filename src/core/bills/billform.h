@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bills/billkinds.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,7 +17,10 @@ enum class FieldEditor {
     Dictionary,       // read-only; "..." opens the dictionary picker of `dictionary`
     Partner,          // read-only "code)name"; Enter or "..." opens the partner picker
     Employee,         // the frame's handler field, with the employee picker
-    Warehouse,        // the frame's warehouse list
+    Person,           // read-only; "..." opens the employee picker (who takes or delivers the goods)
+    Department,       // read-only "id)name"; Enter or "..." opens the department tree
+    Warehouse,        // the frame's warehouse list (the goods come from its stock)
+    OtherWarehouse,   // a second warehouse list (where a transfer puts the goods)
     Note,             // the frame's note field
     OneKeyDiscount    // money keys; its text goes into the discount of every line with goods
 };
@@ -34,8 +39,9 @@ struct HeaderField
     bool bold = false;
 };
 
-// How a grid cell is written.
-enum class CellFormat { Text, Count, Price, Discount, Money, Cost };
+// How a grid cell is written. Cost and Exact keep every place of the value (a cost price, the
+// book quantity of a stock-taking and its difference): a display pattern would change it.
+enum class CellFormat { Text, Count, Price, Discount, Money, Cost, Exact };
 
 // A column of the entry window's line grid, by the line column it is stored in.
 struct GridColumn
@@ -78,9 +84,51 @@ struct BillListDescription
     QList<ListColumn> main;       // the header rows' columns, in order; the others are hidden
     QList<ListColumn> lines;      // the line grid's columns
     QList<ListColumn> search;     // the search fields (captions from the caption table)
-    const char *viewText;         // asked when viewing without a chosen bill
-    const char *copyText;         // "复制新增" offered with this request text, or null
+    const char *viewText = nullptr;   // asked when viewing without a chosen bill
+    const char *copyText = nullptr;   // "复制新增" offered with this request text, or null
 };
 
 // Which option lets the stock's average cost replace the goods' price when a line is filled.
 enum class StockPriceSwitch { None, OutPriceInCost, InPriceInCost };
+
+// A header field the check before saving asks for, in order after the handler: its object
+// name and the message when it is empty.
+struct FieldCheck
+{
+    const char *object;
+    const char *message;
+};
+
+// The description of a kind's windows: the one bill entry window and the one bill list are
+// built from it, for the trade kinds and the warehouse kinds alike.
+struct BillForm
+{
+    const char *kindCode;
+    QList<HeaderField> header;
+    QList<GridColumn> grid;
+    QList<FieldCheck> checks;         // the check before saving, after the handler
+    // "表格中的商品资料填写不完整。如：……": a line with goods lacks a required cell
+    const char *linesIncomplete = "表格中的商品资料填写不完整。如：数量、单价等商品信息";
+    // The price lookup without a partner; null: the kind has no price lookup.
+    const char *priceLookupMissing = nullptr;
+    // A line filled from a goods row: its price column ("@price" in `goodsFills`), and the
+    // option that puts the warehouse's average cost there instead.
+    const char *goodsPrice = "SPINPRICE";
+    StockPriceSwitch priceSwitch = StockPriceSwitch::None;
+    QList<ColumnFill> goodsFills;
+    bool asksStock = false;           // outgoing: the stock question before saving
+    bool defaultWarehouse = true;     // a new bill starts in the operator's default warehouse
+    QList<EarlierSource> earlier;
+    BillListDescription list;
+
+    bool hasColumn(const QString &name) const;
+    // The header field stored in `column`, or null.
+    const HeaderField *fieldOf(const char *column) const;
+};
+
+namespace BillForms {
+
+// The description of a kind's windows, or null for a kind that has none.
+const BillForm *of(const BillKind &kind);
+
+} // namespace BillForms

@@ -17,10 +17,9 @@ enum class StockEffect {
 // What auditing a bill does to the goods' average cost (SPPRICE of the stock row).
 enum class CostRule {
     Unchanged,
-    AverageIn,      // receipts: moving average of old stock and the received lines
+    AverageIn,      // receipts (purchase, production, other): moving average of old stock and the received lines
     AverageOut,     // purchase returns: the returned amount leaves the average
-    Updated,        // production and other receipts
-    TransferIn      // the receiving warehouse of a transfer
+    TransferIn      // the receiving warehouse of a transfer averages in, the sending one keeps its cost
 };
 
 // Who a bill is made out to.
@@ -45,8 +44,8 @@ struct BillKind
     TBillType printKind;
     const char *headerStatement;  // the data module's shared header statement ("fdSXCH1")
     const char *listSql;          // the header rows of the kind
-    // The line column that prices a stock row whose quantity was 0 (receipts and purchase
-    // returns), or null.
+    // The line column that prices a stock row whose quantity was 0 (the kinds that move the
+    // average cost), or null.
     const char *firstPriceColumn = nullptr;
     // Whether auditing and un-auditing set ISOVER (settled) from the stored amounts.
     bool settles = false;

@@ -8,7 +8,7 @@ namespace LineCalc {
 Columns Columns::named(const QStringList &names)
 {
     auto at = [&](const char *name) { return int(names.indexOf(QString::fromLatin1(name))); };
-    return {at("SPCODE"), at("SPQTY"), at("SPPRICE"), at("JK"), at("JKPRICE"), at("SPMONEY")};
+    return {at("SPCODE"), at("SPQTY"), at("SPPRICE"), at("JK"), at("JKPRICE"), at("SPMONEY"), at("SPSYSQTY"), at("SPPDQTY")};
 }
 
 namespace {
@@ -80,8 +80,34 @@ void computeLine(QStringList &row, const Columns &c, bool discounted, bool fromA
 
 } // namespace
 
+namespace {
+
+// The counting grid: every line with its book and counted quantities gets their difference.
+Totals computeCounts(QList<QStringList> &rows, const Columns &c)
+{
+    Totals t;
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList &row = rows[r];
+        if (!filled(row, c.code) || !filled(row, c.book) || !filled(row, c.counted))
+            continue;
+        try {
+            const Decimal difference = number(cell(row, c.counted)) - number(cell(row, c.book));
+            setCell(row, c.qty, difference.toString());
+            t.qty = t.qty + difference;
+        } catch (const std::exception &) {
+            if (t.outOfRange < 0)
+                t.outOfRange = r;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
 Totals compute(QList<QStringList> &rows, const Columns &c, int currentRow, int currentColumn, const Formats &f)
 {
+    if (c.book >= 0 && c.counted >= 0)
+        return computeCounts(rows, c);
     const bool discounted = c.discount >= 0 && c.discountedPrice >= 0;
     const bool typingAmount = currentColumn == c.amount && currentRow >= 0 && currentRow < rows.size()
                               && filled(rows.at(currentRow), c.amount);

@@ -19,6 +19,9 @@
 // The plain grid (returns and the warehouse kinds): quantity, price, amount, the same way
 // without the discount.
 //
+// The counting grid (stock-taking): book quantity, counted quantity and their difference, the
+// difference = counted − book written exactly (a display pattern would post a wrong one).
+//
 // Products and quotients are exact to four places (ties to even); cells are written in the
 // settings' patterns, discounts in their own precision (up to four places).
 namespace LineCalc {
@@ -31,9 +34,12 @@ struct Columns
     int discount = -1;          // -1 on the plain grid
     int discountedPrice = -1;   // -1 on the plain grid
     int amount = 10;
+    int book = -1;              // the counting grid's book and counted quantities; the
+    int counted = -1;           // difference goes into `qty`
 
-    // By the line columns a grid holds, in order (SPCODE, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY):
-    // a grid without JK and JKPRICE is a plain grid.
+    // By the line columns a grid holds, in order (SPCODE, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY,
+    // SPSYSQTY, SPPDQTY): a grid without JK and JKPRICE is a plain grid, one with SPSYSQTY and
+    // SPPDQTY a counting grid.
     static Columns named(const QStringList &names);
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace Posting {
 
@@ -18,30 +19,43 @@ Rule ruleOf(const BillKind &kind, PostAction action)
     const bool audit = action == PostAction::Audit;
     switch (kind.effect) {
     case StockEffect::In:
+    case StockEffect::Count:   // the counted difference goes in, a loss as a negative one
         r.direction = audit ? 1 : -1;
         break;
     case StockEffect::Out:
         r.direction = audit ? -1 : 1;
         break;
-    default:
-        return r;   // transfers and stock-taking post by rules of their own
+    case StockEffect::Transfer:
+        return r;   // two warehouses: see sidesOf
     }
     switch (kind.cost) {
     case CostRule::Unchanged:
         break;
     case CostRule::AverageIn:
+    case CostRule::TransferIn:
         r.price = audit ? PriceRule::AverageIn : PriceRule::AverageOut;
         break;
     case CostRule::AverageOut:
         r.price = audit ? PriceRule::AverageOut : PriceRule::AverageIn;
         break;
-    default:
-        r.direction = 0;   // production and other receipts: their own price rule
-        return r;
     }
     if (kind.firstPriceColumn)
         r.firstPriceColumn = QString::fromLatin1(kind.firstPriceColumn);
     return r;
+}
+
+QList<Side> sidesOf(const BillKind &kind, PostAction action)
+{
+    if (kind.effect != StockEffect::Transfer)
+        return {{QStringLiteral("CKNAME"), ruleOf(kind, action)}};
+    const bool audit = action == PostAction::Audit;
+    Rule in;
+    in.direction = audit ? 1 : -1;
+    in.price = audit ? PriceRule::AverageIn : PriceRule::AverageOut;
+    in.firstPriceColumn = QString::fromLatin1(kind.firstPriceColumn);
+    Rule out;
+    out.direction = audit ? -1 : 1;
+    return {{QStringLiteral("INCK"), in}, {QStringLiteral("OUTCK"), out}};
 }
 
 Decimal newPrice(PriceRule rule, Decimal oldQty, Decimal oldPrice, Decimal newQty, Decimal amount, Decimal firstPrice)
@@ -118,14 +132,108 @@ QStringList inLockOrder(QStringList codes)
 
 } // namespace
 
+namespace {
+
+// One warehouse's share of a posting: its stock rows as read and locked, and the rows to write.
+struct SideWork
+{
+    QString warehouse;
+    Posting::Rule rule;
+    QHash<QString, StockRow> buffer;
+    QList<Params> inserts;
+    QList<Params> updates;
+};
+
+// The stock rows of `codes` in the side's warehouse, read WITH LOCK in code order.
+void lockStock(Connection &db, SideWork &side, const QStringList &codes, int codeWidth)
+{
+    SqlText::forSlices(
+        codes, CodesPerLock,
+        [&](const QString &marks, const Params &p) {
+            const DataSet stock = db.query(QStringLiteral("SELECT CAST(SPCODE AS VARCHAR(%1)) AS SPCODE, SPQTY, SPPRICE FROM STOCKINFO "
+                                                          "WHERE CKNAME = ? AND SPCODE IN (%2) ORDER BY SPCODE WITH LOCK")
+                                               .arg(codeWidth)
+                                               .arg(marks),
+                                           p);
+            // a code stored with trailing blanks matches the line's code; the blanks are
+            // dropped here (TRIM in the statement mangles four-byte characters)
+            for (int r = 0; r < stock.rowCount(); ++r)
+                side.buffer.insert(withoutTrailingBlanks(stock.text(r, QStringLiteral("SPCODE"))),
+                                   StockRow{stock.decimal(r, QStringLiteral("SPQTY")), stock.decimal(r, QStringLiteral("SPPRICE")), true});
+        },
+        Params::positional({side.warehouse}));
+}
+
+// The new quantity (and price) of line `r` through the side's buffer, queued for writing.
+void postLine(SideWork &side, const DataSet &rows, int r, const QString &failedText)
+{
+    const Posting::Rule &rule = side.rule;
+    const QString goods = rows.text(r, QStringLiteral("SPCODE"));
+    const Decimal q = rows.decimal(r, QStringLiteral("SPQTY"));
+    auto found = side.buffer.find(goods);
+    const bool known = found != side.buffer.end();   // read, or inserted by an earlier line of this bill
+    const Decimal q0 = known ? found->qty : Decimal();
+    const Decimal p0 = known ? found->price : Decimal();
+    const bool priced = rule.price != PriceRule::None;
+    Decimal q1;
+    Decimal p1 = p0;
+    try {
+        q1 = rule.direction > 0 ? q0 + q : q0 - q;
+        if (priced)
+            p1 = Posting::newPrice(rule.price, q0, p0, q1, rows.decimal(r, QStringLiteral("SPMONEY")),
+                                   rows.decimal(r, rule.firstPriceColumn));
+    } catch (const std::exception &) {
+        throw Refusal(result(Status::Failed, failedText + QStringLiteral("第 %1 行（商品 %2）的数量或金额超出范围。").arg(r + 1).arg(goods),
+                             QStringLiteral("错误提示"), true));
+    }
+    Params values;
+    for (const char *column : {"SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR"})
+        values.set(QString::fromLatin1(column), rows.value(r, QString::fromLatin1(column)));
+    values.set(QStringLiteral("SPQTY"), QVariant::fromValue(q1));
+    if (priced)
+        values.set(QStringLiteral("SPPRICE"), QVariant::fromValue(p1));
+    values.set(QStringLiteral("CKNAME"), side.warehouse);
+    values.set(QStringLiteral("SPCODE"), goods);
+    (known ? side.updates : side.inserts).append(values);
+    StockRow &row = side.buffer[goods];
+    row.qty = q1;
+    row.price = p1;
+}
+
+// The side's inserts before its updates, each as one array execution, rows affected checked.
+void writeSide(Connection &db, const SideWork &side, bool audit)
+{
+    const bool priced = side.rule.price != PriceRule::None;
+    if (!side.inserts.isEmpty()) {
+        const qint64 n = db.executeArray(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
+                                                        "SPCOLOR, SPQTY%1) VALUES (:CKNAME, :SPCODE, :SPNAME, :SPKG, :SPDW, :SPSN, "
+                                                        ":SPPINPAI, :SPCOLOR, :SPQTY%2)")
+                                             .arg(priced ? QStringLiteral(", SPPRICE") : QString(), priced ? QStringLiteral(", :SPPRICE") : QString()),
+                                         side.inserts);
+        if (n != side.inserts.size())
+            throw Refusal(result(Status::InsertMismatch, audit ? QStringLiteral("插入审核失败") : QStringLiteral("插入去审核失败"),
+                                 QStringLiteral("错误提示"), true));
+    }
+    if (!side.updates.isEmpty()) {
+        const qint64 n = db.executeArray(QStringLiteral("UPDATE STOCKINFO SET SPNAME = :SPNAME, SPKG = :SPKG, SPDW = :SPDW, SPSN = :SPSN, "
+                                                        "SPPINPAI = :SPPINPAI, SPCOLOR = :SPCOLOR, SPQTY = :SPQTY%1 "
+                                                        "WHERE CKNAME = :CKNAME AND SPCODE = :SPCODE")
+                                             .arg(priced ? QStringLiteral(", SPPRICE = :SPPRICE") : QString()),
+                                         side.updates);
+        if (n != side.updates.size())
+            throw Refusal(result(Status::UpdateMismatch, audit ? QStringLiteral("更新审核失败") : QStringLiteral("更新去审核失败"),
+                                 QStringLiteral("错误提示"), true));
+    }
+}
+
+} // namespace
+
 PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCode, PostAction action,
                      const QString &operatorName)
 {
     const bool audit = action == PostAction::Audit;
-    const Posting::Rule rule = Posting::ruleOf(kind, action);
+    const QList<Posting::Side> sides = Posting::sidesOf(kind, action);
     const QString failedText = audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
-    if (rule.direction == 0)
-        return result(Status::Unsupported, failedText + QStringLiteral("这种单据不由本过程过账。"), QStringLiteral("错误提示"), true);
     const QString header = kind.header();
     const QString lines = kind.lines();
     const QString code = billCode.trimmed();
@@ -134,11 +242,15 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
         return RunInTransaction(
             db,
             [&]() -> PostResult {
-                // 1. the header, claimed (and locked) before anything else; it names the warehouse
+                // 1. the header, claimed (and locked) before anything else; it names the warehouses
+                QStringList warehouseColumns;
+                for (const Posting::Side &side : sides)
+                    warehouseColumns << side.warehouseColumn;
                 QString claim = QStringLiteral("UPDATE %1 SET ISSH = :new, SHMAN = :man").arg(header);
                 if (kind.settles)
                     claim += QStringLiteral(", ISOVER = (COALESCE(GETEDMONEY, 0) = COALESCE(YSMONEY, 0))");
-                claim += QStringLiteral(" WHERE BILLCODE = :code AND COALESCE(ISSH, FALSE) = :old RETURNING BILLCODE, CKNAME");
+                claim += QStringLiteral(" WHERE BILLCODE = :code AND COALESCE(ISSH, FALSE) = :old RETURNING BILLCODE, %1")
+                             .arg(warehouseColumns.join(u','));
                 const DataSet claimed = db.query(claim, {{"new", audit}, {"man", operatorName}, {"code", code}, {"old", !audit}});
                 if (claimed.isEmpty() || claimed.isNull(0, QStringLiteral("BILLCODE"))) {
                     const DataSet state = db.query(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = :code").arg(header), {{"code", code}});
@@ -150,7 +262,11 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                     throw Refusal(result(Status::AlreadyUnaudited, QStringLiteral("单据已经处于去审核状态，不需执行此操作。"),
                                          QStringLiteral("系统警告"), false));
                 }
-                const QString warehouse = claimed.text(0, QStringLiteral("CKNAME"));
+                std::vector<SideWork> work;
+                for (const Posting::Side &side : sides)
+                    work.push_back(SideWork{claimed.text(0, side.warehouseColumn), side.rule, {}, {}, {}});
+                if (work.size() == 2 && work[0].warehouse.trimmed() == work[1].warehouse.trimmed())
+                    throw Refusal(result(Status::Failed, failedText + QStringLiteral("调出与调入仓库不能相同"), QStringLiteral("错误提示"), true));
 
                 // 2. the stored lines, by SH; only the columns posting needs, each read as wide
                 // as its longest value (narrow rows travel from a server in few fetches). The
@@ -171,101 +287,35 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                 QStringList columns;
                 for (int i = 0; i < texts.size(); ++i)
                     columns << QStringLiteral("CAST(%1 AS VARCHAR(%2)) AS %1").arg(texts[i]).arg(castWidth(widths.value(0, i + 1)));
-                columns << QStringLiteral("SPQTY") << QStringLiteral("SPMONEY");
-                if (!rule.firstPriceColumn.isEmpty())
-                    columns << rule.firstPriceColumn;
+                columns << QStringLiteral("SPQTY");
+                if (kind.effect != StockEffect::Count)
+                    columns << QStringLiteral("SPMONEY");
+                for (const SideWork &side : work)
+                    if (!side.rule.firstPriceColumn.isEmpty() && !columns.contains(side.rule.firstPriceColumn))
+                        columns << side.rule.firstPriceColumn;
                 const DataSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = :code ORDER BY SH").arg(columns.join(u','), lines),
                                               {{"code", code}});
                 const int codeWidth = castWidth(widths.value(0, 1));
 
-                // 3. the stock rows of its goods, locked in code order
+                // 3. the stock rows of its goods, locked warehouse by warehouse in name order
                 QStringList codes;
                 for (int r = 0; r < rows.rowCount(); ++r)
                     codes << rows.text(r, QStringLiteral("SPCODE"));
                 codes = inLockOrder(codes);
-                QHash<QString, StockRow> buffer;
-                SqlText::forSlices(
-                    codes, CodesPerLock,
-                    [&](const QString &marks, const Params &p) {
-                        const DataSet stock = db.query(
-                            QStringLiteral("SELECT CAST(SPCODE AS VARCHAR(%1)) AS SPCODE, SPQTY, SPPRICE FROM STOCKINFO "
-                                           "WHERE CKNAME = ? AND SPCODE IN (%2) ORDER BY SPCODE WITH LOCK")
-                                .arg(codeWidth)
-                                .arg(marks),
-                            p);
-                        // a code stored with trailing blanks matches the line's code; the blanks are
-                        // dropped here (TRIM in the statement mangles four-byte characters)
-                        for (int r = 0; r < stock.rowCount(); ++r)
-                            buffer.insert(withoutTrailingBlanks(stock.text(r, QStringLiteral("SPCODE"))),
-                                          StockRow{stock.decimal(r, QStringLiteral("SPQTY")), stock.decimal(r, QStringLiteral("SPPRICE")), true});
-                    },
-                    Params::positional({warehouse}));
+                std::vector<SideWork *> lockOrder;
+                for (SideWork &side : work)
+                    lockOrder.push_back(&side);
+                std::sort(lockOrder.begin(), lockOrder.end(),
+                          [](const SideWork *a, const SideWork *b) { return a->warehouse.toUtf8() < b->warehouse.toUtf8(); });
+                for (SideWork *side : lockOrder)
+                    lockStock(db, *side, codes, codeWidth);
 
-                // 4. line by line through the buffer
-                QList<Params> inserts;
-                QList<Params> updates;
-                const bool priced = rule.price != PriceRule::None;
-                for (int r = 0; r < rows.rowCount(); ++r) {
-                    const QString goods = rows.text(r, QStringLiteral("SPCODE"));
-                    const Decimal q = rows.decimal(r, QStringLiteral("SPQTY"));
-                    auto found = buffer.find(goods);
-                    const bool stored = found != buffer.end() && found->stored;
-                    const bool known = found != buffer.end();
-                    const Decimal q0 = known ? found->qty : Decimal();
-                    const Decimal p0 = known ? found->price : Decimal();
-                    Decimal q1;
-                    Decimal p1 = p0;
-                    try {
-                        q1 = rule.direction > 0 ? q0 + q : q0 - q;
-                        if (priced)
-                            p1 = Posting::newPrice(rule.price, q0, p0, q1, rows.decimal(r, QStringLiteral("SPMONEY")),
-                                                   rows.decimal(r, rule.firstPriceColumn));
-                    } catch (const std::exception &) {
-                        throw Refusal(result(Status::Failed,
-                                             failedText + QStringLiteral("第 %1 行（商品 %2）的数量或金额超出范围。").arg(r + 1).arg(goods),
-                                             QStringLiteral("错误提示"), true));
-                    }
-                    Params values;
-                    for (const char *column : {"SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR"})
-                        values.set(QString::fromLatin1(column), rows.value(r, QString::fromLatin1(column)));
-                    values.set(QStringLiteral("SPQTY"), QVariant::fromValue(q1));
-                    if (priced)
-                        values.set(QStringLiteral("SPPRICE"), QVariant::fromValue(p1));
-                    values.set(QStringLiteral("CKNAME"), warehouse);
-                    values.set(QStringLiteral("SPCODE"), goods);
-                    if (stored || known)
-                        updates.append(values);   // a row read, or inserted by an earlier line of this bill
-                    else
-                        inserts.append(values);
-                    StockRow &row = buffer[goods];
-                    row.qty = q1;
-                    row.price = p1;
-                }
-
-                // 5. the inserts before the updates, each as one array execution
-                const QString priceColumn = priced ? QStringLiteral(", SPPRICE") : QString();
-                const QString priceValue = priced ? QStringLiteral(", :SPPRICE") : QString();
-                if (!inserts.isEmpty()) {
-                    const qint64 n = db.executeArray(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
-                                                                    "SPCOLOR, SPQTY%1) VALUES (:CKNAME, :SPCODE, :SPNAME, :SPKG, :SPDW, :SPSN, "
-                                                                    ":SPPINPAI, :SPCOLOR, :SPQTY%2)")
-                                                         .arg(priceColumn, priceValue),
-                                                     inserts);
-                    if (n != inserts.size())
-                        throw Refusal(result(Status::InsertMismatch, audit ? QStringLiteral("插入审核失败") : QStringLiteral("插入去审核失败"),
-                                             QStringLiteral("错误提示"), true));
-                }
-                if (!updates.isEmpty()) {
-                    const QString setPrice = priced ? QStringLiteral(", SPPRICE = :SPPRICE") : QString();
-                    const qint64 n = db.executeArray(QStringLiteral("UPDATE STOCKINFO SET SPNAME = :SPNAME, SPKG = :SPKG, SPDW = :SPDW, SPSN = :SPSN, "
-                                                                    "SPPINPAI = :SPPINPAI, SPCOLOR = :SPCOLOR, SPQTY = :SPQTY%1 "
-                                                                    "WHERE CKNAME = :CKNAME AND SPCODE = :SPCODE")
-                                                         .arg(setPrice),
-                                                     updates);
-                    if (n != updates.size())
-                        throw Refusal(result(Status::UpdateMismatch, audit ? QStringLiteral("更新审核失败") : QStringLiteral("更新去审核失败"),
-                                             QStringLiteral("错误提示"), true));
-                }
+                // 4. line by line through the buffers, 5. written side by side
+                for (SideWork &side : work)
+                    for (int r = 0; r < rows.rowCount(); ++r)
+                        postLine(side, rows, r, failedText);
+                for (const SideWork &side : work)
+                    writeSide(db, side, audit);
                 PostResult done = result(Status::Done, audit ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"),
                                          QStringLiteral("友情提示"), false);
                 done.lines = rows.rowCount();

@@ -4,6 +4,7 @@
 #include "database/decimal.h"
 #include "session/outcome.h"
 
+#include <QList>
 #include <QString>
 
 class Connection;
@@ -17,10 +18,11 @@ class Connection;
 //      (a bill posted meanwhile by another workstation, or deleted, is refused, nothing else
 //      touched);
 //   2. the warehouse and the lines (by SH) are read inside the transaction;
-//   3. the stock rows of those goods are read WITH LOCK in code order (the header first, then
-//      the stock rows: postings never deadlock one another), computed line by line with a
-//      buffer (two lines of one goods item continue from each other), inserted and updated
-//      in two array executions, rows affected checked.
+//   3. the stock rows of those goods are read WITH LOCK, warehouse by warehouse in name order
+//      and within one in code order (the header first, then the stock rows: postings never
+//      deadlock one another, also two transfers in opposite directions), computed line by
+//      line with a buffer (two lines of one goods item continue from each other), inserted
+//      and updated in array executions, rows affected checked.
 // On an update conflict, a lock timeout or a stock row inserted meanwhile by another posting,
 // the whole transaction runs again (at most five times).
 enum class PostAction { Audit, Unaudit };
@@ -34,7 +36,6 @@ struct PostResult : Outcome
         AlreadyUnaudited,   // "单据已经处于去审核状态，不需执行此操作。"
         Missing,            // "单据不存在，原因：没保存或已被删除。"
         NoLines,            // "单据明细信息保存失败，不能审核，……"
-        Unsupported,        // a kind whose posting is not part of this routine
         InsertMismatch,     // "插入审核失败" / "插入去审核失败"
         UpdateMismatch,     // "更新审核失败" / "更新去审核失败"
         Failed              // "单据审核失败。" / "单据去审核失败。" + the error
@@ -55,7 +56,17 @@ struct Rule
     PriceRule price = PriceRule::None;
     QString firstPriceColumn;
 };
+// The rule of a kind that posts into or out of one warehouse (a transfer has none of its own).
 Rule ruleOf(const BillKind &kind, PostAction action);
+// The warehouses a bill posts to, each by its header column and with its rule: one for every
+// kind but the transfer, which takes the goods out of OUTCK (the cost there unchanged) and
+// averages them into INCK.
+struct Side
+{
+    QString warehouseColumn;
+    Rule rule;
+};
+QList<Side> sidesOf(const BillKind &kind, PostAction action);
 
 // The new moving average cost (rounded to four places, ties to even).
 Decimal newPrice(PriceRule rule, Decimal oldQty, Decimal oldPrice, Decimal newQty, Decimal amount, Decimal firstPrice);

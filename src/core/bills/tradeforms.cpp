@@ -1,26 +1,14 @@
 #include "bills/tradeforms.h"
 
-#include <QHash>
-
 namespace {
 
 using F = FieldEditor;
 using C = CellFormat;
+using BillForms::goodsColumns;
+using BillForms::goodsListColumns;
+using BillForms::plainGrid;
 
-// The goods columns every line grid starts with.
-QList<GridColumn> goodsColumns()
-{
-    return {{"SH", "序号"},
-            {"SPCODE", "商品编码", C::Text, true, false, false, false, true},
-            {"SPNAME", "商品名称", C::Text, false, false, true, false, true},
-            {"SPKG", "规格型号", C::Text, false, false, false, false, true},
-            {"SPDW", "单位", C::Text, false, false, false, false, true},
-            {"SPSN", "条形码", C::Text, false, false, false, false, true},
-            {"SPPINPAI", "品牌", C::Text, false, false, false, false, true},
-            {"SPCOLOR", "颜色", C::Text, false, false, false, false, true}};
-}
-
-// The discount grid (deliveries and receipts) and the plain grid (returns).
+// The discount grid (deliveries and receipts); returns have the plain grid.
 QList<GridColumn> discountGrid()
 {
     return goodsColumns() + QList<GridColumn>{{"SPQTY", "数量", C::Count, true, true, true},
@@ -30,14 +18,6 @@ QList<GridColumn> discountGrid()
                                               {"SPMONEY", "金额", C::Money, true, false, true},
                                               {"SPNOTE", "备注", C::Text, true, true},
                                               {"SPINPRICE", "", C::Cost, false, false, false, true}};
-}
-
-QList<GridColumn> plainGrid()
-{
-    return goodsColumns() + QList<GridColumn>{{"SPQTY", "数量", C::Count, true, true, true},
-                                              {"SPPRICE", "单价", C::Price, true, true, true},
-                                              {"SPMONEY", "金额", C::Money, true, true, true},
-                                              {"SPNOTE", "备注", C::Text, true, true}};
 }
 
 // The partner and the header fields of every trade bill, with the kind's captions.
@@ -76,9 +56,7 @@ QList<ListColumn> tradeSearch(const char *partnerName, const char *partnerCode)
 
 QList<ListColumn> tradeLines(bool withDiscount)
 {
-    QList<ListColumn> c = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "计量单位"},
-                           {"SPPINPAI", "品牌名称"}, {"SPCOLOR", "颜色"},   {"SPSN", "条形码"},    {"SPQTY", "数量"},
-                           {"SPPRICE", "单价"}};
+    QList<ListColumn> c = goodsListColumns() + QList<ListColumn>{{"SPQTY", "数量"}, {"SPPRICE", "单价"}};
     if (withDiscount)
         c += QList<ListColumn>{{"JK", "折扣"}, {"JKPRICE", "折后价"}};
     return c + QList<ListColumn>{{"SPMONEY", "金额"}, {"SPNOTE", "备注说明"}};
@@ -96,9 +74,9 @@ QList<ListColumn> returnList(const char *partnerCode, const char *partnerName, c
             {"CKNAME", warehouse},    {"GETEDMONEY", "已退金额"}, {"NOGET", "未退金额"}};
 }
 
-TradeForm salesDelivery()
+BillForm salesDelivery()
 {
-    TradeForm f;
+    BillForm f;
     f.kindCode = "XS";
     f.header = partyFields("客户名称", "发货仓库") +
                QList<HeaderField>{{"一键打折", "edtJK", nullptr, F::OneKeyDiscount, 1, false, false, 0, "（如：0.8即整单商品打8折）"},
@@ -108,7 +86,7 @@ TradeForm salesDelivery()
                                   {"应收金额", "edtYsMoney", "YSMONEY", F::Computed},
                                   {"收款金额", "edtGetedMoney", "GETEDMONEY", F::Money, 1, false, false, 0, nullptr, true}};
     f.grid = discountGrid();
-    f.partnerMissing = "请选择客户。";
+    f.checks = {{"edtCustom", "请选择客户。"}, {"cbbStock", "请选择仓库"}};
     f.priceLookupMissing = "请选择客户。";
     f.goodsPrice = "SPOUTPRICE";
     f.priceSwitch = StockPriceSwitch::OutPriceInCost;
@@ -136,13 +114,13 @@ TradeForm salesDelivery()
     return f;
 }
 
-TradeForm salesReturn()
+BillForm salesReturn()
 {
-    TradeForm f;
+    BillForm f;
     f.kindCode = "XT";
     f.header = partyFields("客户名称", "收货仓库") + returnMoney();
     f.grid = plainGrid();
-    f.partnerMissing = "请选择客户。";
+    f.checks = {{"edtCustom", "请选择客户。"}, {"cbbStock", "请选择仓库"}};
     f.priceLookupMissing = "请选择退货客户。";
     f.goodsPrice = "SPOUTPRICE";
     f.goodsFills = {{"SPQTY", "=1"}, {"SPPRICE", "@price"}, {"SPNOTE", "SPNOTE"}};
@@ -155,28 +133,68 @@ TradeForm salesReturn()
     return f;
 }
 
+// The purchase receipt: the sales delivery with a supplier, the goods' purchase price and no
+// stock question.
+BillForm purchaseReceipt()
+{
+    BillForm f;
+    f.kindCode = "JH";
+    f.header = partyFields("供  应  商", "收货仓库") +
+               QList<HeaderField>{{"一键打折", "edtJK", nullptr, F::OneKeyDiscount, 1, false, false, 0, "（如：0.8即整单商品打8折）"},
+                                  {"合计数量", "edtSumQty", "BILLQTY", F::Computed},
+                                  {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
+                                  {"优惠金额", "edtYhMoney", "YHMONEY", F::Money},
+                                  {"应付金额", "edtYsMoney", "YSMONEY", F::Computed},
+                                  {"付款金额", "edtGetedMoney", "GETEDMONEY", F::Money, 1, false, false, 0, nullptr, true}};
+    f.grid = discountGrid();
+    f.checks = {{"edtCustom", "请选择供应商。"}, {"cbbStock", "请选择仓库"}};
+    f.priceLookupMissing = "请选择供应商。";
+    f.priceSwitch = StockPriceSwitch::InPriceInCost;
+    f.goodsFills = {{"SPQTY", "=1"}, {"SPPRICE", "@price"}, {"JK", "=1"}, {"JKPRICE", "@price"}, {"SPNOTE", "SPNOTE"},
+                    {"SPINPRICE", "SPINPRICE"}};
+    f.list.main = {{"BILLCODE", "单据编号"},  {"DDATE", "业务日期"},     {"BILLMAN", "经手人"},
+                   {"CUSCODE", "供应商编码"},  {"CUSNAME", "供应商"},     {"CUSADDR", "联系地址"},   {"CUSPHONE", "联系电话"},
+                   {"CUSMAN", "联系人"},       {"DBILLCODE", "订单号"},   {"BILLMONEY", "单据金额"}, {"BILLQTY", "单据数量"},
+                   {"YHMONEY", "优惠金额"},    {"YSMONEY", "应付金额"},   {"GETEDMONEY", "已付金额"}, {"BILLNOTE", "摘要说明"},
+                   {"ISSH", "审核状态"},       {"ISPRINT", "打印状态"},   {"OPERMAN", "操作员"},     {"INPUTDATE", "录入时间"},
+                   {"LASTDATE", "最后修改时间"}, {"FPCODE", "发票号码"},  {"SHMAN", "审核人"},       {"MONEYTYPE", "结算方式"},
+                   {"SHTYPE", "送货方式"},     {"WLMONEY", "物流运费"},   {"ISOVER", "结算状态"},     {"MYBILLCODE", "自定义单号"},
+                   {"CARNO", "送货车号"},      {"CKNAME", "收货仓库"},    {"NOGET", "未付金额"}};
+    f.list.lines = QList<ListColumn>{{"SH", "序号"}} + tradeLines(true);
+    f.list.search = tradeSearch("供应商名称", "供应商编码");
+    f.list.viewText = "请选择一单后点查看。";
+    f.list.copyText = "请选择一张单据后点复制新增。";
+    return f;
+}
+
+// The purchase return: the plain grid, sent back out of a warehouse, filled from a receipt.
+BillForm purchaseReturn()
+{
+    BillForm f;
+    f.kindCode = "TH";
+    f.header = partyFields("供  应  商", "退货仓库") + returnMoney();
+    f.grid = plainGrid();
+    f.checks = {{"edtCustom", "请选择供应商。"}, {"cbbStock", "请选择仓库"}};
+    f.priceLookupMissing = "请选择供应商。";
+    f.priceSwitch = StockPriceSwitch::InPriceInCost;
+    f.goodsFills = {{"SPQTY", "=1"}, {"SPPRICE", "@price"}, {"SPNOTE", "SPNOTE"}};
+    f.asksStock = true;
+    f.earlier = {{"从采购进货单中选择", "JH", {{"SPQTY", "数量"}, {"SPPRICE", "折后价"}, {"SPMONEY", "金额"}, {"SPNOTE", "备注"}}}};
+    f.list.main = returnList("供应商编码", "供应商", "退货仓库");
+    f.list.lines = tradeLines(false);
+    f.list.search = tradeSearch("供应商名称", "供应商编码");
+    f.list.viewText = "请选择一张退货单后点查看。";
+    f.list.copyText = nullptr;
+    return f;
+}
+
 } // namespace
 
-bool TradeForm::hasColumn(const QString &name) const
+namespace BillForms {
+
+QList<BillForm> tradeForms()
 {
-    for (const GridColumn &c : grid)
-        if (name == QLatin1String(c.name))
-            return true;
-    return false;
+    return {salesDelivery(), salesReturn(), purchaseReceipt(), purchaseReturn()};
 }
 
-namespace TradeForms {
-
-const TradeForm *of(const BillKind &kind)
-{
-    static const QHash<QString, TradeForm> forms = [] {
-        QHash<QString, TradeForm> h;
-        for (TradeForm f : {salesDelivery(), salesReturn()})
-            h.insert(QString::fromLatin1(f.kindCode), f);
-        return h;
-    }();
-    const auto found = forms.constFind(kind.codeText());
-    return found == forms.constEnd() ? nullptr : &found.value();
-}
-
-} // namespace TradeForms
+} // namespace BillForms

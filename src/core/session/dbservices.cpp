@@ -1,7 +1,7 @@
 #include "session/dbservices.h"
 
 #include "bills/billkinds.h"
-#include "bills/tradebills.h"
+#include "bills/billrecords.h"
 
 #include "session/globals.h"
 #include "text/texthelpers.h"

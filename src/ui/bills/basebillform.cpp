@@ -141,7 +141,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
             return;
         FillSpToGrid(goods);
         m_grid->setFocus();
-        m_grid->goTo(m_grid->currentRow(), lineColumns().qty);
+        m_grid->goTo(m_grid->currentRow(), lineColumns().counted >= 0 ? lineColumns().counted : lineColumns().qty);
     });
     connect(m_grid, &BillGrid::searchRequested, this, &TfrmBaseBillForm::searchGoods);
     connect(m_grid, &BillGrid::priceRequested, this, [this] { lookupPrice(); });
@@ -174,7 +174,12 @@ void TfrmBaseBillForm::buildHeader(const QList<HeaderField> &fields)
     hooks.employee = m_emp;
     hooks.note = m_note;
     hooks.warehouse = m_stock;
+    for (const HeaderField &f : fields)
+        if (f.editor == FieldEditor::OtherWarehouse && !m_otherStock)
+            m_otherStock = new WarehouseBox(m_dm, this);
+    hooks.otherWarehouse = m_otherStock;
     hooks.choosePartner = [this] { choosePartner(); };
+    hooks.chooseDepartment = [this] { chooseDepartment(); };
     hooks.pickEmployee = [this] { return pickEmployee(); };
     hooks.pickDictionary = [this](int type) {
         TfrmGroup picker(m_dm, this);
@@ -225,9 +230,10 @@ QString TfrmBaseBillForm::cellText(CellFormat format, Decimal value) const
     case CellFormat::Discount: return LineCalc::discountText(value);
     case CellFormat::Money: return value.format(s.MoneySet);
     case CellFormat::Cost:
+    case CellFormat::Exact:
     case CellFormat::Text: break;
     }
-    return value.toString();   // a cost keeps its four places
+    return value.toString();   // a cost or a counted quantity keeps its four places
 }
 
 void TfrmBaseBillForm::fillCells(int row, const QList<ColumnFill> &fills, const DataSet &source, int sourceRow, Decimal price)
@@ -353,7 +359,12 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString &barcode)
     }
     const QString code = goods.text(0, QStringLiteral("SPCODE")).trimmed();
     for (int r = 0; r < BillGrid::Lines; ++r)
-        if (m_grid->text(r, lineColumns().code).trimmed() == code) {
+        if (m_grid->text(r, lineColumns().code).trimmed() == code && lineColumns().counted >= 0) {
+            // counting: the same goods again is typed on its line, no number changes
+            m_grid->setFocus();
+            m_grid->goTo(r, lineColumns().counted);
+            return;
+        } else if (m_grid->text(r, lineColumns().code).trimmed() == code) {
             // the same goods again: one more on its line
             const Decimal qty = LineCalc::number(m_grid->text(r, lineColumns().qty)) + Decimal::fromInt(1);
             m_grid->setText(r, lineColumns().qty, qty.format(m_dm.state().CountSet));
@@ -380,7 +391,7 @@ void TfrmBaseBillForm::searchGoods(int row, const QString &text)
         return;
     FillSpToGrid(goods);
     m_grid->setFocus();
-    m_grid->goTo(m_grid->currentRow(), lineColumns().qty);
+    m_grid->goTo(m_grid->currentRow(), lineColumns().counted >= 0 ? lineColumns().counted : lineColumns().qty);
 }
 
 void TfrmBaseBillForm::clearState()

@@ -57,7 +57,9 @@ public:
     QLineEdit *edtEmp() const { return m_emp; }
     QLineEdit *edtNote() const { return m_note; }
     QLineEdit *edtSN() const { return m_scan; }
+    // The warehouse whose stock the goods come from, and a transfer's second one (else null).
     WarehouseBox *cbbStock() const { return m_stock; }
+    WarehouseBox *otherStock() const { return m_otherStock; }
     BillGrid *strGrid() const { return m_grid; }
     QLabel *auditedStamp() const { return m_titleRow->auditedStamp(); }
     QLabel *unauditedStamp() const { return m_titleRow->unauditedStamp(); }
@@ -114,6 +116,7 @@ protected:
     virtual bool ClearBill() = 0;
     virtual void fillKindColumns(int row, const DataSet &goods, int goodsRow) = 0;
     virtual void choosePartner() = 0;
+    virtual void chooseDepartment() = 0;
     // Where the line computation's totals go.
     virtual void showTotals(const LineCalc::Totals &totals) = 0;
 
@@ -133,7 +136,8 @@ protected:
     // The frame's part of emptying the window: state "not audited", mode add.
     void clearState();
     LineCalc::Formats formats() const;
-    bool requireWarehouse();
+    // Goods may be entered: the warehouses are chosen (else the user is told and the list drops).
+    virtual bool requireWarehouse();
     void setAudited(bool audited);
 
     void done(int result) override;
@@ -169,6 +173,7 @@ private:
     QLineEdit *m_emp;
     QLineEdit *m_note;
     WarehouseBox *m_stock;
+    WarehouseBox *m_otherStock = nullptr;
     QLineEdit *m_scan;
     QCheckBox *m_keypadBox;
     BillGrid *m_grid;

@@ -4,10 +4,36 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+
+namespace {
+// Enter in a read-only field clicks its "..." button.
+class EnterClicks : public QObject
+{
+public:
+    EnterClicks(QPushButton *button, QObject *parent) : QObject(parent), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton *m_button;
+};
+} // namespace
 
 BillHeader::BillHeader(QWidget *owner) : m_owner(owner), m_layout(new QGridLayout) {}
 
@@ -42,7 +68,12 @@ QLineEdit *BillHeader::makeField(const HeaderField &f)
         e->setFocusPolicy(Qt::ClickFocus);   // nothing to type: no Tab stop
         break;
     case FieldEditor::Dictionary:
+    case FieldEditor::Person:
         e->setReadOnly(true);
+        break;
+    case FieldEditor::Department:
+        e->setReadOnly(true);
+        e->setProperty("keepsEnter", true);
         break;
     case FieldEditor::Partner:
         e->setReadOnly(true);
@@ -83,8 +114,27 @@ void BillHeader::build(const QList<HeaderField> &fields, const Hooks &hooks)
             break;
         }
         case FieldEditor::Warehouse:
-            widget = hooks.warehouse;
+        case FieldEditor::OtherWarehouse:
+            widget = f.editor == FieldEditor::Warehouse ? hooks.warehouse : hooks.otherWarehouse;
+            widget->setObjectName(QString::fromLatin1(f.object));
             break;
+        case FieldEditor::Person: {
+            QLineEdit *e = makeField(f);
+            m_fields << e;
+            widget = withButton(e, buttonName.constData(), [e, pick = hooks.pickEmployee] {
+                const QString name = pick();
+                if (!name.isEmpty())
+                    e->setText(name);
+            });
+            break;
+        }
+        case FieldEditor::Department: {
+            QLineEdit *e = makeField(f);
+            m_fields << e;
+            widget = withButton(e, buttonName.constData(), hooks.chooseDepartment);
+            e->installEventFilter(new EnterClicks(widget->findChild<QPushButton *>(), e));   // Enter opens the tree
+            break;
+        }
         case FieldEditor::Note:
             widget = hooks.note;
             m_fields << hooks.note;
@@ -109,7 +159,8 @@ void BillHeader::build(const QList<HeaderField> &fields, const Hooks &hooks)
             break;
         }
         place(f, widget);
-        QWidget *stop = f.editor == FieldEditor::Warehouse ? widget : m_fields.last();
+        const bool list = f.editor == FieldEditor::Warehouse || f.editor == FieldEditor::OtherWarehouse;
+        QWidget *stop = list ? widget : m_fields.last();
         if (stop->focusPolicy() & Qt::TabFocus)
             m_stops << stop;
     }

@@ -26,7 +26,9 @@ public:
         QLineEdit *employee = nullptr;
         QLineEdit *note = nullptr;
         QWidget *warehouse = nullptr;
+        QWidget *otherWarehouse = nullptr;   // a transfer's second warehouse
         std::function<void()> choosePartner;
+        std::function<void()> chooseDepartment;
         std::function<QString()> pickEmployee;
         std::function<QString(int dictionary)> pickDictionary;
     };

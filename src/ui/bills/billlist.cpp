@@ -1,7 +1,7 @@
 #include "bills/billlist.h"
 
 #include "bills/basebillform.h"
-#include "bills/tradebills.h"
+#include "bills/billrecords.h"
 #include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
@@ -168,7 +168,8 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     for (const QString &c : MoneyColumns)
         grid()->dataModel()->setColumnPattern(c, dm.state().MoneySet);
     grid()->dataModel()->setColumnPattern(QStringLiteral("BILLQTY"), dm.state().CountSet);
-    m_detail->dataModel()->setColumnPattern(QStringLiteral("SPQTY"), dm.state().CountSet);
+    for (const char *count : {"SPQTY", "SPSYSQTY", "SPPDQTY"})
+        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(count), dm.state().CountSet);
     m_detail->dataModel()->setColumnPattern(QStringLiteral("JK"), DataSetModel::OwnPrecision);   // a discount keeps its places
     for (const char *c : {"SPPRICE", "JKPRICE"})
         m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().PriceSet);
@@ -441,7 +442,7 @@ void TfrmBaseDataLeftManager::DelRecord()
     const auto code = chosenBill(QString(), QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
     if (!code || !AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
         return;
-    ShowOutcome(TradeBills::remove(m_dm.connection(), m_kind, *code));
+    ShowOutcome(BillRecords::remove(m_dm.connection(), m_kind, *code));
     fetchPage();
 }
 

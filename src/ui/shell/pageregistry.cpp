@@ -2,8 +2,8 @@
 
 #include "masterdata/customerlist.h"
 #include "masterdata/employeelist.h"
-#include "bills/tradebilllist.h"
-#include "bills/tradeforms.h"
+#include "bills/kindbilllist.h"
+#include "bills/billform.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/warehouselist.h"
 
@@ -25,8 +25,8 @@ QHash<QString, PageRegistry::Factory> &table()
         };
         // every kind with a trade description: its list under its rights module
         for (const BillKind &kind : BillKinds::all())
-            if (TradeForms::of(kind))
-                h.insert(kind.module().toLower(), [&kind](Tdm &dm) -> FunctionPage * { return new TfrmTradeBillList(dm, kind); });
+            if (BillForms::of(kind))
+                h.insert(kind.module().toLower(), [&kind](Tdm &dm) -> FunctionPage * { return new TfrmKindBillList(dm, kind); });
         return h;
     }();
     return pages;

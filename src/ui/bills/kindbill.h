@@ -1,27 +1,31 @@
 #pragma once
 
 #include "bills/basebillform.h"
-#include "bills/tradebills.h"
-#include "bills/tradeforms.h"
+#include "bills/billrecords.h"
+#include "bills/billform.h"
 
-// The entry window of the trade kinds (sales deliveries and returns, purchase receipts and
-// returns), built from the kind's description: the partner, the header fields and the money
-// fields it lists, its grid, its goods prices, the stock question of the outgoing kinds, the
-// earlier bills of "更多" and the price lookup. The object name is the kind's ("frmSXCHBill").
-class TfrmTradeBill : public TfrmBaseBillForm
+// The entry window of every bill kind, built from the kind's description: the partner (required
+// on trade bills, optional on other receipts and issues), the department and its person, the
+// header and money fields it lists, one or two warehouses, its grid (discount, plain or
+// counting), its goods prices, the stock question of the outgoing kinds, the earlier bills of
+// "更多" and the price lookup. The object name is the kind's ("frmSXCHBill", "frmCKDBBill").
+class TfrmKindBill : public TfrmBaseBillForm
 {
     Q_OBJECT
-    Q_DISABLE_COPY(TfrmTradeBill)
+    Q_DISABLE_COPY(TfrmKindBill)
 
 public:
-    // `kind` must have a trade description (TradeForms::of).
-    TfrmTradeBill(Tdm &dm, const BillKind &kind, QWidget *parent = nullptr);
+    // `kind` must have a description (BillForms::of).
+    TfrmKindBill(Tdm &dm, const BillKind &kind, QWidget *parent = nullptr);
 
-    const TradeForm &form() const { return m_form; }
+    const BillForm &form() const { return m_form; }
     // The partner: code and name kept apart (a code may contain ")").
     void setPartner(const QString &code, const QString &name, const QString &address = QString(),
                     const QString &phone = QString(), const QString &contact = QString());
     QString partnerCode() const { return m_partnerCode; }
+    // The department: its class id and name kept apart.
+    void setDepartment(const QString &id, const QString &name);
+    QString departmentId() const { return m_deptId; }
 
     void EditRecord(const QString &billCode) override;
     void ViewRecord(const QString &billCode) override;
@@ -34,6 +38,8 @@ public:
 
     // Replaceable for tests: the partner picker, the earlier-bill picker, the price lookup.
     std::function<DataSet()> pickPartner;
+    // The department tree: the chosen class as "id)name", or empty.
+    std::function<QString()> pickDepartment;
     std::function<DataSet(const QString &kindCode)> pickEarlierLines;
     std::function<QString(const QString &goodsCode)> pickPrice;
 
@@ -44,18 +50,25 @@ protected:
     bool ClearBill() override;
     void fillKindColumns(int row, const DataSet &goods, int goodsRow) override;
     void choosePartner() override;
+    void chooseDepartment() override;
+    bool requireWarehouse() override;
     void showTotals(const LineCalc::Totals &totals) override;
 
 private:
     // The field of a header column, or null when the kind has none.
     QLineEdit *fieldOf(const char *column) const;
-    TradeBill billOfForm() const;
-    void showBill(const TradeBill &bill, bool withNumber);
-    bool loadInto(const QString &billCode, bool withNumber, TradeBill *loaded = nullptr);
+    // A checked field's text (a line edit's or a warehouse list's choice), and its picker opened.
+    QString checkedText(const QString &object) const;
+    void openPicker(const QString &object);
+    BillRecord billOfForm() const;
+    void showBill(const BillRecord &bill, bool withNumber);
+    bool loadInto(const QString &billCode, bool withNumber, BillRecord *loaded = nullptr);
     void updateDue();
 
-    const TradeForm &m_form;
+    const BillForm &m_form;
     QString m_partnerCode;
     QString m_partnerName;
+    QString m_deptId;
+    QString m_deptName;
     QString m_editedCode;
 };

@@ -12,8 +12,9 @@
 
 class Connection;
 
-// One line of a trade bill (BUSBILL_2).
-struct TradeLine
+// One line of a bill (BUSBILL_2, LRBILL_2, ...): the columns its kind's lines table holds are
+// stored, the others ignored.
+struct BillLine
 {
     int sh = 0;
     QString code;
@@ -30,11 +31,15 @@ struct TradeLine
     Decimal discountedPrice;  // JKPRICE
     Decimal amount;           // SPMONEY
     Decimal costPrice;        // SPINPRICE
+    Decimal bookQty;          // SPSYSQTY: stock-taking, the warehouse's quantity when counted
+    Decimal countedQty;       // SPPDQTY: stock-taking, the quantity counted
 };
 
-// A trade bill (BUSBILL with its lines): sales deliveries and returns, purchase receipts and
-// returns.
-struct TradeBill
+// A bill of any kind with its lines. The header table of the kind says which of these are
+// stored: a trade bill (BUSBILL) has a partner, money and settlement; a requisition (LRBILL) a
+// department and a person; an other receipt or issue (RKBILL) a partner and a type; a transfer
+// (DBBILL) two warehouses; a stock-taking (PDBILL) neither totals nor a kind column.
+struct BillRecord
 {
     QString code;        // BILLCODE, given at the first save
     QString ownCode;     // MYBILLCODE
@@ -58,8 +63,14 @@ struct TradeBill
     Decimal billDiscount;   // YHMONEY
     Decimal due;            // YSMONEY
     Decimal received;       // GETEDMONEY
+    QString departmentId;   // DEPTID: the department's class id, empty for none
+    QString departmentName; // shown beside it (not stored)
+    QString person;         // LRMAN: who takes, returns or delivers the goods
+    QString inOutType;      // INOUTTYPE: the receipt or issue type
+    QString outWarehouse;   // OUTCK
+    QString inWarehouse;    // INCK
     bool audited = false;
-    QList<TradeLine> lines;
+    QList<BillLine> lines;
 };
 
 // How a save or a delete ended: the outcome the window shows, and why it was not done. A
@@ -67,7 +78,7 @@ struct TradeBill
 // match) carries no message.
 struct BillWriteResult : Outcome
 {
-    enum class Status { Done, Audited, Missing, NoLines, Failed };
+    enum class Status { Done, Audited, Missing, NoLines, Refused, Failed };
     Status status = Status::Failed;
     bool done() const { return status == Status::Done; }
 };
@@ -80,30 +91,38 @@ namespace BillNumbers {
 QString next(Connection &db, const QString &table, const QString &column, const QString &prefix, const QDate &day);
 } // namespace BillNumbers
 
-namespace TradeBills {
+namespace BillRecords {
+
+// What a kind's tables store: the header columns a window writes (besides BILLCODE, the kind,
+// the states and the stamps) and the line columns (besides BILLCODE).
+QStringList headerColumns(const BillKind &kind);
+QStringList lineColumns(const BillKind &kind);
+// Why a bill cannot be stored as it is, in the words the window shows, or empty: a transfer
+// into its own warehouse, a stock-taking that counts one goods item on two lines.
+QString refusal(const BillKind &kind, const BillRecord &bill);
 
 // A new bill: its number taken inside the saving transaction (a number taken meanwhile by
 // another workstation makes the save run again with the next one), the header and every line
 // in one transaction. On success `bill.code` holds the number.
-BillWriteResult saveNew(Connection &db, const BillKind &kind, TradeBill &bill, const QString &operatorName,
+BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, const QString &operatorName,
                         const QDateTime &now);
 // An unaudited bill rewritten: the header is claimed only while it is still unaudited ("已审核
 // 的单据不能修改，请点击去审后再修改。" otherwise), its lines replaced, in one transaction.
-BillWriteResult saveEdit(Connection &db, const BillKind &kind, const TradeBill &bill, const QString &operatorName,
+BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord &bill, const QString &operatorName,
                          const QDateTime &now);
 // Deletes an unaudited bill and its lines, claimed the same way ("单据已审核不能删除，请点击去审后再删除。").
 BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code);
 // The stored bill (lines by SH); throws DbError when there is none.
-TradeBill load(Connection &db, const BillKind &kind, const QString &code);
+BillRecord load(Connection &db, const BillKind &kind, const QString &code);
 
 // The bill's value of a header column (BILLCODE, CUSNAME, WLMONEY, ...): text, or a Decimal
 // for the amounts; invalid for a column a trade bill does not hold. The windows read and
 // write their fields through these, by the columns their description names.
-QVariant headerValue(const TradeBill &bill, const QString &column);
+QVariant headerValue(const BillRecord &bill, const QString &column);
 // Sets a header column from a field's text (amounts read as numbers, unreadable text as 0).
-void setHeaderValue(TradeBill &bill, const QString &column, const QString &text);
+void setHeaderValue(BillRecord &bill, const QString &column, const QString &text);
 // The same for the columns of a line (SH, SPCODE, SPQTY, JK, SPINPRICE, ...).
-QVariant lineValue(const TradeLine &line, const QString &column);
-void setLineValue(TradeLine &line, const QString &column, const QString &text);
+QVariant lineValue(const BillLine &line, const QString &column);
+void setLineValue(BillLine &line, const QString &column, const QString &text);
 
-} // namespace TradeBills
+} // namespace BillRecords

@@ -1,10 +1,11 @@
-#include "bills/tradebill.h"
+#include "bills/kindbill.h"
 
 #include "bills/billgrid.h"
 #include "bills/warehousebox.h"
 #include "bills/selectbill.h"
 #include "common/messagebox.h"
 #include "database/dberror.h"
+#include "masterdata/classselect.h"
 #include "masterdata/pickerdialogs.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
@@ -14,6 +15,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 const QString Warn = QStringLiteral("系统警告");
@@ -24,8 +26,8 @@ const QList<QPair<const char *, const char *>> EarlierGoodsColumns = {
     {"SPSN", "条形码"},     {"SPPINPAI", "品牌"},   {"SPCOLOR", "颜色"}};
 } // namespace
 
-TfrmTradeBill::TfrmTradeBill(Tdm &dm, const BillKind &kind, QWidget *parent)
-    : TfrmBaseBillForm(dm, kind, parent), m_form(*TradeForms::of(kind))
+TfrmKindBill::TfrmKindBill(Tdm &dm, const BillKind &kind, QWidget *parent)
+    : TfrmBaseBillForm(dm, kind, parent), m_form(*BillForms::of(kind))
 {
     buildHeader(m_form.header);
     for (const HeaderField &f : m_form.header) {
@@ -33,20 +35,27 @@ TfrmTradeBill::TfrmTradeBill(Tdm &dm, const BillKind &kind, QWidget *parent)
         if (f.editor == FieldEditor::Money)
             connect(e, &QLineEdit::textEdited, this, [this] { updateDue(); });
         else if (f.editor == FieldEditor::OneKeyDiscount)
-            connect(e, &QLineEdit::textEdited, this, &TfrmTradeBill::applyOneKeyDiscount);
+            connect(e, &QLineEdit::textEdited, this, &TfrmKindBill::applyOneKeyDiscount);
     }
     for (const EarlierSource &source : m_form.earlier)
         moreMenu()->addAction(QString::fromUtf8(source.menu), this,
                               [this, code = QString::fromLatin1(source.kindCode)] { fillFromEarlierBill(code); });
 
     pickPartner = [this] { return TfrmSelectCustom::pick(m_dm, this); };
+    pickDepartment = [this] {
+        TfrmClassSelect picker(m_dm.connection(), this);
+        picker.ShowMe(QStringLiteral("ZLEMPLOYEECLASS"));
+        return picker.GetClass();
+    };
     pickEarlierLines = [this](const QString &kindCode) { return TfrmSelectDBill::pick(m_dm, kindCode, this); };
     pickPrice = [this](const QString &goodsCode) { return TfrmQueryPrice::pick(m_dm, m_kind.codeText(), goodsCode, m_partnerCode, this); };
     buildGrid(m_form.grid);
+    if (!m_form.priceLookupMissing)
+        strGrid()->setPriceColumn(-1);   // no recent prices for this kind
     ClearBill();
 }
 
-QLineEdit *TfrmTradeBill::fieldOf(const char *column) const
+QLineEdit *TfrmKindBill::fieldOf(const char *column) const
 {
     for (const HeaderField &f : m_form.header)
         if (f.column && qstrcmp(f.column, column) == 0)
@@ -54,18 +63,78 @@ QLineEdit *TfrmTradeBill::fieldOf(const char *column) const
     return nullptr;
 }
 
-void TfrmTradeBill::setPartner(const QString &code, const QString &name, const QString &address, const QString &phone,
+void TfrmKindBill::setPartner(const QString &code, const QString &name, const QString &address, const QString &phone,
                                const QString &contact)
 {
     m_partnerCode = code.trimmed();
     m_partnerName = name.trimmed();
-    fieldOf("CUSNAME")->setText(m_partnerCode.isEmpty() ? QString() : m_partnerCode + u')' + m_partnerName);
+    if (!fieldOf("CUSNAME"))
+        return;   // a kind without a partner
+    fieldOf("CUSNAME")->setText(m_partnerCode.isEmpty() && m_partnerName.isEmpty() ? QString() : m_partnerCode + u')' + m_partnerName);
     fieldOf("CUSADDR")->setText(address.trimmed());
     fieldOf("CUSPHONE")->setText(phone.trimmed());
     fieldOf("CUSMAN")->setText(contact.trimmed());
 }
 
-void TfrmTradeBill::choosePartner()
+void TfrmKindBill::setDepartment(const QString &id, const QString &name)
+{
+    m_deptId = id.trimmed();
+    m_deptName = name.trimmed();
+    if (QLineEdit *e = fieldOf("DEPTID"))
+        e->setText(m_deptId.isEmpty() ? QString() : m_deptId + u')' + m_deptName);
+}
+
+void TfrmKindBill::chooseDepartment()
+{
+    // the tree answers "id)name"; an id is a number, so the first ")" ends it
+    const QString chosen = pickDepartment();
+    const int cut = chosen.indexOf(u')');
+    if (cut > 0)
+        setDepartment(chosen.left(cut), chosen.mid(cut + 1));
+}
+
+bool TfrmKindBill::requireWarehouse()
+{
+    QList<QPair<WarehouseBox *, QString>> lists;
+    for (const HeaderField &f : m_form.header)
+        if (f.editor == FieldEditor::Warehouse || f.editor == FieldEditor::OtherWarehouse)
+            lists.append({f.editor == FieldEditor::Warehouse ? cbbStock() : otherStock(), QString::fromUtf8(f.caption).trimmed()});
+    if (lists.size() < 2)
+        return TfrmBaseBillForm::requireWarehouse();
+    for (const auto &[box, caption] : lists)
+        if (box->chosen().isEmpty()) {
+            ShowInfo(QStringLiteral("请选择%1。").arg(caption), QStringLiteral("友情提示"));
+            box->refill();
+            box->showPopup();
+            return false;
+        }
+    return true;
+}
+
+QString TfrmKindBill::checkedText(const QString &object) const
+{
+    if (object == cbbStock()->objectName())
+        return cbbStock()->chosen();
+    if (otherStock() && object == otherStock()->objectName())
+        return otherStock()->chosen();
+    const QLineEdit *e = field(object);
+    return e ? e->text().trimmed() : QString();
+}
+
+void TfrmKindBill::openPicker(const QString &object)
+{
+    for (WarehouseBox *box : {cbbStock(), otherStock()})
+        if (box && box->objectName() == object) {
+            box->refill();
+            box->showPopup();
+            return;
+        }
+    // a field with a picker has its "..." button: "edtDept" has "btnDept"
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("btn") + object.mid(3)))
+        b->click();
+}
+
+void TfrmKindBill::choosePartner()
 {
     const DataSet chosen = pickPartner();
     if (chosen.isEmpty())
@@ -74,7 +143,7 @@ void TfrmTradeBill::choosePartner()
                chosen.text(0, QStringLiteral("CUSPHONE")), chosen.text(0, QStringLiteral("CUSMAN")));
 }
 
-void TfrmTradeBill::fillKindColumns(int row, const DataSet &goods, int g)
+void TfrmKindBill::fillKindColumns(int row, const DataSet &goods, int g)
 {
     const GlobalState &s = m_dm.state();
     const bool stockPrice = (m_form.priceSwitch == StockPriceSwitch::OutPriceInCost && s.iOutPriceInCos == 1)
@@ -83,14 +152,16 @@ void TfrmTradeBill::fillKindColumns(int row, const DataSet &goods, int g)
     fillCells(row, m_form.goodsFills, goods, g, price);
 }
 
-void TfrmTradeBill::showTotals(const LineCalc::Totals &totals)
+void TfrmKindBill::showTotals(const LineCalc::Totals &totals)
 {
+    if (!fieldOf("BILLQTY"))
+        return;   // a stock-taking has no totals
     fieldOf("BILLQTY")->setText(cellText(CellFormat::Count, totals.qty));
     fieldOf("BILLMONEY")->setText(cellText(CellFormat::Money, totals.amount));
     updateDue();
 }
 
-void TfrmTradeBill::updateDue()
+void TfrmKindBill::updateDue()
 {
     QLineEdit *due = fieldOf("YSMONEY");
     QLineEdit *discount = fieldOf("YHMONEY");
@@ -99,7 +170,7 @@ void TfrmTradeBill::updateDue()
                                                      - (discount ? LineCalc::number(discount->text()) : Decimal())));
 }
 
-void TfrmTradeBill::applyOneKeyDiscount(const QString &text)
+void TfrmKindBill::applyOneKeyDiscount(const QString &text)
 {
     for (int r = 0; r < BillGrid::Lines; ++r)
         if (!strGrid()->text(r, QStringLiteral("SPCODE")).trimmed().isEmpty())
@@ -107,7 +178,7 @@ void TfrmTradeBill::applyOneKeyDiscount(const QString &text)
     computeLines();
 }
 
-bool TfrmTradeBill::CheckBill()
+bool TfrmKindBill::CheckBill()
 {
     if (edtEmp()->text().trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("请选择经手人。"), Warn);
@@ -116,22 +187,25 @@ bool TfrmTradeBill::CheckBill()
             edtEmp()->setText(name);
         return false;
     }
-    if (m_partnerCode.isEmpty()) {
-        ShowInfo(QString::fromUtf8(m_form.partnerMissing), Warn);
-        choosePartner();
-        return false;
-    }
-    if (cbbStock()->currentText().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("请选择仓库"), Warn);
-        FillCkInfo();
-        cbbStock()->showPopup();
-        return false;
+    for (const FieldCheck &c : m_form.checks) {
+        const QString object = QString::fromLatin1(c.object);
+        if (checkedText(object).isEmpty()) {
+            ShowInfo(QString::fromUtf8(c.message), Warn);
+            openPicker(object);
+            return false;
+        }
     }
     for (const HeaderField &f : m_form.header)
         if (f.editor == FieldEditor::Money && field(QString::fromLatin1(f.object))->text().trimmed().isEmpty())
             field(QString::fromLatin1(f.object))->setText(QStringLiteral("0"));
     if (!linesComplete()) {
-        ShowInfo(QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息"), Warn);
+        ShowInfo(QString::fromUtf8(m_form.linesIncomplete), Warn);
+        return false;
+    }
+    if (const QString why = BillRecords::refusal(kind(), billOfForm()); !why.isEmpty()) {
+        ShowInfo(why, Warn);
+        if (otherStock())
+            openPicker(cbbStock()->objectName());
         return false;
     }
     if (m_form.asksStock && m_dm.state().iStockTip == 1) {
@@ -149,27 +223,39 @@ bool TfrmTradeBill::CheckBill()
     return true;
 }
 
-TradeBill TfrmTradeBill::billOfForm() const
+BillRecord TfrmKindBill::billOfForm() const
 {
-    TradeBill b;
+    BillRecord b;
     b.code = edtCode()->text().trimmed();
     b.ownCode = edtMyCode()->text();
     b.date = dDate()->date();
-    for (const HeaderField &f : m_form.header)
-        if (f.column && f.editor != FieldEditor::Partner && f.editor != FieldEditor::Warehouse)
-            TradeBills::setHeaderValue(b, QString::fromLatin1(f.column), field(QString::fromLatin1(f.object))->text());
+    for (const HeaderField &f : m_form.header) {
+        if (!f.column || f.editor == FieldEditor::Partner || f.editor == FieldEditor::Department)
+            continue;
+        const QString column = QString::fromLatin1(f.column);
+        if (f.editor == FieldEditor::Warehouse)
+            BillRecords::setHeaderValue(b, column, cbbStock()->currentText());
+        else if (f.editor == FieldEditor::OtherWarehouse)
+            BillRecords::setHeaderValue(b, column, otherStock()->currentText());
+        else
+            BillRecords::setHeaderValue(b, column, field(QString::fromLatin1(f.object))->text());
+    }
     b.partnerCode = m_partnerCode;
     b.partnerName = m_partnerName;
-    b.warehouse = cbbStock()->currentText();
-    b.due = b.total - b.billDiscount;   // the amount due is always the total less the discount
+    b.departmentId = m_deptId;
+    b.departmentName = m_deptName;
+    if (kind().isTrade())
+        b.due = b.total - b.billDiscount;   // the amount due is always the total less the discount
     const BillGrid *g = strGrid();
     const bool discounted = m_form.hasColumn(QStringLiteral("JKPRICE"));
+    // a line is stored once its last computed cell is filled: the amount, or a count's difference
+    const QString last = m_form.hasColumn(QStringLiteral("SPMONEY")) ? QStringLiteral("SPMONEY") : QStringLiteral("SPQTY");
     for (int r = 0; r < BillGrid::Lines; ++r) {
-        if (g->text(r, QStringLiteral("SPCODE")).trimmed().isEmpty() || g->text(r, QStringLiteral("SPMONEY")).trimmed().isEmpty())
+        if (g->text(r, QStringLiteral("SPCODE")).trimmed().isEmpty() || g->text(r, last).trimmed().isEmpty())
             continue;
-        TradeLine l;
+        BillLine l;
         for (const QString &column : g->columnNames())
-            TradeBills::setLineValue(l, column, g->text(r, column));
+            BillRecords::setLineValue(l, column, g->text(r, column));
         if (!discounted)
             l.discountedPrice = l.price;   // a plain line: no discount
         b.lines.append(l);
@@ -177,10 +263,10 @@ TradeBill TfrmTradeBill::billOfForm() const
     return b;
 }
 
-bool TfrmTradeBill::SaveAddBill()
+bool TfrmKindBill::SaveAddBill()
 {
-    TradeBill b = billOfForm();
-    const BillWriteResult r = TradeBills::saveNew(m_dm.connection(), kind(), b, m_dm.state().sUserName, QDateTime::currentDateTime());
+    BillRecord b = billOfForm();
+    const BillWriteResult r = BillRecords::saveNew(m_dm.connection(), kind(), b, m_dm.state().sUserName, QDateTime::currentDateTime());
     if (!r.done()) {
         ShowOutcome(r);
         return false;
@@ -190,11 +276,11 @@ bool TfrmTradeBill::SaveAddBill()
     return true;
 }
 
-bool TfrmTradeBill::SaveEditBill()
+bool TfrmKindBill::SaveEditBill()
 {
-    TradeBill b = billOfForm();
+    BillRecord b = billOfForm();
     b.code = m_editedCode;
-    const BillWriteResult r = TradeBills::saveEdit(m_dm.connection(), kind(), b, m_dm.state().sUserName, QDateTime::currentDateTime());
+    const BillWriteResult r = BillRecords::saveEdit(m_dm.connection(), kind(), b, m_dm.state().sUserName, QDateTime::currentDateTime());
     if (!r.done()) {
         ShowOutcome(r);
         return false;
@@ -202,51 +288,61 @@ bool TfrmTradeBill::SaveEditBill()
     return true;
 }
 
-bool TfrmTradeBill::ClearBill()
+bool TfrmKindBill::ClearBill()
 {
     dDate()->setDate(QDate::currentDate());
     edtCode()->clear();
     edtMyCode()->clear();
     setPartner(QString(), QString());
+    setDepartment(QString(), QString());
     for (const HeaderField &f : m_form.header) {
         QLineEdit *e = field(QString::fromLatin1(f.object));
-        if (f.editor == FieldEditor::Text || f.editor == FieldEditor::Dictionary || f.editor == FieldEditor::Note)
+        if (f.editor == FieldEditor::Text || f.editor == FieldEditor::Dictionary || f.editor == FieldEditor::Note
+            || f.editor == FieldEditor::Person)
             e->clear();
         else if (f.editor == FieldEditor::Money || f.editor == FieldEditor::Computed)
             e->setText(cellText(qstrcmp(f.column, "BILLQTY") == 0 ? CellFormat::Count : CellFormat::Money, Decimal()));
     }
     edtEmp()->setText(m_dm.state().DefaultEmp);
     cbbStock()->refill();
-    cbbStock()->setCurrentIndex(cbbStock()->findText(m_dm.state().DefaultCK));
+    cbbStock()->setCurrentIndex(m_form.defaultWarehouse ? cbbStock()->findText(m_dm.state().DefaultCK) : -1);
+    if (otherStock()) {
+        otherStock()->refill();
+        otherStock()->setCurrentIndex(-1);
+    }
     strGrid()->clearLines();
     m_editedCode.clear();
     clearState();
     return true;
 }
 
-void TfrmTradeBill::showBill(const TradeBill &b, bool withNumber)
+void TfrmKindBill::showBill(const BillRecord &b, bool withNumber)
 {
     edtCode()->setText(withNumber ? b.code : QString());
     edtMyCode()->setText(withNumber ? b.ownCode : QString());
     dDate()->setDate(withNumber ? b.date : QDate::currentDate());
     for (const HeaderField &f : m_form.header) {
-        if (!f.column || f.editor == FieldEditor::Partner || f.editor == FieldEditor::Warehouse)
+        if (!f.column || f.editor == FieldEditor::Partner || f.editor == FieldEditor::Department)
             continue;
-        const QVariant v = TradeBills::headerValue(b, QString::fromLatin1(f.column));
+        const QVariant v = BillRecords::headerValue(b, QString::fromLatin1(f.column));
+        if (f.editor == FieldEditor::Warehouse || f.editor == FieldEditor::OtherWarehouse) {
+            (f.editor == FieldEditor::Warehouse ? cbbStock() : otherStock())->choose(v.toString().trimmed());
+            continue;
+        }
         const bool amount = v.metaType() == QMetaType::fromType<Decimal>();
         field(QString::fromLatin1(f.object))
             ->setText(amount ? cellText(qstrcmp(f.column, "BILLQTY") == 0 ? CellFormat::Count : CellFormat::Money, v.value<Decimal>())
                              : v.toString());
     }
     setPartner(b.partnerCode, b.partnerName, b.address, b.phone, b.contact);
-    cbbStock()->choose(b.warehouse);
+    setDepartment(b.departmentId, b.departmentName);
     BillGrid *g = strGrid();
     g->clearLines();
     int last = 0;
     for (int r = 0; r < b.lines.size() && r < BillGrid::Lines; ++r) {
-        const TradeLine &l = b.lines.at(r);
+        const BillLine &l = b.lines.at(r);
         for (const QString &column : g->columnNames()) {
-            const QVariant v = TradeBills::lineValue(l, column);
+            const QVariant v = BillRecords::lineValue(l, column);
             g->setText(r, column, v.metaType() == QMetaType::fromType<Decimal>() ? cellText(formatOf(column), v.value<Decimal>()) : v.toString());
         }
         last = l.sh;
@@ -255,10 +351,10 @@ void TfrmTradeBill::showBill(const TradeBill &b, bool withNumber)
         g->setText(r, QStringLiteral("SH"), QString::number(++last));
 }
 
-bool TfrmTradeBill::loadInto(const QString &billCode, bool withNumber, TradeBill *loaded)
+bool TfrmKindBill::loadInto(const QString &billCode, bool withNumber, BillRecord *loaded)
 {
     try {
-        const TradeBill b = TradeBills::load(m_dm.connection(), kind(), billCode);
+        const BillRecord b = BillRecords::load(m_dm.connection(), kind(), billCode);
         showBill(b, withNumber);
         if (loaded)
             *loaded = b;
@@ -269,29 +365,29 @@ bool TfrmTradeBill::loadInto(const QString &billCode, bool withNumber, TradeBill
     }
 }
 
-void TfrmTradeBill::EditRecord(const QString &billCode)
+void TfrmKindBill::EditRecord(const QString &billCode)
 {
     TfrmBaseBillForm::EditRecord(billCode);
     if (loadInto(billCode, true))
         m_editedCode = edtCode()->text();
 }
 
-void TfrmTradeBill::ViewRecord(const QString &billCode)
+void TfrmKindBill::ViewRecord(const QString &billCode)
 {
     TfrmBaseBillForm::ViewRecord(billCode);
-    TradeBill b;
+    BillRecord b;
     if (loadInto(billCode, true, &b))
         setAudited(b.audited);
 }
 
-void TfrmTradeBill::CopyRecord(const QString &billCode)
+void TfrmKindBill::CopyRecord(const QString &billCode)
 {
     TfrmBaseBillForm::AddRecord();
     loadInto(billCode, false);
     m_editedCode.clear();
 }
 
-void TfrmTradeBill::fillFromEarlierBill(const QString &kindCode)
+void TfrmKindBill::fillFromEarlierBill(const QString &kindCode)
 {
     const EarlierSource *source = nullptr;
     for (const EarlierSource &s : m_form.earlier)
@@ -311,8 +407,10 @@ void TfrmTradeBill::fillFromEarlierBill(const QString &kindCode)
     computeLines();
 }
 
-void TfrmTradeBill::lookupPrice()
+void TfrmKindBill::lookupPrice()
 {
+    if (!m_form.priceLookupMissing)
+        return;
     if (m_partnerCode.isEmpty()) {
         ShowInfo(QString::fromUtf8(m_form.priceLookupMissing), QStringLiteral("友情提示"));
         return;
