@@ -187,9 +187,16 @@ void DataGrid::setFooterSums(const QStringList &upperTitles)
     recomputeFooter();
 }
 
+void DataGrid::setFooterTotals(const QHash<QString, Decimal> &byField)
+{
+    m_totals = byField;
+    m_givenTotals = true;
+    recomputeFooter();
+}
+
 bool DataGrid::hasFooter() const
 {
-    return !m_sumTitles.isEmpty();
+    return !m_sumTitles.isEmpty() || m_givenTotals;
 }
 
 QString DataGrid::footerText(int column) const
@@ -201,7 +208,12 @@ void DataGrid::recomputeFooter()
 {
     m_sums.clear();
     const DataSet &rows = m_model->dataSet();
-    for (int c = 0; c < columnCount(); ++c) {
+    for (int c = 0; c < columnCount() && m_givenTotals; ++c) {
+        const Field &f = rows.field(c);
+        if (const auto t = m_totals.constFind(f.name.toUpper()); t != m_totals.constEnd())
+            m_sums.insert(c, t->format(f.displayFormat.isEmpty() ? m_moneyPattern : f.displayFormat));
+    }
+    for (int c = 0; c < columnCount() && !m_givenTotals; ++c) {
         if (!m_sumTitles.contains(columnTitle(c).toUpper()))
             continue;
         const FieldType type = rows.field(c).type;

@@ -43,6 +43,9 @@ public:
 
     // Footer sums of the columns whose upper-cased titles are listed (kind 1 = sum).
     void setFooterSums(const QStringList &upperTitles);
+    // Footer sums given by the caller (a report's totals over all its rows, not only the shown
+    // ones), by field name in upper case; they replace the sums of the shown rows.
+    void setFooterTotals(const QHash<QString, Decimal> &byField);
     // The footer text of a column (empty when it has no sum).
     QString footerText(int column) const;
     bool hasFooter() const;
@@ -71,6 +74,8 @@ private:
     FooterBar *m_footer;
     QStringList m_sumTitles;
     QHash<int, QString> m_sums;
+    QHash<QString, Decimal> m_totals;
+    bool m_givenTotals = false;
     bool m_open = false;
     QString m_moneyPattern = QStringLiteral("0.00");
     QString m_emptyText = emptyText();

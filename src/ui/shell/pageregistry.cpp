@@ -6,6 +6,7 @@
 #include "bills/billform.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/warehouselist.h"
+#include "reports/getcount.h"
 
 #include <QHash>
 
@@ -22,8 +23,10 @@ QHash<QString, PageRegistry::Factory> &table()
             {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
             {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
             {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
+            {QStringLiteral("mmys"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::customers()); }},
+            {QStringLiteral("mmyf"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::suppliers()); }},
         };
-        // every kind with a trade description: its list under its rights module
+        // every kind with a description: its list under its rights module
         for (const BillKind &kind : BillKinds::all())
             if (BillForms::of(kind))
                 h.insert(kind.module().toLower(), [&kind](Tdm &dm) -> FunctionPage * { return new TfrmKindBillList(dm, kind); });

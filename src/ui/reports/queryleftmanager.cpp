@@ -1,0 +1,189 @@
+#include "reports/queryleftmanager.h"
+
+#include "common/dialoghelpers.h"
+#include "common/messagebox.h"
+#include "common/waitwindow.h"
+#include "database/dberror.h"
+#include "grid/datagrid.h"
+#include "grid/setcoldialog.h"
+#include "session/globals.h"
+#include "session/tdm.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
+                                                   const QString &errorText, QWidget *parent)
+    : TfrmPagedList(dm, query, menuName, caption, parent), m_errorText(errorText), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
+      m_filters(new QVBoxLayout)
+{
+    auto *toolbar = new QHBoxLayout;
+    QPushButton *view = addToolButton(toolbar, "btnView", QStringLiteral("   查看    "));
+    QPushButton *refresh = addToolButton(toolbar, "btnRefresh", QStringLiteral("    刷新    "));
+    QPushButton *excel = addToolButton(toolbar, "btnExcel", QStringLiteral("导出"));
+    QPushButton *print = addToolButton(toolbar, "btnPrint", QStringLiteral("打印"));
+    QPushButton *more = addToolButton(toolbar, "btnSet", QStringLiteral("更多"));
+    toolbar->addStretch(1);
+    QPushButton *close = addToolButton(toolbar, "btnClose", QStringLiteral("退出"));
+    auto *moreMenu = new QMenu(more);
+    QAction *columns = moreMenu->addAction(QStringLiteral("表格列设置"));
+    QAction *widths = moreMenu->addAction(QStringLiteral("恢复默认表格列宽度"));
+    more->setMenu(moreMenu);
+    view->hide();   // until the report says what a row opens
+
+    auto *left = new QGroupBox(QStringLiteral("查询信息"), this);
+    left->setObjectName(QStringLiteral("tsQuery"));
+    left->setMaximumWidth(240);
+    auto *leftLayout = new QVBoxLayout(left);
+    m_begin->setObjectName(QStringLiteral("dDate1"));
+    m_end->setObjectName(QStringLiteral("dDate2"));
+    for (QDateEdit *e : {m_begin, m_end}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    auto row = [&](const QString &text, QWidget *w) {
+        auto *l = new QHBoxLayout;
+        l->addWidget(new QLabel(text, left));
+        l->addWidget(w, 1);
+        leftLayout->addLayout(l);
+    };
+    row(QStringLiteral("开始日期 "), m_begin);
+    row(QStringLiteral("结束日期 "), m_end);
+    leftLayout->addLayout(m_filters);
+    QPushButton *count = Named<QPushButton>(left, QStringLiteral("生成报表"), "btnCount");
+    leftLayout->addWidget(count);
+    leftLayout->addStretch(1);
+
+    grid()->setObjectName(QStringLiteral("DBGridMain"));
+    grid()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid()->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
+    auto *right = new QVBoxLayout;
+    right->addWidget(grid(), 1);
+    right->addLayout(pageBar());
+    auto *body = new QHBoxLayout;
+    body->addWidget(left);
+    body->addLayout(right, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addLayout(body, 1);
+
+    // the first day of the month to its last
+    const QDate today = QDate::currentDate();
+    m_begin->setDate(QDate(today.year(), today.month(), 1));
+    m_end->setDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+
+    connect(view, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::ViewRecord);
+    connect(refresh, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::RefreshRecord);
+    connect(count, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::RefreshRecord);
+    connect(excel, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::ExportRecord);
+    connect(print, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::PrintRecord);
+    connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
+    connect(columns, &QAction::triggered, this, [this] {
+        TfrmSetCol dialog(m_dm, this);
+        dialog.prepare(grid(), QString(), false, objectName());
+        dialog.exec();
+    });
+    connect(widths, &QAction::triggered, this, &TfrmPagedList::restoreDefaultWidths);
+    connect(grid(), &QAbstractItemView::doubleClicked, this, [view] {
+        if (view->isEnabled() && !view->isHidden())
+            view->click();
+    });
+}
+
+void TfrmBaseQueryLeftManager::setViewer(std::function<void(int row)> viewer)
+{
+    m_viewer = std::move(viewer);
+    button(QStringLiteral("btnView"))->setVisible(bool(m_viewer));
+}
+
+void TfrmBaseQueryLeftManager::showEvent(QShowEvent *event)
+{
+    TfrmPagedList::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    applyRights({button(QStringLiteral("btnExcel")), button(QStringLiteral("btnPrint"))});
+}
+
+void TfrmBaseQueryLeftManager::RefreshRecord()
+{
+    WaitWindow::begin();
+    m_current = statement();
+    m_query.close();
+    m_query.setSql(m_current.sql);
+    m_query.params() = m_current.params;
+    m_totals.clear();
+    try {
+        m_totals = Reports::totals(m_dm.connection(), m_current);
+    } catch (const DbError &e) {
+        WaitWindow::end();
+        ShowError(m_errorText + e.message(), QStringLiteral("错误提示"));
+        grid()->closeRows();
+        updateLabels();
+        return;
+    }
+    setPageIndex(0);
+    fetchPage();
+    WaitWindow::end();
+}
+
+void TfrmBaseQueryLeftManager::fetchPage()
+{
+    QString error;
+    if (m_query.sql().isEmpty())
+        return;
+    if (!m_dm.PageQuery(m_query, pageIndex(), &error)) {
+        ShowError(m_errorText + error, QStringLiteral("错误提示"));
+        updateLabels();
+        return;
+    }
+    const bool first = !grid()->isOpen();
+    showPage(first);
+    if (first)
+        GetDBGridCol(m_dm.state().sAppPath, objectName(), grid());
+    if (grid()->model() && grid()->model()->rowCount() > 0)
+        grid()->setCurrentIndex(grid()->model()->index(0, 0));
+    updateLabels();
+}
+
+void TfrmBaseQueryLeftManager::showPage(bool first)
+{
+    grid()->setRows(m_query.data());
+    if (first && !m_columns.isEmpty())
+        grid()->arrangeColumns(m_columns);
+    grid()->setFooterTotals(m_totals);
+}
+
+void TfrmBaseQueryLeftManager::ViewRecord()
+{
+    const QModelIndex at = grid()->currentIndex();
+    if (!at.isValid() || !m_viewer) {
+        ShowInfo(QStringLiteral("没有数据可查看。"), QStringLiteral("系统警告"));
+        return;
+    }
+    m_viewer(grid()->sourceRow(at.row()));
+}
+
+void TfrmBaseQueryLeftManager::PrintRecord()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty()) {
+        ShowInfo(QStringLiteral("没有数据可打印。"), QStringLiteral("系统警告"));
+        return;
+    }
+    printReport();
+}
+
+void TfrmBaseQueryLeftManager::ExportRecord()
+{
+    if (!m_query.isActive() || m_query.data().isEmpty()) {
+        ShowInfo(QStringLiteral("没有数据可导出。"), QStringLiteral("系统警告"));
+        return;
+    }
+    ToExcel(grid(), m_query.data(), caption());
+}
