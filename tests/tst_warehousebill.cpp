@@ -3,6 +3,7 @@
 
 #include "bills/billgrid.h"
 #include "bills/billrecords.h"
+#include "bills/countimport.h"
 #include "bills/kindbill.h"
 #include "bills/kindbilllist.h"
 #include "bills/posting.h"
@@ -12,6 +13,10 @@
 #include "shell/pageregistry.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,6 +227,67 @@ private slots:
         QCOMPARE(stored.lines.size(), 1);
         QCOMPARE(stored.lines[0].bookQty, d("2.6"));
         QCOMPARE(stored.lines[0].qty, d("-0.6"));
+    }
+
+    // "从盘点机中导入": a warehouse first; the terminal's counts replace the lines, a barcode
+    // counted twice adds up on its line, an unknown barcode is listed; book 10 counted 7 posts −3.
+    void terminalCountsFillTheStockTaking()
+    {
+        db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S2', 10, 3)");
+        std::unique_ptr<TfrmKindBill> w = open("PD");
+        QStringList menu;
+        for (QAction *a : w->moreMenu()->actions())
+            menu << a->text();
+        QVERIFY(menu.contains(QStringLiteral("从盘点机中导入")));
+        w->cbbStock()->setCurrentIndex(-1);
+        QCOMPARE(answering([&] { w->importCounts(); }), QStringList{QStringLiteral("请选择盘点仓库。")});
+        w->cbbStock()->choose(QStringLiteral("主仓"));
+        w->strGrid()->setText(5, "SPCODE", "OLD");   // replaced by the import
+        w->pickCounts = [] {
+            return std::optional(QList<CountFile::Row>{{"6902", d("4")}, {"0000", d("1")}, {"6902", d("3")}});
+        };
+        const QStringList seen = answering([&] { w->importCounts(); }, {true, true});
+        QCOMPARE(seen.value(0), QStringLiteral("提示：导入盘点机数据将会覆盖当前表格数据。"));
+        QVERIFY2(seen.value(1).contains(QStringLiteral("0000")), qPrintable(seen.value(1)));
+        BillGrid *g = w->strGrid();
+        QCOMPARE(g->text(0, "SPCODE"), QString("S2"));
+        QCOMPARE(g->text(0, "SPSYSQTY"), QString("10"));
+        QCOMPARE(g->text(0, "SPPDQTY"), QString("7"));
+        QCOMPARE(g->text(0, "SPQTY"), QString("-3"));
+        QCOMPARE(g->filledCount(), 1);
+        QCOMPARE(answering([&] { w->save(); }, {true, true}).size(), 2);
+        QCOMPARE(stockQty(db(), "主仓", "S2"), d("7"));
+    }
+
+    // The import window: a separator first, a file placed below what is there, its count;
+    // "生成盘点" refuses an empty grid and a quantity that is not a number.
+    void theImportWindowReadsTerminalFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("counts.txt");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("6901,5\n6902,3\n");
+        f.close();
+        TfrmExportInPD w;
+        w.chooseFile = [&] { return path; };
+        QCOMPARE(answering([&] { w.generate(); }), QStringList{QStringLiteral("请导入盘点机的TXT文件数据。")});
+        QCOMPARE(answering([&] { w.importFile(); }), QStringList{QStringLiteral("请选择条码与数量之间的分隔符")});
+        w.separatorBox()->setCurrentIndex(0);
+        w.importFile();
+        w.importFile();
+        QCOMPARE(w.countBox()->text(), QString("4"));
+        QCOMPARE(w.rows().size(), 4);
+        QCOMPARE(w.grid()->item(2, 0)->text(), QString("6901"));
+        w.grid()->item(3, 1)->setText("x");
+        QCOMPARE(answering([&] { w.generate(); }), QStringList{QStringLiteral("第4行的数量不是合法的数字")});
+        QVERIFY(!w.generated());
+        w.grid()->item(3, 1)->setText("3");
+        w.generate();
+        QVERIFY(w.generated());
+        QCOMPARE(answering([&] { w.clearRows(); }), QStringList{QStringLiteral("确定要清除表格中的数据吗？")});
+        QCOMPARE(w.rows().size(), 0);
+        QCOMPARE(w.countBox()->text(), QString("0"));
     }
 
     // A production receipt: the department from its tree kept as id and name, the person, the

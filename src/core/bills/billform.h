@@ -118,6 +118,7 @@ struct BillForm
     QList<ColumnFill> goodsFills;
     bool asksStock = false;           // outgoing: the stock question before saving
     bool defaultWarehouse = true;     // a new bill starts in the operator's default warehouse
+    bool countsFromTerminal = false;  // "从盘点机中导入" (a counting terminal's file)
     QList<EarlierSource> earlier;
     BillListDescription list;
 

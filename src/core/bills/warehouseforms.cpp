@@ -165,6 +165,7 @@ BillForm stockTaking()
                                                            {"SPNOTE", "备注", C::Text, true, true}};
     f.checks = {{"cbbStock", "请选择仓库"}};
     f.linesIncomplete = "表格中的商品资料填写不完整。如：本次盘点数量等商品信息";
+    f.countsFromTerminal = true;
     // the book quantity is the warehouse's stock (the picker's SPQTY), the count is typed
     f.goodsFills = {{"SPSYSQTY", "SPQTY"}, {"SPPDQTY", "="}, {"SPQTY", "="}, {"SPNOTE", "SPNOTE"}};
     f.list.main = QList<ListColumn>{{"BILLCODE", "单据编码"}, {"DDATE", "业务日期"}, {"BILLMAN", "经手人"}, {"BILLNOTE", "摘要说明"}} +

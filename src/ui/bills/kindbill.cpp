@@ -1,6 +1,7 @@
 #include "bills/kindbill.h"
 
 #include "bills/billgrid.h"
+#include "bills/countimport.h"
 #include "bills/warehousebox.h"
 #include "bills/selectbill.h"
 #include "common/messagebox.h"
@@ -41,6 +42,13 @@ TfrmKindBill::TfrmKindBill(Tdm &dm, const BillKind &kind, QWidget *parent)
         moreMenu()->addAction(QString::fromUtf8(source.menu), this,
                               [this, code = QString::fromLatin1(source.kindCode)] { fillFromEarlierBill(code); });
 
+    if (m_form.countsFromTerminal)
+        moreMenu()->addAction(QStringLiteral("从盘点机中导入"), this, &TfrmKindBill::importCounts);
+    pickCounts = [this]() -> std::optional<QList<CountFile::Row>> {
+        TfrmExportInPD dialog(this);
+        dialog.exec();
+        return dialog.generated() ? std::optional(dialog.rows()) : std::nullopt;
+    };
     pickPartner = [this] { return TfrmSelectCustom::pick(m_dm, this); };
     pickDepartment = [this] {
         TfrmClassSelect picker(m_dm.connection(), this);

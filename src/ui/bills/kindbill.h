@@ -2,6 +2,9 @@
 
 #include "bills/basebillform.h"
 #include "bills/billrecords.h"
+#include "bills/countfile.h"
+
+#include <optional>
 #include "bills/billform.h"
 
 // The entry window of every bill kind, built from the kind's description: the partner (required
@@ -35,6 +38,8 @@ public:
     // "更多": the grid becomes the lines ticked on a bill of the kind `kindCode`.
     void fillFromEarlierBill(const QString &kindCode);
     void lookupPrice() override;
+    // "从盘点机中导入" (stock-taking): the terminal's counts replace the lines.
+    void importCounts();
 
     // Replaceable for tests: the partner picker, the earlier-bill picker, the price lookup.
     std::function<DataSet()> pickPartner;
@@ -42,6 +47,8 @@ public:
     std::function<QString()> pickDepartment;
     std::function<DataSet(const QString &kindCode)> pickEarlierLines;
     std::function<QString(const QString &goodsCode)> pickPrice;
+    // The counting terminal's import window: the rows of a generated count, or none.
+    std::function<std::optional<QList<CountFile::Row>>()> pickCounts;
 
 protected:
     bool CheckBill() override;
