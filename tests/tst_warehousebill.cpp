@@ -9,6 +9,7 @@
 #include "bills/posting.h"
 #include "bills/warehousebox.h"
 #include "database/decimal.h"
+#include "grid/datagrid.h"
 #include "shell/functionpage.h"
 #include "shell/pageregistry.h"
 
@@ -342,6 +343,41 @@ private slots:
         QCOMPARE(h.text(0, "CUSNAME"), QString());
         QCOMPARE(h.text(0, "CUSADDR"), QStringLiteral("手填地址"));
         QCOMPARE(h.text(0, "INOUTTYPE"), QStringLiteral("赠品"));
+    }
+
+    // The transfer list: its bills of the month (no kind column to search by), the lines of the
+    // current one, audited and un-audited from the list, both warehouses moving.
+    void theTransferListPostsItsBills()
+    {
+        BillRecord b;
+        b.date = QDate::currentDate();
+        b.handler = QStringLiteral("张三");
+        b.outWarehouse = QStringLiteral("主仓");
+        b.inWarehouse = QStringLiteral("东仓");
+        BillLine l;
+        l.sh = 1;
+        l.code = QStringLiteral("S1");
+        l.name = QStringLiteral("保温杯");
+        l.qty = d("2");
+        l.price = d("5");
+        l.amount = d("10");
+        b.lines = {l};
+        const BillKind &kind = *BillKinds::byCode("DB");
+        QVERIFY(BillRecords::saveNew(db(), kind, b, "x", QDateTime::currentDateTime()).done());
+        TfrmKindBillList list(*m_set.dm, kind);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.RefreshRecord();
+        QCOMPARE(list.currentCode(), b.code);
+        QCOMPARE(list.detailGrid()->model()->rowCount(), 1);
+        QCOMPARE(answering([&] { list.ConfirRecord(); }), QStringList{QStringLiteral("审核成功")});
+        QVERIFY(list.currentAudited());
+        QCOMPARE(stockQty(db(), "主仓", "S1"), d("0.6"));
+        QCOMPARE(stockQty(db(), "东仓", "S1"), d("2"));
+        QCOMPARE(answering([&] { list.DelRecord(); }), QStringList{QStringLiteral("单据已审核不能删除，请点击去审后再删除。")});
+        QCOMPARE(answering([&] { list.CancelRecord(); }), QStringList{QStringLiteral("去审核成功")});
+        QCOMPARE(stockQty(db(), "主仓", "S1"), d("2.6"));
+        QCOMPARE(stockQty(db(), "东仓", "S1"), d("0"));
     }
 
     // Every kind has its list page in the menu, each with its own entry window.
