@@ -228,6 +228,17 @@ private slots:
         QCOMPARE(stored.lines.size(), 1);
         QCOMPARE(stored.lines[0].bookQty, d("2.6"));
         QCOMPARE(stored.lines[0].qty, d("-0.6"));
+
+        // a count of 2.5 opened again keeps its places (under the pattern "0" as well)
+        BillRecord half = stored;
+        half.lines[0].countedQty = d("2.5");
+        half.lines[0].qty = d("-0.1");
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("PD"), half, "x", QDateTime::currentDateTime()).done());
+        std::unique_ptr<TfrmKindBill> again = open("PD");
+        again->EditRecord(half.code);
+        again->computeLines();
+        QCOMPARE(again->strGrid()->text(0, "SPPDQTY"), QString("2.5"));
+        QCOMPARE(again->strGrid()->text(0, "SPQTY"), QString("-0.1"));
     }
 
     // "从盘点机中导入": a warehouse first; the terminal's counts replace the lines, a barcode

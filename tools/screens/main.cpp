@@ -6,6 +6,8 @@
 // account-set window, the login window and the main window with its home page on the display
 // it is given (run it under Xvfb: scripts/screenshots.sh), and saves each as a PNG.
 
+#include "stockscreens.h"
+
 #include "app/appinfo.h"
 #include "session/globals.h"
 #include "app/stopsignals.h"
@@ -444,5 +446,6 @@ int main(int argc, char **argv)
         watcher.stop();
         fresh.hide();
     }
+    ok &= stockScreens(dm, out);
     return ok ? 0 : 1;
 }

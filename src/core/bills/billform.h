@@ -40,7 +40,7 @@ struct HeaderField
 };
 
 // How a grid cell is written. Cost and Exact keep every place of the value (a cost price, the
-// book quantity of a stock-taking and its difference): a display pattern would change it.
+// quantities of a stock-taking): a display pattern would change what is posted.
 enum class CellFormat { Text, Count, Price, Discount, Money, Cost, Exact };
 
 // A column of the entry window's line grid, by the line column it is stored in.

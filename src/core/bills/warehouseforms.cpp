@@ -135,7 +135,7 @@ BillForm transfer()
     f.header = QList<HeaderField>{Handler,
                                   {"调出仓库", "cbbOutStock", "OUTCK", F::Warehouse, 1, true},
                                   {"调入仓库", "cbbInStock", "INCK", F::OtherWarehouse, 1, true},
-                                  Note} +
+                                  {"摘要说明", "edtNote", "BILLNOTE", F::Note}} +
                totals();
     f.grid = plainGrid();
     f.checks = {{"cbbInStock", "请选择调入仓库"}, {"cbbOutStock", "请选择调出仓库"}};
@@ -160,7 +160,7 @@ BillForm stockTaking()
     f.kindCode = "PD";
     f.header = {Handler, {"盘点仓库", "cbbStock", "CKNAME", F::Warehouse, 1, true}, Note};
     f.grid = BillForms::goodsColumns() + QList<GridColumn>{{"SPSYSQTY", "系统库存", C::Exact, false, false, true},
-                                                           {"SPPDQTY", "实际库存", C::Count, true, true, true},
+                                                           {"SPPDQTY", "实际库存", C::Exact, true, true, true},
                                                            {"SPQTY", "损溢数量", C::Exact, false, false, true},
                                                            {"SPNOTE", "备注", C::Text, true, true}};
     f.checks = {{"cbbStock", "请选择仓库"}};
