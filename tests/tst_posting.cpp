@@ -138,12 +138,8 @@ private:
     bool openOnServer(const TestSupport::Server &server, const QString &name, std::vector<std::unique_ptr<Connection>> &out, int count)
     {
         m_serverFiles << name;   // validated when the test ends
-        const QString file = QDir(server.dataDir).filePath(name);
-        QFile::remove(file);
-        if (!QFile::copy(TestSupport::templatePath(), file))
+        if (!TestSupport::copyTemplateToServer(server, name))
             return false;
-        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                   QFile::WriteOther);
         for (int i = 0; i < count; ++i) {
             out.push_back(std::make_unique<Connection>());
             out.back()->open(server.params(name));

@@ -85,14 +85,9 @@ private slots:
     {
         QVERIFY(m_set.open());
         GlobalState &s = m_set.state;
-        s.sUserName = QStringLiteral("管理员");
-        s.sUserCode = QStringLiteral("admin");
-        s.DefaultEmp = QStringLiteral("张三");
-        s.DefaultCK = QStringLiteral("主仓");
-        s.SaveAndSh = 0;
+        TestSupport::clerkSettings(s);
         s.iStockTip = 1;   // a return never asks about stock
         s.iOutPriceInCos = 1;   // nor takes the average cost as its price
-        s.CountSet = s.PriceSet = s.MoneySet = QStringLiteral("0.00");
         db().execute("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('主仓', TRUE)");
         db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '华联超市', TRUE)");
         db().execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPOUTPRICE, SPINPRICE, SPNOTE, SPSTATE) "

@@ -423,11 +423,7 @@ private slots:
         QS_REQUIRE_TEST_SERVER(server);
         const QString name = QStringLiteral("transfers.FDB");
         m_serverFiles << name;
-        const QString file = QDir(server.dataDir).filePath(name);
-        QFile::remove(file);
-        QVERIFY(QFile::copy(TestSupport::templatePath(), file));
-        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                   QFile::WriteOther);
+        QVERIFY(TestSupport::copyTemplateToServer(server, name));
         Connection first, second;
         first.open(server.params(name));
         second.open(server.params(name));

@@ -85,13 +85,8 @@ private slots:
     {
         QVERIFY(m_set.open());
         GlobalState &s = m_set.state;
-        s.sUserName = QStringLiteral("管理员");
-        s.sUserCode = QStringLiteral("admin");
-        s.DefaultEmp = QStringLiteral("张三");
-        s.DefaultCK = QStringLiteral("主仓");
+        TestSupport::clerkSettings(s);
         s.SaveAndSh = 1;
-        s.iStockTip = 0;
-        s.CountSet = s.PriceSet = s.MoneySet = QStringLiteral("0.00");
         db().execute("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('主仓', TRUE)");
         db().execute("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('东仓', TRUE)");
         db().execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE) VALUES "

@@ -18,14 +18,7 @@ inline bool setUp(TestSupport::OpenAccountSet &set)
 {
     if (!set.open())
         return false;
-    GlobalState &s = set.state;
-    s.sUserName = QStringLiteral("管理员");
-    s.sUserCode = QStringLiteral("admin");
-    s.DefaultEmp = QStringLiteral("张三");
-    s.DefaultCK = QStringLiteral("主仓");
-    s.SaveAndSh = 0;
-    s.iStockTip = 0;
-    s.CountSet = s.PriceSet = s.MoneySet = QStringLiteral("0.00");
+    TestSupport::clerkSettings(set.state);
     Connection &db = set.db();
     db.execute("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('主仓', TRUE)");
     db.execute("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE) VALUES "

@@ -138,4 +138,25 @@ SheetData firstSheet(std::unique_ptr<WorkbookReader> book, const QString &error)
     return sheet;
 }
 
+void clerkSettings(GlobalState &s)
+{
+    s.sUserName = QStringLiteral("管理员");
+    s.sUserCode = QStringLiteral("admin");
+    s.DefaultEmp = QStringLiteral("张三");
+    s.DefaultCK = QStringLiteral("主仓");
+    s.SaveAndSh = 0;
+    s.iStockTip = 0;
+    s.CountSet = s.PriceSet = s.MoneySet = QStringLiteral("0.00");
+}
+
+bool copyTemplateToServer(const Server &server, const QString &name)
+{
+    const QString file = QDir(server.dataDir).filePath(name);
+    QFile::remove(file);
+    if (!QFile::copy(templatePath(), file))
+        return false;
+    return QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                      QFile::WriteOther);
+}
+
 } // namespace TestSupport

@@ -40,6 +40,10 @@ struct OpenAccountSet
     QString closeAndValidate();
 };
 
+// The operator of the bill window tests: "管理员" (admin), handler "张三", warehouse "主仓",
+// two places in every pattern, no audit on saving and no stock question.
+void clerkSettings(GlobalState &state);
+
 // The test server, when ./test started one (QS_TEST_FB_* in the environment).
 struct Server
 {
@@ -55,6 +59,8 @@ struct Server
     bool restart() const;   // stops the server and starts it again
 };
 Server server();
+// A fresh copy of the template on the test server under `name`, writable by the server.
+bool copyTemplateToServer(const Server &server, const QString &name);
 
 // A loopback port that nothing listens on at the moment.
 quint16 freePort();

@@ -1,5 +1,7 @@
 #include "bills/tradeforms.h"
 
+#include <array>
+
 namespace {
 
 using F = FieldEditor;
@@ -7,6 +9,7 @@ using C = CellFormat;
 using BillForms::goodsColumns;
 using BillForms::goodsListColumns;
 using BillForms::plainGrid;
+
 
 // The discount grid (deliveries and receipts); returns have the plain grid.
 QList<GridColumn> discountGrid()
@@ -74,17 +77,37 @@ QList<ListColumn> returnList(const char *partnerCode, const char *partnerName, c
             {"CKNAME", warehouse},    {"GETEDMONEY", "已退金额"}, {"NOGET", "未退金额"}};
 }
 
+// The money fields of the discount kinds (deliveries and receipts), with their captions of the
+// amount due and the amount received or paid.
+QList<HeaderField> discountMoney(const char *due, const char *received)
+{
+    return {{"一键打折", "edtJK", nullptr, F::OneKeyDiscount, 1, false, false, 0, "（如：0.8即整单商品打8折）"},
+            {"合计数量", "edtSumQty", "BILLQTY", F::Computed},
+            {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
+            {"优惠金额", "edtYhMoney", "YHMONEY", F::Money},
+            {due, "edtYsMoney", "YSMONEY", F::Computed},
+            {received, "edtGetedMoney", "GETEDMONEY", F::Money, 1, false, false, 0, nullptr, true}};
+}
+
+// The main grid of the lists of the kinds that settle (deliveries and receipts); `c` are the
+// captions of CUSCODE, CUSNAME, YSMONEY, GETEDMONEY, FPCODE, WLMONEY, CKNAME and NOGET.
+QList<ListColumn> settledList(const std::array<const char *, 8> &c)
+{
+    return {{"BILLCODE", "单据编号"},     {"DDATE", "业务日期"},      {"BILLMAN", "经手人"},   {"CUSCODE", c[0]},
+            {"CUSNAME", c[1]},            {"CUSADDR", "联系地址"},    {"CUSPHONE", "联系电话"}, {"CUSMAN", "联系人"},
+            {"DBILLCODE", "订单号"},      {"BILLMONEY", "单据金额"},  {"BILLQTY", "单据数量"}, {"YHMONEY", "优惠金额"},
+            {"YSMONEY", c[2]},            {"GETEDMONEY", c[3]},       {"BILLNOTE", "摘要说明"}, {"ISSH", "审核状态"},
+            {"ISPRINT", "打印状态"},      {"OPERMAN", "操作员"},      {"INPUTDATE", "录入时间"}, {"LASTDATE", "最后修改时间"},
+            {"FPCODE", c[4]},             {"SHMAN", "审核人"},        {"MONEYTYPE", "结算方式"}, {"SHTYPE", "送货方式"},
+            {"WLMONEY", c[5]},            {"ISOVER", "结算状态"},     {"MYBILLCODE", "自定义单号"}, {"CARNO", "送货车号"},
+            {"CKNAME", c[6]},             {"NOGET", c[7]}};
+}
+
 BillForm salesDelivery()
 {
     BillForm f;
     f.kindCode = "XS";
-    f.header = partyFields("客户名称", "发货仓库") +
-               QList<HeaderField>{{"一键打折", "edtJK", nullptr, F::OneKeyDiscount, 1, false, false, 0, "（如：0.8即整单商品打8折）"},
-                                  {"合计数量", "edtSumQty", "BILLQTY", F::Computed},
-                                  {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
-                                  {"优惠金额", "edtYhMoney", "YHMONEY", F::Money},
-                                  {"应收金额", "edtYsMoney", "YSMONEY", F::Computed},
-                                  {"收款金额", "edtGetedMoney", "GETEDMONEY", F::Money, 1, false, false, 0, nullptr, true}};
+    f.header = partyFields("客户名称", "发货仓库") + discountMoney("应收金额", "收款金额");
     f.grid = discountGrid();
     f.checks = {{"edtCustom", "请选择客户。"}, {"cbbStock", "请选择仓库"}};
     f.priceLookupMissing = "请选择客户。";
@@ -99,14 +122,8 @@ BillForm salesDelivery()
                  {"从其它入库单中选择", "RK",
                   {{"SPQTY", "数量"}, {"SPPRICE", "单价"}, {"JK", "=1"}, {"JKPRICE", "单价"}, {"SPMONEY", "金额"}, {"SPNOTE", "备注"},
                    {"SPINPRICE", "单价"}}}};
-    f.list.main = {{"BILLCODE", "单据编号"},   {"DDATE", "业务日期"},     {"BILLMAN", "经手人"},      {"CUSCODE", "客户编码"},
-                   {"CUSNAME", "客户名称"},    {"CUSADDR", "联系地址"},   {"CUSPHONE", "联系电话"},   {"CUSMAN", "联系人"},
-                   {"DBILLCODE", "订单号"},    {"BILLMONEY", "单据金额"}, {"BILLQTY", "单据数量"},    {"YHMONEY", "优惠金额"},
-                   {"YSMONEY", "应收金额"},    {"GETEDMONEY", "已收金额"}, {"BILLNOTE", "摘要说明"},  {"ISSH", "审核状态"},
-                   {"ISPRINT", "打印状态"},    {"OPERMAN", "操作员"},     {"INPUTDATE", "录入时间"},  {"LASTDATE", "最后修改时间"},
-                   {"FPCODE", "发票编码"},     {"SHMAN", "审核人"},       {"MONEYTYPE", "结算方式"},  {"SHTYPE", "送货方式"},
-                   {"WLMONEY", "运输费用"},    {"BILLTYPE", "单据类型"},  {"ISOVER", "结算状态"},     {"MYBILLCODE", "自定义单号"},
-                   {"CARNO", "送货车号"},      {"CKNAME", "发货仓库"},    {"NOGET", "未收金额"}};
+    f.list.main = settledList({"客户编码", "客户名称", "应收金额", "已收金额", "发票编码", "运输费用", "发货仓库", "未收金额"});
+    f.list.main.insert(25, {"BILLTYPE", "单据类型"});
     f.list.lines = tradeLines(true);
     f.list.search = tradeSearch("客户名称", "客户编码");
     f.list.viewText = "请选择一张销售送货单后点查看。";
@@ -139,27 +156,14 @@ BillForm purchaseReceipt()
 {
     BillForm f;
     f.kindCode = "JH";
-    f.header = partyFields("供  应  商", "收货仓库") +
-               QList<HeaderField>{{"一键打折", "edtJK", nullptr, F::OneKeyDiscount, 1, false, false, 0, "（如：0.8即整单商品打8折）"},
-                                  {"合计数量", "edtSumQty", "BILLQTY", F::Computed},
-                                  {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
-                                  {"优惠金额", "edtYhMoney", "YHMONEY", F::Money},
-                                  {"应付金额", "edtYsMoney", "YSMONEY", F::Computed},
-                                  {"付款金额", "edtGetedMoney", "GETEDMONEY", F::Money, 1, false, false, 0, nullptr, true}};
+    f.header = partyFields("供  应  商", "收货仓库") + discountMoney("应付金额", "付款金额");
     f.grid = discountGrid();
     f.checks = {{"edtCustom", "请选择供应商。"}, {"cbbStock", "请选择仓库"}};
     f.priceLookupMissing = "请选择供应商。";
     f.priceSwitch = StockPriceSwitch::InPriceInCost;
     f.goodsFills = {{"SPQTY", "=1"}, {"SPPRICE", "@price"}, {"JK", "=1"}, {"JKPRICE", "@price"}, {"SPNOTE", "SPNOTE"},
                     {"SPINPRICE", "SPINPRICE"}};
-    f.list.main = {{"BILLCODE", "单据编号"},  {"DDATE", "业务日期"},     {"BILLMAN", "经手人"},
-                   {"CUSCODE", "供应商编码"},  {"CUSNAME", "供应商"},     {"CUSADDR", "联系地址"},   {"CUSPHONE", "联系电话"},
-                   {"CUSMAN", "联系人"},       {"DBILLCODE", "订单号"},   {"BILLMONEY", "单据金额"}, {"BILLQTY", "单据数量"},
-                   {"YHMONEY", "优惠金额"},    {"YSMONEY", "应付金额"},   {"GETEDMONEY", "已付金额"}, {"BILLNOTE", "摘要说明"},
-                   {"ISSH", "审核状态"},       {"ISPRINT", "打印状态"},   {"OPERMAN", "操作员"},     {"INPUTDATE", "录入时间"},
-                   {"LASTDATE", "最后修改时间"}, {"FPCODE", "发票号码"},  {"SHMAN", "审核人"},       {"MONEYTYPE", "结算方式"},
-                   {"SHTYPE", "送货方式"},     {"WLMONEY", "物流运费"},   {"ISOVER", "结算状态"},     {"MYBILLCODE", "自定义单号"},
-                   {"CARNO", "送货车号"},      {"CKNAME", "收货仓库"},    {"NOGET", "未付金额"}};
+    f.list.main = settledList({"供应商编码", "供应商", "应付金额", "已付金额", "发票号码", "物流运费", "收货仓库", "未付金额"});
     f.list.lines = QList<ListColumn>{{"SH", "序号"}} + tradeLines(true);
     f.list.search = tradeSearch("供应商名称", "供应商编码");
     f.list.viewText = "请选择一单后点查看。";
