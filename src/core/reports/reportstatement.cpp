@@ -8,11 +8,19 @@ QHash<QString, Decimal> totals(Connection &db, const ReportStatement &statement)
     if (statement.sums.isEmpty())
         return out;
     QStringList columns;
-    for (const QString &c : statement.sums)
-        columns << QStringLiteral("COALESCE(SUM(R.%1), 0) AS %1").arg(c);
-    const DataSet d = db.query(QStringLiteral("SELECT %1 FROM (%2) R").arg(columns.join(QStringLiteral(", ")), statement.sql), statement.params);
-    for (const QString &c : statement.sums)
-        out.insert(c, d.isEmpty() ? Decimal() : d.decimal(0, c));
+    for (int i = 0; i < statement.sums.size(); ++i) {
+        const QString alias = QStringLiteral("S%1").arg(i);
+        if (statement.sumsBody.isEmpty())
+            columns << QStringLiteral("COALESCE(SUM(R.\"%1\"), 0) AS %2").arg(statement.sums[i], alias);
+        else
+            columns << QStringLiteral("COALESCE(SUM(%1), 0) AS %2").arg(statement.sumExpressions.value(i), alias);
+    }
+    const QString sql = statement.sumsBody.isEmpty()
+                            ? QStringLiteral("SELECT %1 FROM (%2) R").arg(columns.join(QStringLiteral(", ")), statement.sql)
+                            : QStringLiteral("SELECT %1 %2").arg(columns.join(QStringLiteral(", ")), statement.sumsBody);
+    const DataSet d = db.query(sql, statement.params);
+    for (int i = 0; i < statement.sums.size(); ++i)
+        out.insert(statement.sums[i].toUpper(), d.isEmpty() ? Decimal() : d.decimal(0, QStringLiteral("S%1").arg(i)));
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include "database/decimal.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,11 @@ struct ReportStatement
 {
     QString sql;
     Params params;
-    QStringList sums;   // column names, upper case
+    QStringList sums;   // result column names (as the result names them)
+    // Where the sums are taken from when the result cannot be wrapped (its columns repeat a
+    // name, as "a.*, b.*" does): the statement's FROM and WHERE, and each sum's expression.
+    QString sumsBody;
+    QStringList sumExpressions;
 };
 
 namespace Reports {

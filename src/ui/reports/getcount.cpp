@@ -73,9 +73,10 @@ TfrmGetCount::TfrmGetCount(Tdm &dm, const ReceivablesReport &report, QWidget *pa
     RefreshRecord();
 }
 
-ReportStatement TfrmGetCount::statement() const
+bool TfrmGetCount::statement(ReportStatement &out, QString *) const
 {
-    return m_report.statement(beginBox()->date(), endBox()->date(), m_unit->isChecked() ? m_unitName->currentText() : QString());
+    out = m_report.statement(beginBox()->date(), endBox()->date(), m_unit->isChecked() ? m_unitName->currentText() : QString());
+    return true;
 }
 
 void TfrmGetCount::printReport()

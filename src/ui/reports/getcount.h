@@ -37,7 +37,7 @@ public:
     std::function<void(const DataSet &rows)> print;
 
 protected:
-    ReportStatement statement() const override;
+    bool statement(ReportStatement &out, QString *error) const override;
     void printReport() override;
 
 private:

@@ -96,9 +96,10 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const 
     });
 }
 
-void TfrmBaseQueryLeftManager::setViewer(std::function<void(int row)> viewer)
+void TfrmBaseQueryLeftManager::setViewer(std::function<void(int row)> viewer, const QString &emptyText)
 {
     m_viewer = std::move(viewer);
+    m_viewEmptyText = emptyText;
     button(QStringLiteral("btnView"))->setVisible(bool(m_viewer));
 }
 
@@ -113,8 +114,14 @@ void TfrmBaseQueryLeftManager::showEvent(QShowEvent *event)
 
 void TfrmBaseQueryLeftManager::RefreshRecord()
 {
+    ReportStatement next;
+    QString error;
+    if (!statement(next, &error)) {
+        ShowError(m_errorText + error, QStringLiteral("错误提示"));
+        return;
+    }
     WaitWindow::begin();
-    m_current = statement();
+    m_current = next;
     m_query.close();
     m_query.setSql(m_current.sql);
     m_query.params() = m_current.params;
@@ -164,7 +171,7 @@ void TfrmBaseQueryLeftManager::ViewRecord()
 {
     const QModelIndex at = grid()->currentIndex();
     if (!at.isValid() || !m_viewer) {
-        ShowInfo(QStringLiteral("没有数据可查看。"), QStringLiteral("系统警告"));
+        ShowInfo(m_viewEmptyText.isEmpty() ? QStringLiteral("没有数据可查看。") : m_viewEmptyText, QStringLiteral("系统警告"));
         return;
     }
     m_viewer(grid()->sourceRow(at.row()));

@@ -32,7 +32,7 @@ public:
 
     // Builds the report's statement from the panel and shows its first page with its totals.
     void RefreshRecord();
-    // "查看" with a current row; "没有数据可查看。" without one.
+    // "查看" with a current row; the report's warning without one.
     void ViewRecord();
     // "打印": "没有数据可打印。" on an empty result, else the report's printing.
     void PrintRecord();
@@ -41,12 +41,14 @@ public:
     void fetchPage() override;
 
 protected:
-    // The report's statement for the panel's period and filters.
-    virtual ReportStatement statement() const = 0;
+    // The report's statement for the panel's period and filters; false (with the reason) when
+    // a filter cannot be read, and nothing runs.
+    virtual bool statement(ReportStatement &out, QString *error) const = 0;
     // Prints the result (all its rows, read again by `current()`).
     virtual void printReport() = 0;
-    // What "查看" opens for a row of the loaded page; a report without it hides the button.
-    void setViewer(std::function<void(int row)> viewer);
+    // What "查看" opens for a row of the loaded page, and what it says without one; a report
+    // without it hides the button.
+    void setViewer(std::function<void(int row)> viewer, const QString &emptyText = QStringLiteral("没有数据可查看。"));
     // Where a report puts its filters, above "生成报表".
     QVBoxLayout *filterLayout() const { return m_filters; }
     // The result's columns in their order, with their default captions; the others hidden.
@@ -60,6 +62,7 @@ private:
     QDateEdit *m_end;
     QVBoxLayout *m_filters;
     std::function<void(int row)> m_viewer;
+    QString m_viewEmptyText;
     QList<QPair<QString, QString>> m_columns;
     ReportStatement m_current;
     QHash<QString, Decimal> m_totals;

@@ -6,6 +6,7 @@
 #include "bills/billform.h"
 #include "masterdata/goodslist.h"
 #include "masterdata/warehouselist.h"
+#include "reports/billreports.h"
 #include "reports/getcount.h"
 
 #include <QHash>
@@ -30,6 +31,11 @@ QHash<QString, PageRegistry::Factory> &table()
         for (const BillKind &kind : BillKinds::all())
             if (BillForms::of(kind))
                 h.insert(kind.module().toLower(), [&kind](Tdm &dm) -> FunctionPage * { return new TfrmKindBillList(dm, kind); });
+        // the bill reports, from their descriptions
+        for (const BillDetailReport &r : BillDetailReport::all())
+            h.insert(r.menu().toLower(), [&r](Tdm &dm) -> FunctionPage * { return new TfrmBillDetail(dm, r); });
+        for (const BillCountReport &r : BillCountReport::all())
+            h.insert(QString::fromLatin1(r.menu).toLower(), [&r](Tdm &dm) -> FunctionPage * { return new TfrmBillCount(dm, r); });
         return h;
     }();
     return pages;

@@ -1,0 +1,113 @@
+#include "reports/billcounts.h"
+
+namespace {
+
+using I = FilterInput;
+using G = BillCountReport::Grouping;
+
+const ReportFilter Handler = {"经手人", "a.BILLMAN", I::Employee};
+const ReportFilter Warehouse = {"仓库名称", "a.CKNAME", I::Warehouse};
+const G ByHandler = {"按经手人统计", {{"a.BILLMAN", "经手人"}}};
+const G ByGoods = {"按商品统计", {}};
+const G ByDepartment = {"按部门统计", {{"d.CLASSNAME", "部门名称"}}, true};
+
+QList<ReportFilter> withGoods(QList<ReportFilter> own)
+{
+    return own + ReportFilters::goodsFilters() + QList<ReportFilter>{Warehouse};
+}
+
+} // namespace
+
+const QList<QPair<const char *, const char *>> &BillCountReport::goodsColumns()
+{
+    static const QList<QPair<const char *, const char *>> c = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"},
+                                                               {"SPDW", "单位"},       {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},
+                                                               {"SPSN", "条形码"}};
+    return c;
+}
+
+const QList<BillCountReport> &BillCountReport::all()
+{
+    static const QList<BillCountReport> reports = {
+        {"mmCKCount", "采购进货退货统计表", "fdCKCount", "BUSBILL", "JH", "TH",
+         {{"按供应商统计", {{"a.CUSCODE", "供应商编码"}, {"a.CUSNAME", "供应商名称"}}}, ByHandler, ByGoods},
+         withGoods({{"供 应 商", "a.CUSNAME", I::Partner}, Handler}),
+         {"采购收货数量", "采购收货金额", "采购退货数量", "采购退货金额"}, "生成采购收货退货统计报表出错,请重试："},
+        {"mmXSCount", "销售送货退货统计表", "fdXSCount", "BUSBILL", "XS", "XT",
+         {{"按客户统计", {{"a.CUSCODE", "客户编码"}, {"a.CUSNAME", "客户名称"}}}, ByHandler, ByGoods},
+         withGoods({{"客户名称", "a.CUSNAME", I::Partner}, Handler}),
+         {"销售送货数量", "销售送货金额", "销售退货数量", "销售退货金额"}, "生成销售送货退货统计报表出错,请重试："},
+        {"mmLRCount", "领用出库退回统计", "fdLRCount", "LRBILL", "LR", "LT",
+         {ByDepartment, ByHandler, ByGoods, {"按领用退回人统计", {{"a.LRMAN", "领用/退回人"}}}},
+         withGoods({{"部门", "a.DEPTID", I::Department}, Handler, {"领用人", "a.LRMAN", I::Employee}}),
+         {"领用数量", "领用金额", "退回数量", "退回金额"}, "生成领用出库退回统计报表出错,请重试："},
+        {"mmOtherCount", "其它入库出库统计表", "fdOtherCount", "RKBILL", "CK", "RK",
+         {{"按往来单位统计", {{"a.CUSCODE", "单位编码"}, {"a.CUSNAME", "单位名称"}}}, ByHandler, ByGoods},
+         withGoods({{"单位名称", "a.CUSNAME", I::Partner},
+                  Handler,
+                  {"出库类型", "a.INOUTTYPE", I::Dictionary, 11, nullptr, nullptr, nullptr, "CK"},
+                  {"入库类型", "a.INOUTTYPE", I::Dictionary, 10, nullptr, nullptr, nullptr, "RK"}}),
+         {"出库数量", "出库金额", "入库数量", "入库金额"}, "生成其它入库出库统计报表出错,请重试："},
+        {"mmSCCount", "生产入库统计", "fdSCCount", "LRBILL", "SC", nullptr, {ByDepartment, ByHandler, ByGoods},
+         withGoods({{"部门", "a.DEPTID", I::Department}, Handler}), {"入库数量", "入库金额"}, "生成生产入库统计报表出错,请重试："},
+    };
+    return reports;
+}
+
+const BillCountReport *BillCountReport::byMenu(const QString &menu)
+{
+    for (const BillCountReport &r : all())
+        if (QString::fromLatin1(r.menu).compare(menu, Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
+QString BillCountReport::objectName() const
+{
+    return QStringLiteral("frm") + QString::fromLatin1(menu).mid(2);
+}
+
+bool BillCountReport::statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, int grouping,
+                                ReportStatement &out, QString *error) const
+{
+    const Grouping &g = groupings.value(qBound(0, grouping, int(groupings.size()) - 1));
+    QStringList inner;   // the leading and goods columns of each branch
+    QStringList outer;
+    QStringList groupBy;
+    for (int i = 0; i < g.leading.size(); ++i) {
+        inner << QStringLiteral("%1 AS L%2").arg(QString::fromLatin1(g.leading[i].first)).arg(i);
+        outer << QStringLiteral("k.L%1 AS \"%2\"").arg(i).arg(QString::fromUtf8(g.leading[i].second));
+        groupBy << QStringLiteral("k.L%1").arg(i);
+    }
+    for (const auto &[column, caption] : goodsColumns()) {
+        inner << QStringLiteral("b.%1").arg(QString::fromLatin1(column));
+        outer << QStringLiteral("k.%1 AS \"%2\"").arg(QString::fromLatin1(column), QString::fromUtf8(caption));
+        groupBy << QStringLiteral("k.%1").arg(QString::fromLatin1(column));
+    }
+    Params params{{"d1", from}, {"d2", to}};
+    const QStringList kinds = secondKind ? QStringList{QString::fromLatin1(firstKind), QString::fromLatin1(secondKind)}
+                                         : QStringList{QString::fromLatin1(firstKind)};
+    QStringList branches;
+    for (int side = 0; side < kinds.size(); ++side) {
+        QString cond = QStringLiteral(" AND a.DDATE BETWEEN :d1 AND :d2") + ReportFilters::auditCondition(audit);
+        if (!ReportFilters::conditions(filters, values, kinds[side], cond, params, error))
+            return false;
+        QStringList measures;
+        for (int m = 0; m < kinds.size(); ++m)
+            measures << (m == side ? QStringLiteral("b.SPQTY AS Q%1, b.SPMONEY AS M%1").arg(m)
+                                   : QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS Q%1, CAST(0 AS NUMERIC(18,4)) AS M%1").arg(m));
+        branches << QStringLiteral("SELECT %1, %2 FROM %3 a, %3_2 b, ZLSPINFO c%4 WHERE a.BILLTYPE = '%5' AND a.BILLCODE = b.BILLCODE "
+                                   "AND b.SPCODE = c.SPCODE%6%7")
+                        .arg(inner.join(QStringLiteral(", ")), measures.join(QStringLiteral(", ")), QString::fromLatin1(table),
+                             g.department ? QStringLiteral(", ZLEMPLOYEECLASS d") : QString(), kinds[side],
+                             g.department ? QStringLiteral(" AND a.DEPTID = d.ID") : QString(), cond);
+    }
+    for (int m = 0; m < kinds.size(); ++m)
+        outer << QStringLiteral("SUM(k.Q%1) AS \"%2\", SUM(k.M%1) AS \"%3\"").arg(m).arg(measures.value(2 * m), measures.value(2 * m + 1));
+    out = ReportStatement();
+    out.sql = QStringLiteral("SELECT %1 FROM (%2) k GROUP BY %3 ORDER BY %3")
+                  .arg(outer.join(QStringLiteral(", ")), branches.join(QStringLiteral(" UNION ALL ")), groupBy.join(QStringLiteral(", ")));
+    out.params = params;
+    out.sums = measures;
+    return true;
+}

@@ -1,0 +1,119 @@
+#include "reports/billdetails.h"
+
+namespace {
+
+using I = FilterInput;
+
+QList<ReportFilter> withGoods(QList<ReportFilter> head, QList<ReportFilter> tail = {})
+{
+    return head + ReportFilters::goodsFilters() + tail;
+}
+
+const ReportFilter Handler = {"经手人", "a.BILLMAN", I::Employee, 0, nullptr, "", "BILLMAN"};
+const ReportFilter Warehouse = {"仓库名称", "a.CKNAME", I::Warehouse, 0, nullptr, "", "CKNAME"};
+const ReportFilter Note = {"商品备注", "b.SPNOTE", I::Like};
+
+// Deliveries and receipts (with the order number) and their returns.
+QList<ReportFilter> trade(const char *partner, bool order)
+{
+    QList<ReportFilter> tail = {Warehouse};
+    if (order)
+        tail << ReportFilter{"订单号", "a.DBILLCODE", I::Typed};
+    return withGoods({{partner, "a.CUSNAME", I::Partner, 0, nullptr, "", "CUSNAME"},
+                      Handler,
+                      {"结算方式", "a.MONEYTYPE", I::Dictionary, 7, nullptr, "", "MONEYTYPE"},
+                      {"送货方式", "a.SHTYPE", I::Dictionary, 8, nullptr, "", "SHTYPE"}},
+                     tail);
+}
+
+QList<ReportFilter> other(const char *type, int dictionary)
+{
+    return withGoods({{"单位名称", "a.CUSNAME", I::Partner, 0, nullptr, "", "CUSNAME"}, Handler, {type, "a.INOUTTYPE", I::Dictionary, dictionary}},
+                     {Note, Warehouse});
+}
+
+QList<ReportFilter> requisition(bool note)
+{
+    QList<ReportFilter> tail = {Warehouse};
+    if (note)
+        tail.prepend(Note);
+    return withGoods({{"部门", "a.DEPTID", I::Department}, Handler, {"领用人", "a.LRMAN", I::Employee, 0, nullptr, "", "LRMAN"}}, tail);
+}
+
+const QStringList Lines = {"SPQTY", "SPMONEY"};
+
+} // namespace
+
+const QList<BillDetailReport> &BillDetailReport::all()
+{
+    static const QList<BillDetailReport> reports = {
+        {"XS", "销售送货明细表", trade("客户名称", true), "当前没有送货单明细报表。", "生成销售送货单明细报表出错：", true, {"SPPRICE", "SPQTY", "SPMONEY"}},
+        {"XT", "销售退货明细表", trade("客户名称", false), "当前没有销售退货单明细报表。", "生成销售退货单明细报表出错：", false, Lines},
+        {"JH", "采购进货明细表", trade("供应商", true), "当前没有采购单明细报表。", "生成采购单明细报表出错：", true, Lines},
+        {"TH", "采购退货明细表", trade("供应商", false), "当前没有采购退货单明细报表。", "生成采购退货单明细报表出错：", false, Lines},
+        {"RK", "其它入库明细表", other("入库类型", 10), "当前没有其它入库单明细报表。", "生成其它入库单明细报表出错：", false, Lines},
+        {"CK", "其它出库明细表", other("出库类型", 11), "当前没有其它出库单明细报表。", "生成其它出库单明细报表出错：", false, {}},
+        {"LR", "领用出库明细表", requisition(true), "当前没有领用出库单明细报表。", "生成领用出库单明细报表出错：", false, {}},
+        {"LT", "领用退回明细表", requisition(true), "当前没有领用退回单明细报表。", "生成领用退回单明细报表出错：", false, {}},
+        {"SC", "生产入库明细表", requisition(false), "当前没有生产入库单明细报表。", "生成生产入库单明细报表出错：", false, {}},
+        {"PD", "仓库盘点明细表", withGoods({Handler}, {Warehouse}), "当前没有仓库盘点单明细报表。", "生成仓库盘点单明细报表出错：", false, {}},
+        {"DB", "仓库调货明细表",
+         withGoods({Handler}, {{"调入仓库", "a.INCK", I::Warehouse, 0, nullptr, "", "INCK"}, {"调出仓库", "a.OUTCK", I::Warehouse, 0, nullptr, "", "OUTCK"}}),
+         "当前没有调货单明细报表。", "生成仓库调货单明细报表出错：", false, {}},
+    };
+    return reports;
+}
+
+const BillDetailReport *BillDetailReport::byMenu(const QString &menu)
+{
+    for (const BillDetailReport &r : all())
+        if (r.menu().compare(menu, Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
+const BillKind &BillDetailReport::kind() const
+{
+    return *BillKinds::byCode(QString::fromLatin1(kindCode));
+}
+
+QString BillDetailReport::menu() const
+{
+    return QStringLiteral("mm%1Detail").arg(QString::fromLatin1(kind().letters));
+}
+
+QString BillDetailReport::objectName() const
+{
+    return QStringLiteral("frm%1Detail").arg(QString::fromLatin1(kind().letters));
+}
+
+bool BillDetailReport::statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, ReportStatement &out,
+                                 QString *error) const
+{
+    const BillKind &k = kind();
+    const bool department = k.header() == QLatin1String("LRBILL");
+    QString where = QStringLiteral(" WHERE ");
+    Params params;
+    if (k.effect != StockEffect::Transfer && k.effect != StockEffect::Count) {
+        where += QStringLiteral("a.BILLTYPE = :kind AND ");
+        params.set(QStringLiteral("kind"), k.codeText());
+    }
+    if (department)
+        where += QStringLiteral("a.DEPTID = d.ID AND ");
+    where += QStringLiteral("a.BILLCODE = b.BILLCODE AND b.SPCODE = c.SPCODE AND a.DDATE BETWEEN :d1 AND :d2");
+    params.set(QStringLiteral("d1"), from);
+    params.set(QStringLiteral("d2"), to);
+    if (!ReportFilters::conditions(filters, values, QString(), where, params, error))
+        return false;
+    where += ReportFilters::auditCondition(audit);
+    const QString tables = QStringLiteral(" FROM %1 a, %2 b, ZLSPINFO c%3").arg(k.header(), k.lines(), department ? QStringLiteral(", ZLEMPLOYEECLASS d") : QString());
+    out = ReportStatement();
+    out.sql = QStringLiteral("SELECT a.*, b.*, c.CLASSID%1").arg(department ? QStringLiteral(", d.CLASSNAME") : QString()) + tables + where +
+              QStringLiteral(" ORDER BY a.DDATE, a.BILLCODE, b.SH");
+    out.params = params;
+    out.sums = sums;
+    out.sumsBody = tables + where;
+    for (const QString &s : sums)
+        out.sumExpressions << QStringLiteral("b.") + s;
+    return true;
+}

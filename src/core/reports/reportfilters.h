@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The filters of a report's left panel: a tick box enabling an input, and the condition the
+// input adds to the statement. Every value is bound as a parameter; a class or a department
+// ("12)五金类", as its picker shows it) is read as the whole number before ")" and refused
+// otherwise.
+enum class FilterInput {
+    Partner,      // the partner picker; the name
+    Employee,     // the employee picker; the name
+    Dictionary,   // the dictionary picker of `dictionary`; the entry
+    Goods,        // the goods picker; the column `goodsColumn` of the chosen goods
+    GoodsClass,   // the goods class tree; "id)name"
+    Department,   // the department tree; "id)name"
+    Warehouse,    // the list of warehouses
+    Typed,        // typed text, compared exactly
+    Like          // typed text, contained
+};
+
+struct ReportFilter
+{
+    const char *caption;          // the tick box's default caption
+    const char *expression;       // "a.CUSNAME", "c.CLASSID", ...
+    FilterInput input;
+    int dictionary = 0;
+    const char *goodsColumn = nullptr;   // SPCODE, SPNAME or SPSN
+    const char *captionTable = nullptr;  // where the caption table may rename the box
+    const char *captionColumn = nullptr;
+    // Only this side of a two-sided report ("RK" or "CK"), or every side.
+    const char *side = nullptr;
+};
+
+// What "统计已审核单据", "统计未审核单据" and "统计全部单据" keep.
+enum class AuditChoice { Audited, Unaudited, All };
+
+namespace ReportFilters {
+
+// The conditions of the filters with a value (`values[i]` belongs to `filters[i]`; empty:
+// the filter is off), each " AND <expression> = :fN" with its parameter in `params`. Only
+// filters for `side` (or for every side) take part. An unreadable class or department gives
+// false with the reason in `error`.
+bool conditions(const QList<ReportFilter> &filters, const QStringList &values, const QString &side, QString &sql, Params &params,
+                QString *error);
+// " AND a.ISSH = TRUE", " AND a.ISSH = FALSE" or nothing.
+QString auditCondition(AuditChoice choice, const QString &alias = QStringLiteral("a"));
+
+// The goods filters every bill report has after its own: code, name, specification, brand,
+// colour, barcode and class (captions from the goods table's caption rows).
+QList<ReportFilter> goodsFilters();
+
+} // namespace ReportFilters

@@ -1,0 +1,103 @@
+#include "reports/billreports.h"
+
+#include "bills/kindbill.h"
+#include "grid/datagrid.h"
+#include "reports/filterpanel.h"
+#include "session/dbservices.h"
+#include "session/globals.h"
+#include "session/tdm.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The patterns of a bill report's amounts: quantities, prices and money.
+void usePatterns(DataGrid *grid, const GlobalState &s, const QStringList &counts, const QStringList &prices, const QStringList &money)
+{
+    for (const QString &c : counts)
+        grid->dataModel()->setColumnPattern(c, s.CountSet);
+    for (const QString &c : prices)
+        grid->dataModel()->setColumnPattern(c, s.PriceSet);
+    for (const QString &c : money)
+        grid->dataModel()->setColumnPattern(c, s.MoneySet);
+}
+
+} // namespace
+
+TfrmBillDetail::TfrmBillDetail(Tdm &dm, const BillDetailReport &report, QWidget *parent)
+    : TfrmBaseQueryLeftManager(dm, dm.q(QStringLiteral("fd%1Detail").arg(QString::fromLatin1(report.kind().letters))), report.menu(),
+                               QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
+      m_report(report),
+      m_filters(new ReportFilterPanel(dm, report.filters, report.kind().header(),
+                                      report.kind().hasCaptionGroup() ? QString::fromLatin1(report.kind().letters) : QString(), this))
+{
+    setObjectName(report.objectName());
+    filterLayout()->addWidget(m_filters);
+    connect(m_filters, &ReportFilterPanel::auditChosen, this, &TfrmBillDetail::RefreshRecord);
+    const GlobalState &s = dm.state();
+    if (report.fullFormats)
+        usePatterns(grid(), s, {"SPQTY", "BILLQTY"}, {"JK", "JKPRICE", "SPPRICE"}, {"SPMONEY", "BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY"});
+    else
+        usePatterns(grid(), s, {"SPQTY", "BILLQTY", "SPSYSQTY", "SPPDQTY"}, {"SPPRICE"}, {"SPMONEY", "BILLMONEY"});
+    showBill = [this](const QString &code) {
+        TfrmKindBill bill(m_dm, m_report.kind(), this);
+        bill.ViewRecord(code);
+        bill.exec();
+    };
+    setViewer([this](int row) { showBill(m_query.data().text(row, QStringLiteral("BILLCODE")).trimmed()); },
+              QString::fromUtf8(report.emptyText));
+    RefreshRecord();
+}
+
+bool TfrmBillDetail::statement(ReportStatement &out, QString *error) const
+{
+    return m_report.statement(beginBox()->date(), endBox()->date(), m_filters->values(), m_filters->audit(), out, error);
+}
+
+void TfrmBillDetail::showPage(bool first)
+{
+    TfrmBaseQueryLeftManager::showPage(first);
+    if (!first)
+        return;
+    DbServices services(m_dm);
+    services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});
+    const BillKind &k = m_report.kind();
+    services.GetFieldInfo(grid(), CaptionFilter{k.header(), std::nullopt,
+                                                k.hasCaptionGroup() ? std::optional(QString::fromLatin1(k.letters)) : std::nullopt});
+}
+
+TfrmBillCount::TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *parent)
+    : TfrmBaseQueryLeftManager(dm, dm.q(QString::fromLatin1(report.statementName)), QString::fromLatin1(report.menu),
+                               QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
+      m_report(report), m_filters(new ReportFilterPanel(dm, report.filters, QString::fromLatin1(report.table), QString(), this)),
+      m_grouping(new QComboBox(this))
+{
+    setObjectName(report.objectName());
+    m_grouping->setObjectName(QStringLiteral("cbbType"));
+    for (const BillCountReport::Grouping &g : report.groupings)
+        m_grouping->addItem(QString::fromUtf8(g.name));
+    filterLayout()->addWidget(m_grouping);
+    filterLayout()->addWidget(m_filters);
+    connect(m_filters, &ReportFilterPanel::auditChosen, this, &TfrmBillCount::RefreshRecord);
+    for (int i = 0; i < report.measures.size(); ++i)
+        grid()->dataModel()->setColumnPattern(report.measures[i], i % 2 == 0 ? dm.state().CountSet : dm.state().MoneySet);
+    RefreshRecord();
+}
+
+bool TfrmBillCount::statement(ReportStatement &out, QString *error) const
+{
+    return m_report.statement(beginBox()->date(), endBox()->date(), m_filters->values(), m_filters->audit(), m_grouping->currentIndex(), out,
+                              error);
+}
+
+void TfrmBillCount::showPage(bool first)
+{
+    TfrmBaseQueryLeftManager::showPage(first);
+    // every column as wide as its content, and some room
+    grid()->resizeColumnsToContents();
+    for (int c = 0; c < grid()->columnCount(); ++c)
+        grid()->horizontalHeader()->resizeSection(c, grid()->horizontalHeader()->sectionSize(c) + 20);
+}

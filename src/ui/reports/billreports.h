@@ -1,0 +1,54 @@
+#pragma once
+
+#include "reports/billcounts.h"
+#include "reports/billdetails.h"
+#include "reports/queryleftmanager.h"
+
+class QComboBox;
+class ReportFilterPanel;
+
+// A bill detail report ("销售送货明细表", ...): the report frame over the kind's description,
+// its filters and audit choice; "查看" opens the bill read-only.
+class TfrmBillDetail : public TfrmBaseQueryLeftManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBillDetail)
+
+public:
+    TfrmBillDetail(Tdm &dm, const BillDetailReport &report, QWidget *parent = nullptr);
+    ReportFilterPanel *filters() const { return m_filters; }
+    // How a bill is shown (read-only, modal); replaceable for tests.
+    std::function<void(const QString &billCode)> showBill;
+
+protected:
+    bool statement(ReportStatement &out, QString *error) const override;
+    void printReport() override {}   // these reports print nothing beyond the frame's check
+    void showPage(bool first) override;
+
+private:
+    const BillDetailReport &m_report;
+    ReportFilterPanel *m_filters;
+};
+
+// A bill count report ("采购进货退货统计表", ...): the report frame over its description, its
+// filters, audit choice and grouping.
+class TfrmBillCount : public TfrmBaseQueryLeftManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBillCount)
+
+public:
+    TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *parent = nullptr);
+    ReportFilterPanel *filters() const { return m_filters; }
+    QComboBox *groupingBox() const { return m_grouping; }
+
+protected:
+    bool statement(ReportStatement &out, QString *error) const override;
+    void printReport() override {}   // these reports print nothing beyond the frame's check
+    void showPage(bool first) override;
+
+private:
+    const BillCountReport &m_report;
+    ReportFilterPanel *m_filters;
+    QComboBox *m_grouping;
+};

@@ -1,0 +1,238 @@
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "bills/billrecords.h"
+#include "bills/posting.h"
+#include "database/decimal.h"
+#include "grid/datagrid.h"
+#include "reports/billreports.h"
+#include "reports/filterpanel.h"
+#include "shell/pageregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
+
+namespace {
+
+Decimal d(const char *text)
+{
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+
+struct Line
+{
+    const char *code;
+    const char *qty;
+    const char *price;
+};
+
+} // namespace
+
+// The bill detail and bill count reports, each one window over its description: what rows
+// they find for a period, their filters (bound, a class or department read as a number),
+// the audit choice, the groupings, footer totals, and "查看".
+class TestBillReports : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSupport::OpenAccountSet m_set;
+
+    Connection &db() { return m_set.db(); }
+
+    QString bill(const char *kind, const char *partnerCode, const QString &partner, QDate date, const QList<Line> &lines, bool audited = true,
+                 const QString &type = QString(), const QString &department = QString())
+    {
+        BillRecord b;
+        b.date = date;
+        b.handler = QStringLiteral("张三");
+        b.partnerCode = QString::fromLatin1(partnerCode);
+        b.partnerName = partner;
+        b.warehouse = QStringLiteral("主仓");
+        b.inOutType = type;
+        b.departmentId = department;
+        b.person = QStringLiteral("李四");
+        int sh = 0;
+        for (const Line &s : lines) {
+            BillLine l;
+            l.sh = ++sh;
+            l.code = QString::fromLatin1(s.code);
+            l.name = QStringLiteral("商品") + l.code;
+            l.qty = d(s.qty);
+            l.price = l.discountedPrice = d(s.price);
+            l.amount = l.qty * l.price;
+            b.lines << l;
+            b.total = b.total + l.amount;
+        }
+        b.due = b.total;
+        const BillKind &k = *BillKinds::byCode(QString::fromLatin1(kind));
+        if (!BillRecords::saveNew(db(), k, b, "x", QDateTime::currentDateTime()).done())
+            return QString();
+        if (audited)
+            PostStock(db(), k, b.code, PostAction::Audit, "x");
+        return b.code;
+    }
+
+    template <typename Window, typename Report>
+    std::unique_ptr<Window> open(const Report &report)
+    {
+        auto w = std::make_unique<Window>(*m_set.dm, report);
+        w->beginBox()->setDate(QDate(2026, 12, 1));
+        w->endBox()->setDate(QDate(2026, 12, 31));
+        w->RefreshRecord();
+        return w;
+    }
+
+    // The loaded rows' values of `columns`, a row a line.
+    static QStringList rows(const TfrmBaseQueryLeftManager &w, const QStringList &columns)
+    {
+        QStringList out;
+        const DataSet &data = w.query().data();
+        for (int r = 0; r < data.rowCount(); ++r) {
+            QStringList cells;
+            for (const QString &c : columns) {
+                const QVariant v = data.value(r, c);
+                cells << (v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString() : v.toString().trimmed());
+            }
+            out << cells.join(u' ');
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_set.open());
+        TestSupport::clerkSettings(m_set.state);
+        db().execute("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('主仓', TRUE)");
+        db().execute("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (12, 0, '五金')");
+        db().execute("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (13, 12, '螺丝')");
+        db().execute("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (7, 0, '装配车间')");
+        for (const char *sql : {"INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID) VALUES ('A', '商品A', 12)",
+                                "INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID) VALUES ('B', '商品B', 13)",
+                                "INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID) VALUES ('C', '商品C', 12)"})
+            db().execute(sql);
+    }
+
+    // The delivery report: audited lines of the period, both end dates included; the audit
+    // choice; a partner name with a quote; the class filter matches that class only; a class
+    // that is no number runs nothing; goods no longer in the goods table drop out; the totals.
+    void theDeliveryDetailFindsItsLines()
+    {
+        bill("XS", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 1), {{"A", "2", "10"}, {"B", "1", "5"}});
+        bill("XS", "K2", QStringLiteral("O'Brien 商行"), QDate(2026, 12, 31), {{"C", "3", "4"}});
+        bill("XS", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 15), {{"A", "7", "1"}}, false);
+        bill("XS", "K1", QStringLiteral("华联超市"), QDate(2027, 1, 1), {{"A", "9", "1"}});
+        bill("XS", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 2), {{"GONE", "1", "1"}});
+        const BillDetailReport &report = *BillDetailReport::byMenu(QStringLiteral("mmSXCHDetail"));
+        auto w = open<TfrmBillDetail>(report);
+        QCOMPARE(w->objectName(), QStringLiteral("frmSXCHDetail"));
+        const QStringList columns = {"CUSNAME", "SPCODE", "SPQTY"};
+        QCOMPARE(rows(*w, columns), QStringList({QStringLiteral("华联超市 A 2"), QStringLiteral("华联超市 B 1"), QStringLiteral("O'Brien 商行 C 3")}));
+        QCOMPARE(w->totals().value("SPQTY"), d("6"));
+        QCOMPARE(w->grid()->footerText(w->grid()->columnOf("SPMONEY")), QStringLiteral("37.00"));
+
+        ReportFilterPanel *f = w->filters();
+        f->setValue(f->indexOf(QStringLiteral("客户名称")), QStringLiteral("O'Brien 商行"));
+        w->RefreshRecord();
+        QCOMPARE(rows(*w, columns), QStringList{QStringLiteral("O'Brien 商行 C 3")});
+        f->box(f->indexOf(QStringLiteral("客户名称")))->setChecked(false);
+        f->setValue(f->indexOf(QStringLiteral("商品类别")), QStringLiteral("12)"));
+        w->RefreshRecord();
+        QCOMPARE(rows(*w, columns), QStringList({QStringLiteral("华联超市 A 2"), QStringLiteral("O'Brien 商行 C 3")}));   // not class 13
+        f->setValue(f->indexOf(QStringLiteral("商品类别")), QStringLiteral("12 OR 1=1)"));
+        const QStringList refused = ModalScript::answering([&] { w->RefreshRecord(); });
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].startsWith(QStringLiteral("生成销售送货单明细报表出错：")), qPrintable(refused[0]));
+        QCOMPARE(rows(*w, columns).size(), 2);   // the rows before stay, nothing ran
+        f->box(f->indexOf(QStringLiteral("商品类别")))->setChecked(false);
+
+        // the audit choice runs at once
+        QList<QRadioButton *> choices = f->findChildren<QRadioButton *>();
+        choices[1]->click();
+        QCOMPARE(rows(*w, columns), QStringList{QStringLiteral("华联超市 A 7")});
+        choices[2]->click();
+        QCOMPARE(rows(*w, columns).size(), 4);
+
+        // "查看" opens the current row's bill
+        QString shown;
+        w->showBill = [&](const QString &code) { shown = code; };
+        w->ViewRecord();
+        QCOMPARE(shown, w->query().data().text(0, "BILLCODE").trimmed());
+        w->beginBox()->setDate(QDate(2020, 1, 1));
+        w->endBox()->setDate(QDate(2020, 1, 2));
+        w->RefreshRecord();
+        QCOMPARE(ModalScript::answering([&] { w->ViewRecord(); }), QStringList{QStringLiteral("当前没有送货单明细报表。")});
+    }
+
+    // The requisition report joins the department: a bill without a known department drops
+    // out; the department filter takes the number before ")".
+    void requisitionDetailsNeedTheirDepartment()
+    {
+        bill("LR", "", QString(), QDate(2026, 12, 5), {{"A", "1", "1"}}, true, QString(), QStringLiteral("7"));
+        bill("LR", "", QString(), QDate(2026, 12, 6), {{"B", "2", "1"}}, true, QString(), QStringLiteral("99"));
+        auto w = open<TfrmBillDetail>(*BillDetailReport::byMenu(QStringLiteral("mmLRCHDetail")));
+        QCOMPARE(rows(*w, {"SPCODE", "CLASSNAME"}), QStringList{QStringLiteral("A 装配车间")});
+        ReportFilterPanel *f = w->filters();
+        f->setValue(f->indexOf(QStringLiteral("部门")), QStringLiteral("8)别的部门"));
+        w->RefreshRecord();
+        QCOMPARE(rows(*w, {"SPCODE"}), QStringList());
+    }
+
+    // Purchases against returns by supplier, by handler and by goods: a goods item without
+    // returns shows 0 there; two suppliers of one name stay apart; the other in/out report's
+    // issue type restricts only the issue side.
+    void countReportsSetTheKindsSideBySide()
+    {
+        bill("JH", "G1", QStringLiteral("宏达"), QDate(2026, 12, 3), {{"A", "10", "2"}, {"B", "5", "1"}});
+        bill("JH", "G2", QStringLiteral("宏达"), QDate(2026, 12, 4), {{"A", "1", "2"}});
+        bill("TH", "G1", QStringLiteral("宏达"), QDate(2026, 12, 5), {{"A", "3", "2"}});
+        const BillCountReport &purchases = *BillCountReport::byMenu(QStringLiteral("mmCKCount"));
+        auto w = open<TfrmBillCount>(purchases);
+        const QStringList byPartner = {"供应商编码", "商品编码", "采购收货数量", "采购收货金额", "采购退货数量", "采购退货金额"};
+        QCOMPARE(rows(*w, byPartner), QStringList({"G1 A 10 20 3 6", "G1 B 5 5 0 0", "G2 A 1 2 0 0"}));
+        QCOMPARE(w->totals().value(QStringLiteral("采购收货数量")), d("16"));
+        w->groupingBox()->setCurrentIndex(2);   // by goods, at the next run
+        QCOMPARE(rows(*w, byPartner).size(), 3);
+        w->RefreshRecord();
+        QCOMPARE(rows(*w, {"商品编码", "采购收货数量", "采购退货数量"}), QStringList({"A 11 3", "B 5 0"}));
+        ReportFilterPanel *f = w->filters();
+        f->setValue(f->indexOf(QStringLiteral("供 应 商")), QStringLiteral("宏达"));
+        w->groupingBox()->setCurrentIndex(0);
+        w->RefreshRecord();
+        QCOMPARE(rows(*w, {"供应商编码", "商品编码"}), QStringList({"G1 A", "G1 B", "G2 A"}));
+
+        bill("CK", "K1", QStringLiteral("甲"), QDate(2026, 12, 6), {{"A", "1", "1"}}, true, QStringLiteral("报损"));
+        bill("CK", "K1", QStringLiteral("甲"), QDate(2026, 12, 6), {{"A", "2", "1"}}, true, QStringLiteral("赠送"));
+        bill("RK", "K1", QStringLiteral("甲"), QDate(2026, 12, 7), {{"A", "4", "1"}}, true, QStringLiteral("盘盈"));
+        auto other = open<TfrmBillCount>(*BillCountReport::byMenu(QStringLiteral("mmOtherCount")));
+        const QStringList measures = {"商品编码", "出库数量", "入库数量"};
+        QCOMPARE(rows(*other, measures), QStringList{"A 3 4"});
+        ReportFilterPanel *of = other->filters();
+        of->setValue(of->indexOf(QStringLiteral("出库类型")), QStringLiteral("报损"));
+        other->RefreshRecord();
+        QCOMPARE(rows(*other, measures), QStringList{"A 1 4"});
+    }
+
+    // Every detail and count report opens from its menu item.
+    void everyReportIsRegistered()
+    {
+        for (const BillDetailReport &r : BillDetailReport::all()) {
+            const auto factory = PageRegistry::factoryFor(r.menu());
+            QVERIFY2(factory, qPrintable(r.menu()));
+            std::unique_ptr<FunctionPage> page(factory(*m_set.dm));
+            QCOMPARE(page->objectName(), r.objectName());
+        }
+        for (const BillCountReport &r : BillCountReport::all()) {
+            const auto factory = PageRegistry::factoryFor(QString::fromLatin1(r.menu));
+            QVERIFY2(factory, r.menu);
+            std::unique_ptr<FunctionPage> page(factory(*m_set.dm));
+            QCOMPARE(page->objectName(), r.objectName());
+        }
+    }
+};
+
+QS_TEST_GUI_MAIN(TestBillReports)
+#include "tst_billreports.moc"
