@@ -1,0 +1,200 @@
+#include "bills/stockservice.h"
+
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/retry.h"
+#include "database/sqltext.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+
+namespace StockService {
+
+namespace {
+
+constexpr int CodesPerStatement = 300;   // Firebird takes at most 1,500 members in an IN list
+
+struct Refused : std::exception
+{
+    explicit Refused(Outcome o) : outcome(std::move(o)) {}
+    Outcome outcome;
+};
+
+bool utf8Less(const QString &a, const QString &b)
+{
+    return a.toUtf8() < b.toUtf8();
+}
+
+// The keys by warehouse, both in the order the postings lock them, duplicates removed.
+QMap<QByteArray, QPair<QString, QStringList>> inLockOrder(const QList<Key> &keys)
+{
+    QMap<QByteArray, QPair<QString, QStringList>> out;
+    for (const Key &k : keys) {
+        auto &entry = out[k.warehouse.trimmed().toUtf8()];
+        entry.first = k.warehouse.trimmed();
+        entry.second << k.code.trimmed();
+    }
+    for (auto &entry : out) {
+        std::sort(entry.second.begin(), entry.second.end(), utf8Less);
+        entry.second.erase(std::unique(entry.second.begin(), entry.second.end()), entry.second.end());
+    }
+    return out;
+}
+
+// Locks the stock rows of `keys` (WITH LOCK, in the postings' order); the rows found.
+QSet<QString> lockRows(Connection &db, const QList<Key> &keys)
+{
+    QSet<QString> found;
+    for (const auto &[warehouse, codes] : inLockOrder(keys))
+        SqlText::forSlices(
+            codes, CodesPerStatement,
+            [&](const QString &marks, const Params &p) {
+                const DataSet rows = db.query(
+                    QStringLiteral("SELECT SPCODE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE IN (%1) ORDER BY SPCODE WITH LOCK").arg(marks), p);
+                for (int r = 0; r < rows.rowCount(); ++r)
+                    found.insert(warehouse + u'|' + rows.text(r, QStringLiteral("SPCODE")).trimmed());
+            },
+            Params::positional({warehouse}));
+    return found;
+}
+
+void writeChecked(Connection &db, const QString &sql, const QList<Params> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (db.executeArray(sql, rows) != rows.size())
+        throw Refused(Outcome::failed(QStringLiteral("修改库存失败：库存记录已被其他用户删除，请刷新后重试。")));
+}
+
+template <typename Action>
+Outcome inTransaction(Connection &db, const QString &failedText, Action &&action)
+{
+    try {
+        return RunInTransaction(db, std::forward<Action>(action), RetryOptions{5, true});
+    } catch (const Refused &r) {
+        return r.outcome;
+    } catch (const DbError &e) {
+        return Outcome::failed(failedText + e.message());
+    } catch (const std::exception &) {
+        return Outcome::failed(failedText + QStringLiteral("数量或金额超出范围。"));
+    }
+}
+
+// The signed quantity the audited bills move per warehouse and goods, for `codes` in `warehouse`.
+void addMovements(Connection &db, const QString &warehouse, const QString &marks, const Params &codes, QHash<QString, Decimal> &sums)
+{
+    static const char *const statements[] = {
+        "SELECT l.SPCODE, SUM(CASE WHEN b.BILLTYPE IN ('JH', 'XT') THEN l.SPQTY ELSE 0 - l.SPQTY END) AS Q FROM BUSBILL b JOIN BUSBILL_2 l "
+        "ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.BILLTYPE IN ('JH', 'TH', 'XS', 'XT') AND b.CKNAME = ? AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
+        "SELECT l.SPCODE, SUM(CASE WHEN b.BILLTYPE = 'RK' THEN l.SPQTY ELSE 0 - l.SPQTY END) AS Q FROM RKBILL b JOIN RKBILL_2 l "
+        "ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.BILLTYPE IN ('RK', 'CK') AND b.CKNAME = ? AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
+        "SELECT l.SPCODE, SUM(CASE WHEN b.BILLTYPE = 'LR' THEN 0 - l.SPQTY ELSE l.SPQTY END) AS Q FROM LRBILL b JOIN LRBILL_2 l "
+        "ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.BILLTYPE IN ('LR', 'LT', 'SC') AND b.CKNAME = ? AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
+        "SELECT l.SPCODE, SUM(l.SPQTY) AS Q FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.INCK = ? "
+        "AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
+        "SELECT l.SPCODE, SUM(0 - l.SPQTY) AS Q FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.OUTCK = ? "
+        "AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
+        "SELECT l.SPCODE, SUM(l.SPQTY) AS Q FROM PDBILL b JOIN PDBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.CKNAME = ? "
+        "AND l.SPCODE IN (%1) GROUP BY l.SPCODE"};
+    for (const char *sql : statements) {
+        const DataSet rows = db.query(QString::fromLatin1(sql).arg(marks), codes);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString key = warehouse + u'|' + rows.text(r, QStringLiteral("SPCODE")).trimmed();
+            sums[key] = sums.value(key) + rows.decimal(r, QStringLiteral("Q"));
+        }
+    }
+}
+
+} // namespace
+
+Outcome setCost(Connection &db, const QList<Key> &keys, Decimal price)
+{
+    return inTransaction(db, QStringLiteral("修改成本失败。"), [&] {
+        lockRows(db, keys);
+        QList<Params> rows;
+        for (const Key &k : keys)
+            rows << Params{{"p", QVariant::fromValue(price)}, {"w", k.warehouse.trimmed()}, {"c", k.code.trimmed()}};
+        writeChecked(db, QStringLiteral("UPDATE STOCKINFO SET SPPRICE = :p WHERE CKNAME = :w AND SPCODE = :c"), rows);
+        return Outcome::done();
+    });
+}
+
+Outcome setCostToPreset(Connection &db, const QList<Key> &keys)
+{
+    return inTransaction(db, QStringLiteral("修改成本失败。"), [&] {
+        lockRows(db, keys);
+        QList<Params> rows;
+        for (const Key &k : keys)
+            rows << Params{{"w", k.warehouse.trimmed()}, {"c", k.code.trimmed()}};
+        writeChecked(db, QStringLiteral("UPDATE STOCKINFO a SET a.SPPRICE = (SELECT b.SPINPRICE FROM ZLSPINFO b WHERE a.SPCODE = b.SPCODE) "
+                                        "WHERE a.CKNAME = :w AND a.SPCODE = :c"),
+                     rows);
+        return Outcome::done();
+    });
+}
+
+Outcome setCostToLastPurchase(Connection &db, const QList<Key> &keys, int *changed)
+{
+    return inTransaction(db, QStringLiteral("修改成本失败。"), [&] {
+        lockRows(db, keys);
+        QList<Params> rows;
+        for (const Key &k : keys) {
+            const DataSet last = db.query(QStringLiteral("SELECT FIRST 1 b.JKPRICE FROM BUSBILL a, BUSBILL_2 b WHERE a.BILLTYPE = 'JH' "
+                                                         "AND a.BILLCODE = b.BILLCODE AND a.ISSH = TRUE AND a.CKNAME = :w AND b.SPCODE = :c "
+                                                         "ORDER BY a.INPUTDATE DESC, a.BILLCODE DESC"),
+                                          {{"w", k.warehouse.trimmed()}, {"c", k.code.trimmed()}});
+            if (!last.isEmpty())
+                rows << Params{{"p", QVariant::fromValue(last.decimal(0, QStringLiteral("JKPRICE")))}, {"w", k.warehouse.trimmed()},
+                               {"c", k.code.trimmed()}};
+        }
+        writeChecked(db, QStringLiteral("UPDATE STOCKINFO SET SPPRICE = :p WHERE CKNAME = :w AND SPCODE = :c"), rows);
+        if (changed)
+            *changed = int(rows.size());
+        return Outcome::done();
+    });
+}
+
+Outcome recompute(Connection &db, const QList<Key> &keys, int *changed)
+{
+    return inTransaction(db, QStringLiteral("计算库存失败。"), [&] {
+        const QSet<QString> present = lockRows(db, keys);
+        QHash<QString, Decimal> sums;
+        for (const auto &[warehouse, codes] : inLockOrder(keys))
+            SqlText::forSlices(codes, CodesPerStatement,
+                               [&](const QString &marks, const Params &p) { addMovements(db, warehouse, marks, p, sums); },
+                               Params::positional({warehouse}));
+        QList<Params> rows;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            if (present.contains(it.key()))
+                rows << Params{{"q", QVariant::fromValue(it.value())}, {"w", it.key().section(u'|', 0, 0)}, {"c", it.key().section(u'|', 1)}};
+        writeChecked(db, QStringLiteral("UPDATE STOCKINFO SET SPQTY = :q WHERE CKNAME = :w AND SPCODE = :c"), rows);
+        if (changed)
+            *changed = int(rows.size());
+        return Outcome::done();
+    });
+}
+
+Outcome removeRow(Connection &db, const Key &key)
+{
+    return inTransaction(db, QStringLiteral("删除库存记录失败。"), [&] {
+        if (lockRows(db, {key}).isEmpty())
+            throw Refused(Outcome::refused(QStringLiteral("此库存记录已不存在，请点击刷新按钮查看最新库存状况。")));
+        const Params p{{"w", key.warehouse.trimmed()}, {"c", key.code.trimmed()}};
+        for (const char *sql : {"SELECT FIRST 1 a.CKNAME FROM BUSBILL a, BUSBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                                "SELECT FIRST 1 a.CKNAME FROM RKBILL a, RKBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                                "SELECT FIRST 1 a.CKNAME FROM LRBILL a, LRBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                                "SELECT FIRST 1 a.CKNAME FROM PDBILL a, PDBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                                "SELECT FIRST 1 a.INCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.INCK = :w AND b.SPCODE = :c",
+                                "SELECT FIRST 1 a.OUTCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.OUTCK = :w AND b.SPCODE = :c"})
+            if (!db.query(QString::fromLatin1(sql), p).isEmpty())
+                throw Refused(Outcome::refused(QStringLiteral("已有单据在引用了此件商品，不能删除。")));
+        writeChecked(db, QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :w AND SPCODE = :c"), {p});
+        return Outcome::done(QStringLiteral("此库存记录已删除，请点击刷新按钮查看最新库存状况。"));
+    });
+}
+
+} // namespace StockService
