@@ -129,9 +129,9 @@ private slots:
         window.menuAction("mmSXTH")->trigger();
         QCOMPARE(window.tabs()->count(), 2);
         QVERIFY(window.tabRowVisible());
-        window.menuAction("mmViewStock")->trigger();
+        window.menuAction("mmJXCSUM")->trigger();
         QCOMPARE(window.tabs()->count(), 3);
-        QCOMPARE(window.tabs()->tabText(2), QStringLiteral("查看库存报表"));
+        QCOMPARE(window.tabs()->tabText(2), QStringLiteral("进出存汇总表"));
         QVERIFY(window.tabs()->currentWidget()->findChild<QWidget *>("lblPending"));
 
         // closing the last page goes back to the one before; closing all leaves the home page

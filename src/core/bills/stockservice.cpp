@@ -178,20 +178,28 @@ Outcome recompute(Connection &db, const QList<Key> &keys, int *changed)
     });
 }
 
+bool namedByBill(Connection &db, const Key &key)
+{
+    const Params p{{"w", key.warehouse.trimmed()}, {"c", key.code.trimmed()}};
+    for (const char *sql : {"SELECT FIRST 1 a.CKNAME FROM BUSBILL a, BUSBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                            "SELECT FIRST 1 a.CKNAME FROM RKBILL a, RKBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                            "SELECT FIRST 1 a.CKNAME FROM LRBILL a, LRBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                            "SELECT FIRST 1 a.CKNAME FROM PDBILL a, PDBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
+                            "SELECT FIRST 1 a.INCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.INCK = :w AND b.SPCODE = :c",
+                            "SELECT FIRST 1 a.OUTCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.OUTCK = :w AND b.SPCODE = :c"})
+        if (!db.query(QString::fromLatin1(sql), p).isEmpty())
+            return true;
+    return false;
+}
+
 Outcome removeRow(Connection &db, const Key &key)
 {
     return inTransaction(db, QStringLiteral("删除库存记录失败。"), [&] {
         if (lockRows(db, {key}).isEmpty())
             throw Refused(Outcome::refused(QStringLiteral("此库存记录已不存在，请点击刷新按钮查看最新库存状况。")));
+        if (namedByBill(db, key))
+            throw Refused(Outcome::refused(QStringLiteral("已有单据在引用了此件商品，不能删除。")));
         const Params p{{"w", key.warehouse.trimmed()}, {"c", key.code.trimmed()}};
-        for (const char *sql : {"SELECT FIRST 1 a.CKNAME FROM BUSBILL a, BUSBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                                "SELECT FIRST 1 a.CKNAME FROM RKBILL a, RKBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                                "SELECT FIRST 1 a.CKNAME FROM LRBILL a, LRBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                                "SELECT FIRST 1 a.CKNAME FROM PDBILL a, PDBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                                "SELECT FIRST 1 a.INCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.INCK = :w AND b.SPCODE = :c",
-                                "SELECT FIRST 1 a.OUTCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.OUTCK = :w AND b.SPCODE = :c"})
-            if (!db.query(QString::fromLatin1(sql), p).isEmpty())
-                throw Refused(Outcome::refused(QStringLiteral("已有单据在引用了此件商品，不能删除。")));
         writeChecked(db, QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :w AND SPCODE = :c"), {p});
         return Outcome::done(QStringLiteral("此库存记录已删除，请点击刷新按钮查看最新库存状况。"));
     });

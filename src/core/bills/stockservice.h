@@ -32,7 +32,9 @@ Outcome setCostToLastPurchase(Connection &db, const QList<Key> &keys, int *chang
 // Each row's quantity as the audited bills of every kind add it up; rows no audited bill moves
 // keep theirs. `changed` counts the rows written.
 Outcome recompute(Connection &db, const QList<Key> &keys, int *changed = nullptr);
-// Deletes the stock row unless a bill (audited or not) names its goods in its warehouse.
+// Whether a bill (audited or not) names the row's goods in its warehouse. Throws DbError.
+bool namedByBill(Connection &db, const Key &key);
+// Deletes the stock row unless a bill names it (checked again inside the deleting transaction).
 Outcome removeRow(Connection &db, const Key &key);
 
 } // namespace StockService

@@ -166,6 +166,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return m_checked.contains(index.row()) ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::ForegroundRole:
+        if (m_rowColour) {
+            const QColor c = m_rowColour(m_data, index.row());
+            if (c.isValid())
+                return c;
+        }
         if (!m_inUseField.isEmpty() && m_data.hasField(m_inUseField) && !m_data.isNull(index.row(), m_inUseField)
             && !m_data.boolean(index.row(), m_inUseField))
             return m_notInUseColour;

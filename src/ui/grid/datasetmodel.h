@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 
 #include "database/dataset.h"
@@ -41,6 +43,9 @@ public:
         m_inUseField = field;
         m_notInUseColour = colour;
     }
+    // A row's text colour chosen from its values (an invalid colour: the usual one); it comes
+    // before the not-in-use colour.
+    void setRowColour(std::function<QColor(const DataSet &rows, int row)> colour) { m_rowColour = std::move(colour); }
     // The words a boolean column shows ("启用" / "停用"); without them "是" / "否".
     void setColumnWords(const QString &field, const QString &whenTrue, const QString &whenFalse)
     {
@@ -78,6 +83,7 @@ private:
     QString m_defaultPattern = QStringLiteral("0.00");
     QString m_inUseField;
     QColor m_notInUseColour;
+    std::function<QColor(const DataSet &, int)> m_rowColour;
     bool m_checkable = false;
     QList<int> m_checked;
 };

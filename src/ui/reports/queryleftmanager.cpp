@@ -17,12 +17,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
-                                                   const QString &errorText, QWidget *parent)
+TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
+                                           const QString &errorText, bool periodPanel, QWidget *parent)
     : TfrmPagedList(dm, query, menuName, caption, parent), m_errorText(errorText), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
-      m_filters(new QVBoxLayout)
+      m_filters(new QVBoxLayout), m_above(new QHBoxLayout), m_beside(new QVBoxLayout), m_toolbar(new QHBoxLayout)
 {
-    auto *toolbar = new QHBoxLayout;
+    auto *toolbar = m_toolbar;
     QPushButton *view = addToolButton(toolbar, "btnView", QStringLiteral("   查看    "));
     QPushButton *refresh = addToolButton(toolbar, "btnRefresh", QStringLiteral("    刷新    "));
     QPushButton *excel = addToolButton(toolbar, "btnExcel", QStringLiteral("导出"));
@@ -34,6 +34,7 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const 
     QAction *columns = moreMenu->addAction(QStringLiteral("表格列设置"));
     QAction *widths = moreMenu->addAction(QStringLiteral("恢复默认表格列宽度"));
     more->setMenu(moreMenu);
+    m_more = moreMenu;
     view->hide();   // until the report says what a row opens
 
     auto *left = new QGroupBox(QStringLiteral("查询信息"), this);
@@ -54,7 +55,8 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const 
     };
     row(QStringLiteral("开始日期 "), m_begin);
     row(QStringLiteral("结束日期 "), m_end);
-    leftLayout->addLayout(m_filters);
+    if (periodPanel)
+        leftLayout->addLayout(m_filters);
     QPushButton *count = Named<QPushButton>(left, QStringLiteral("生成报表"), "btnCount");
     leftLayout->addWidget(count);
     leftLayout->addStretch(1);
@@ -64,11 +66,17 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const 
     grid()->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid()->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
     auto *right = new QVBoxLayout;
+    right->addLayout(m_above);
     right->addWidget(grid(), 1);
     right->addLayout(pageBar());
     auto *body = new QHBoxLayout;
     body->addWidget(left);
+    body->addLayout(m_beside);
     body->addLayout(right, 1);
+    if (!periodPanel) {
+        left->hide();
+        m_above->addLayout(m_filters);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);
     layout->addLayout(body, 1);
@@ -78,11 +86,11 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const 
     m_begin->setDate(QDate(today.year(), today.month(), 1));
     m_end->setDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
 
-    connect(view, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::ViewRecord);
-    connect(refresh, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::RefreshRecord);
-    connect(count, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::RefreshRecord);
-    connect(excel, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::ExportRecord);
-    connect(print, &QPushButton::clicked, this, &TfrmBaseQueryLeftManager::PrintRecord);
+    connect(view, &QPushButton::clicked, this, &TfrmBaseQueryManager::ViewRecord);
+    connect(refresh, &QPushButton::clicked, this, &TfrmBaseQueryManager::RefreshRecord);
+    connect(count, &QPushButton::clicked, this, &TfrmBaseQueryManager::RefreshRecord);
+    connect(excel, &QPushButton::clicked, this, &TfrmBaseQueryManager::ExportRecord);
+    connect(print, &QPushButton::clicked, this, &TfrmBaseQueryManager::PrintRecord);
     connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
     connect(columns, &QAction::triggered, this, [this] {
         TfrmSetCol dialog(m_dm, this);
@@ -96,14 +104,21 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const 
     });
 }
 
-void TfrmBaseQueryLeftManager::setViewer(std::function<void(int row)> viewer, const QString &emptyText)
+QPushButton *TfrmBaseQueryManager::addReportButton(const char *name, const QString &text)
+{
+    QPushButton *b = addToolButton(m_toolbar, name, text);
+    m_toolbar->insertWidget(m_toolbar->count() - 2, b);   // before the stretch and "退出"
+    return b;
+}
+
+void TfrmBaseQueryManager::setViewer(std::function<void(int row)> viewer, const QString &emptyText)
 {
     m_viewer = std::move(viewer);
     m_viewEmptyText = emptyText;
     button(QStringLiteral("btnView"))->setVisible(bool(m_viewer));
 }
 
-void TfrmBaseQueryLeftManager::showEvent(QShowEvent *event)
+void TfrmBaseQueryManager::showEvent(QShowEvent *event)
 {
     TfrmPagedList::showEvent(event);
     if (m_shown)
@@ -112,7 +127,7 @@ void TfrmBaseQueryLeftManager::showEvent(QShowEvent *event)
     applyRights({button(QStringLiteral("btnExcel")), button(QStringLiteral("btnPrint"))});
 }
 
-void TfrmBaseQueryLeftManager::RefreshRecord()
+void TfrmBaseQueryManager::RefreshRecord()
 {
     ReportStatement next;
     QString error;
@@ -140,7 +155,7 @@ void TfrmBaseQueryLeftManager::RefreshRecord()
     WaitWindow::end();
 }
 
-void TfrmBaseQueryLeftManager::fetchPage()
+void TfrmBaseQueryManager::fetchPage()
 {
     QString error;
     if (m_query.sql().isEmpty())
@@ -159,7 +174,7 @@ void TfrmBaseQueryLeftManager::fetchPage()
     updateLabels();
 }
 
-void TfrmBaseQueryLeftManager::showPage(bool first)
+void TfrmBaseQueryManager::showPage(bool first)
 {
     grid()->setRows(m_query.data());
     if (first && !m_columns.isEmpty())
@@ -167,7 +182,7 @@ void TfrmBaseQueryLeftManager::showPage(bool first)
     grid()->setFooterTotals(m_totals);
 }
 
-void TfrmBaseQueryLeftManager::ViewRecord()
+void TfrmBaseQueryManager::ViewRecord()
 {
     const QModelIndex at = grid()->currentIndex();
     if (!at.isValid() || !m_viewer) {
@@ -177,7 +192,7 @@ void TfrmBaseQueryLeftManager::ViewRecord()
     m_viewer(grid()->sourceRow(at.row()));
 }
 
-void TfrmBaseQueryLeftManager::PrintRecord()
+void TfrmBaseQueryManager::PrintRecord()
 {
     if (!m_query.isActive() || m_query.data().isEmpty()) {
         ShowInfo(QStringLiteral("没有数据可打印。"), QStringLiteral("系统警告"));
@@ -186,7 +201,7 @@ void TfrmBaseQueryLeftManager::PrintRecord()
     printReport();
 }
 
-void TfrmBaseQueryLeftManager::ExportRecord()
+void TfrmBaseQueryManager::ExportRecord()
 {
     if (!m_query.isActive() || m_query.data().isEmpty()) {
         ShowInfo(QStringLiteral("没有数据可导出。"), QStringLiteral("系统警告"));

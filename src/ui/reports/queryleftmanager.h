@@ -6,23 +6,27 @@
 #include <functional>
 
 class QDateEdit;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
 class QVBoxLayout;
 
-// The report frame with a left panel: "查询信息" with the period ("开始日期 ", "结束日期 "),
-// the report's own filters and "生成报表"; the toolbar 查看, 刷新, 导出, 打印, 更多 (column
-// settings, default widths) and 退出; the result paged through the data module, its footer
-// sums over the whole result from one aggregate statement, rows of unaudited bills in red.
-// A report is its statement (from the panel), its columns and formats, what 查看 opens and how
-// it prints.
-class TfrmBaseQueryLeftManager : public TfrmPagedList
+// The report frame: the toolbar 查看, 刷新, 导出, 打印, 更多 (column settings, default widths)
+// and 退出; the result paged through the data module, its footer sums over the whole result
+// from one aggregate statement, rows of unaudited bills in red. With the period panel (the
+// left-panel reports) "查询信息" holds the period ("开始日期 ", "结束日期 "), the report's own
+// filters and "生成报表"; without it a report puts its controls above and beside the grid.
+// A report is its statement (from its controls), its columns and formats, what 查看 opens and
+// how it prints.
+class TfrmBaseQueryManager : public TfrmPagedList
 {
     Q_OBJECT
-    Q_DISABLE_COPY(TfrmBaseQueryLeftManager)
+    Q_DISABLE_COPY(TfrmBaseQueryManager)
 
 public:
     // `errorText` goes before the database's message when the statement fails.
-    TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption, const QString &errorText,
-                             QWidget *parent = nullptr);
+    TfrmBaseQueryManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption, const QString &errorText, bool periodPanel,
+                         QWidget *parent = nullptr);
 
     QDateEdit *beginBox() const { return m_begin; }
     QDateEdit *endBox() const { return m_end; }
@@ -49,8 +53,15 @@ protected:
     // What "查看" opens for a row of the loaded page, and what it says without one; a report
     // without it hides the button.
     void setViewer(std::function<void(int row)> viewer, const QString &emptyText = QStringLiteral("没有数据可查看。"));
-    // Where a report puts its filters, above "生成报表".
+    // Where a report puts its filters: above "生成报表" in the period panel; above the grid and
+    // at its left side without it.
     QVBoxLayout *filterLayout() const { return m_filters; }
+    QHBoxLayout *aboveGrid() const { return m_above; }
+    QVBoxLayout *besideGrid() const { return m_beside; }
+    // The "更多" menu (column settings, default widths), for a report's own items.
+    QMenu *moreMenu() const { return m_more; }
+    // A toolbar button of the report's own, before "退出".
+    QPushButton *addReportButton(const char *name, const QString &text);
     // The result's columns in their order, with their default captions; the others hidden.
     void setColumns(const QList<QPair<QString, QString>> &columns) { m_columns = columns; }
     void showPage(bool first) override;
@@ -61,10 +72,42 @@ private:
     QDateEdit *m_begin;
     QDateEdit *m_end;
     QVBoxLayout *m_filters;
+    QHBoxLayout *m_above;
+    QVBoxLayout *m_beside;
+    QHBoxLayout *m_toolbar;
+    QMenu *m_more = nullptr;
     std::function<void(int row)> m_viewer;
     QString m_viewEmptyText;
     QList<QPair<QString, QString>> m_columns;
     ReportStatement m_current;
     QHash<QString, Decimal> m_totals;
     bool m_shown = false;
+};
+
+// The report frame with the period panel (Part of every bill report).
+class TfrmBaseQueryLeftManager : public TfrmBaseQueryManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseQueryLeftManager)
+
+public:
+    TfrmBaseQueryLeftManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption, const QString &errorText,
+                             QWidget *parent = nullptr)
+        : TfrmBaseQueryManager(dm, query, menuName, caption, errorText, true, parent)
+    {
+    }
+};
+
+// The report frame without the period panel (the stock report).
+class TfrmBaseQueryNotLeftManager : public TfrmBaseQueryManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmBaseQueryNotLeftManager)
+
+public:
+    TfrmBaseQueryNotLeftManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption, const QString &errorText,
+                                QWidget *parent = nullptr)
+        : TfrmBaseQueryManager(dm, query, menuName, caption, errorText, false, parent)
+    {
+    }
 };

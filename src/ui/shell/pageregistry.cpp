@@ -8,6 +8,7 @@
 #include "masterdata/warehouselist.h"
 #include "reports/billreports.h"
 #include "reports/getcount.h"
+#include "reports/viewstock.h"
 
 #include <QHash>
 
@@ -24,6 +25,7 @@ QHash<QString, PageRegistry::Factory> &table()
             {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
             {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
             {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
+            {QStringLiteral("mmviewstock"), [](Tdm &dm) -> FunctionPage * { return new TfrmViewStock(dm); }},
             {QStringLiteral("mmys"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::customers()); }},
             {QStringLiteral("mmyf"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::suppliers()); }},
         };
