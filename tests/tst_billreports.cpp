@@ -216,6 +216,36 @@ private slots:
         QCOMPARE(rows(*other, measures), QStringList{"A 1 4"});
     }
 
+    // Deliveries per customer and per handler: three bills of one customer in one row, a code
+    // with two stored names in two rows, an empty handler in one row, returns not taken off,
+    // the audit choice, the filter; printing gets every row.
+    void salesAreTotalledPerCustomerAndHandler()
+    {
+        bill("XS", "K1", QStringLiteral("华联"), QDate(2026, 12, 1), {{"A", "1", "10"}});
+        bill("XS", "K1", QStringLiteral("华联"), QDate(2026, 12, 2), {{"A", "2", "10"}});
+        bill("XS", "K1", QStringLiteral("华联"), QDate(2026, 12, 3), {{"A", "3", "10"}});
+        bill("XS", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 4), {{"A", "1", "5"}});
+        bill("XS", "K2", QStringLiteral("物美"), QDate(2026, 12, 5), {{"A", "1", "7"}}, false);
+        bill("XT", "K1", QStringLiteral("华联"), QDate(2026, 12, 6), {{"A", "1", "10"}});
+        auto w = open<TfrmSalesSum>(SalesSumReport::customers());
+        QCOMPARE(rows(*w, {"CUSCODE", "CUSNAME", "BILLMONEY"}), QStringList({"K1 华联 60", "K1 华联超市 5"}));
+        QCOMPARE(w->totals().value("BILLMONEY"), d("65"));
+        QList<QRadioButton *> choices = w->filters()->findChildren<QRadioButton *>();
+        choices[2]->click();
+        QCOMPARE(rows(*w, {"CUSCODE", "BILLMONEY"}).size(), 3);
+        w->filters()->setValue(0, QStringLiteral("物美"));
+        w->RefreshRecord();
+        QCOMPARE(rows(*w, {"CUSCODE", "BILLMONEY"}), QStringList{"K2 7"});
+        int printed = -1;
+        w->print = [&](const DataSet &all) { printed = all.rowCount(); };
+        w->PrintRecord();
+        QCOMPARE(printed, 1);
+
+        db().execute("UPDATE BUSBILL SET BILLMAN = '' WHERE CUSNAME = '华联超市'");
+        auto h = open<TfrmSalesSum>(SalesSumReport::handlers());
+        QCOMPARE(rows(*h, {"BILLMAN", "BILLMONEY"}), QStringList({" 5", "张三 60"}));
+    }
+
     // Every detail and count report opens from its menu item.
     void everyReportIsRegistered()
     {

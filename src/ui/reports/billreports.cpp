@@ -2,6 +2,7 @@
 
 #include "bills/kindbill.h"
 #include "grid/datagrid.h"
+#include "printing/billreportdialog.h"
 #include "reports/filterpanel.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
@@ -100,4 +101,33 @@ void TfrmBillCount::showPage(bool first)
     grid()->resizeColumnsToContents();
     for (int c = 0; c < grid()->columnCount(); ++c)
         grid()->horizontalHeader()->resizeSection(c, grid()->horizontalHeader()->sectionSize(c) + 20);
+}
+
+TfrmSalesSum::TfrmSalesSum(Tdm &dm, const SalesSumReport &report, QWidget *parent)
+    : TfrmBaseQueryLeftManager(dm, dm.q(QString::fromLatin1(report.statementName)), QString::fromLatin1(report.menu),
+                               QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
+      m_report(report), m_filters(new ReportFilterPanel(dm, {report.filter}, QStringLiteral("BUSBILL"), QString(), this))
+{
+    setObjectName(QString::fromLatin1(report.objectName));
+    filterLayout()->addWidget(m_filters);
+    connect(m_filters, &ReportFilterPanel::auditChosen, this, &TfrmSalesSum::RefreshRecord);
+    usePatterns(grid(), dm.state(), {"BILLQTY"}, {}, {"BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY"});
+    setColumns(report.columns);
+    print = [this](const DataSet &rows) {
+        TfrmBillReport dialog(m_dm, this);
+        dialog.FBeginDate = beginBox()->date();
+        dialog.FEndDate = endBox()->date();
+        dialog.ShowReport(TBillType(m_report.printKind), DataSet(), rows);
+    };
+    RefreshRecord();
+}
+
+bool TfrmSalesSum::statement(ReportStatement &out, QString *error) const
+{
+    return m_report.statement(beginBox()->date(), endBox()->date(), m_filters->values(), m_filters->audit(), out, error);
+}
+
+void TfrmSalesSum::printReport()
+{
+    print(m_dm.connection().query(current().sql, current().params));   // every row, not only the page
 }

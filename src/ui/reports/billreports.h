@@ -3,6 +3,7 @@
 #include "reports/billcounts.h"
 #include "reports/billdetails.h"
 #include "reports/queryleftmanager.h"
+#include "reports/salessum.h"
 
 class QComboBox;
 class ReportFilterPanel;
@@ -51,4 +52,25 @@ private:
     const BillCountReport &m_report;
     ReportFilterPanel *m_filters;
     QComboBox *m_grouping;
+};
+
+// "按客户统计送货" and "按经手人统计报表": deliveries per customer or handler over a period.
+class TfrmSalesSum : public TfrmBaseQueryLeftManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmSalesSum)
+
+public:
+    TfrmSalesSum(Tdm &dm, const SalesSumReport &report, QWidget *parent = nullptr);
+    ReportFilterPanel *filters() const { return m_filters; }
+    // How the report is printed (the print dialog of its print kind); replaceable for tests.
+    std::function<void(const DataSet &rows)> print;
+
+protected:
+    bool statement(ReportStatement &out, QString *error) const override;
+    void printReport() override;
+
+private:
+    const SalesSumReport &m_report;
+    ReportFilterPanel *m_filters;
 };

@@ -25,6 +25,8 @@ QHash<QString, PageRegistry::Factory> &table()
             {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
             {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
             {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
+            {QStringLiteral("mmkhsum"), [](Tdm &dm) -> FunctionPage * { return new TfrmSalesSum(dm, SalesSumReport::customers()); }},
+            {QStringLiteral("mmempsum"), [](Tdm &dm) -> FunctionPage * { return new TfrmSalesSum(dm, SalesSumReport::handlers()); }},
             {QStringLiteral("mmviewstock"), [](Tdm &dm) -> FunctionPage * { return new TfrmViewStock(dm); }},
             {QStringLiteral("mmys"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::customers()); }},
             {QStringLiteral("mmyf"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::suppliers()); }},
