@@ -4,6 +4,7 @@
 #include "bills/kindbill.h"
 #include "bills/posting.h"
 #include "reports/getcount.h"
+#include "reports/viewstock.h"
 #include "session/globals.h"
 #include "session/tdm.h"
 
@@ -98,6 +99,10 @@ bool stockScreens(Tdm &dm, const QString &out)
     counting.EditRecord(pd);
     counting.resize(1200, 700);
     ok &= saveShot(counting, out + QStringLiteral("/stock-taking.png"));
+
+    TfrmViewStock stock(dm);
+    stock.resize(1300, 600);
+    ok &= saveShot(stock, out + QStringLiteral("/stock-report.png"));
 
     TfrmGetCount receivables(dm, ReceivablesReport::customers());
     receivables.RefreshRecord();

@@ -211,7 +211,7 @@ void DataGrid::recomputeFooter()
     for (int c = 0; c < columnCount() && m_givenTotals; ++c) {
         const Field &f = rows.field(c);
         if (const auto t = m_totals.constFind(f.name.toUpper()); t != m_totals.constEnd())
-            m_sums.insert(c, t->format(f.displayFormat.isEmpty() ? m_moneyPattern : f.displayFormat));
+            m_sums.insert(c, t->format(m_model->patternOf(c)));
     }
     for (int c = 0; c < columnCount() && !m_givenTotals; ++c) {
         if (!m_sumTitles.contains(columnTitle(c).toUpper()))

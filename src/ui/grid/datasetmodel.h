@@ -72,8 +72,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-private:
+    // The display pattern of a column (its field's, the one set for it, or the default).
     QString patternOf(int column) const;
+
+private:
 
     DataSet m_data;
     QHash<QString, QString> m_patterns;   // upper-cased field -> pattern

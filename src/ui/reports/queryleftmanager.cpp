@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -169,8 +170,9 @@ void TfrmBaseQueryManager::fetchPage()
     showPage(first);
     if (first)
         GetDBGridCol(m_dm.state().sAppPath, objectName(), grid());
+    // the first row, in the first column shown (the grid stays scrolled to its left edge)
     if (grid()->model() && grid()->model()->rowCount() > 0)
-        grid()->setCurrentIndex(grid()->model()->index(0, 0));
+        grid()->setCurrentIndex(grid()->model()->index(0, grid()->horizontalHeader()->logicalIndex(0)));
     updateLabels();
 }
 
