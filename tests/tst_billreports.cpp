@@ -227,7 +227,7 @@ private slots:
         bill("XS", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 4), {{"A", "1", "5"}});
         bill("XS", "K2", QStringLiteral("物美"), QDate(2026, 12, 5), {{"A", "1", "7"}}, false);
         bill("XT", "K1", QStringLiteral("华联"), QDate(2026, 12, 6), {{"A", "1", "10"}});
-        auto w = open<TfrmSalesSum>(SalesSumReport::customers());
+        auto w = open<TfrmPeriodReport>(*PeriodReport::byMenu(QStringLiteral("mmkhSum")));
         QCOMPARE(rows(*w, {"CUSCODE", "CUSNAME", "BILLMONEY"}), QStringList({"K1 华联 60", "K1 华联超市 5"}));
         QCOMPARE(w->totals().value("BILLMONEY"), d("65"));
         QList<QRadioButton *> choices = w->filters()->findChildren<QRadioButton *>();
@@ -242,8 +242,50 @@ private slots:
         QCOMPARE(printed, 1);
 
         db().execute("UPDATE BUSBILL SET BILLMAN = '' WHERE CUSNAME = '华联超市'");
-        auto h = open<TfrmSalesSum>(SalesSumReport::handlers());
+        auto h = open<TfrmPeriodReport>(*PeriodReport::byMenu(QStringLiteral("mmEmpSum")));
         QCOMPARE(rows(*h, {"BILLMAN", "BILLMONEY"}), QStringList({" 5", "张三 60"}));
+    }
+
+    // Profit per line from the cost recorded on it (3 at 6.5 against 30: 10.5), per delivery
+    // after its discount (lines 100 less 10 against costs 60: 30, while its lines show 40);
+    // unaudited deliveries in neither; a line whose goods are gone only in the bill report.
+    void profitComesFromTheRecordedCost()
+    {
+        auto delivery = [&](const QList<std::tuple<const char *, const char *, const char *, const char *>> &lines, const char *discount,
+                            bool audit) {
+            BillRecord b;
+            b.date = QDate(2026, 12, 10);
+            b.handler = QStringLiteral("张三");
+            b.partnerCode = QStringLiteral("K1");
+            b.partnerName = QStringLiteral("华联");
+            b.warehouse = QStringLiteral("主仓");
+            int sh = 0;
+            for (const auto &[code, qty, amount, cost] : lines) {
+                BillLine l;
+                l.sh = ++sh;
+                l.code = QString::fromLatin1(code);
+                l.qty = d(qty);
+                l.amount = d(amount);
+                l.price = l.discountedPrice = l.amount / l.qty;
+                l.costPrice = d(cost);
+                b.lines << l;
+                b.total = b.total + l.amount;
+            }
+            b.billDiscount = d(discount);
+            b.due = b.total - b.billDiscount;
+            QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+            if (audit)
+                QVERIFY(PostStock(db(), *BillKinds::byCode("XS"), b.code, PostAction::Audit, "x").done());
+        };
+        delivery({{"A", "3", "30", "6.5"}}, "0", true);
+        delivery({{"B", "4", "60", "10"}, {"GONE", "2", "40", "10"}}, "10", true);
+        delivery({{"A", "1", "99", "1"}}, "0", false);
+        auto lines = open<TfrmPeriodReport>(*PeriodReport::byMenu(QStringLiteral("mmSpLR")));
+        QCOMPARE(rows(*lines, {"SPCODE", "SPINMONEY", "MYMONEY"}), QStringList({"A 19.5 10.5", "B 40 20"}));
+        QVERIFY(lines->findChildren<QRadioButton *>().isEmpty());   // audited bills only, no choice
+        auto bills = open<TfrmPeriodReport>(*PeriodReport::byMenu(QStringLiteral("mmBillLR")));
+        QCOMPARE(rows(*bills, {"YSMONEY", "SPINMONEY", "MYMONEY"}), QStringList({"30 19.5 10.5", "90 60 30"}));
+        QCOMPARE(bills->totals().value("MYMONEY"), d("40.5"));
     }
 
     // Every detail and count report opens from its menu item.
@@ -254,6 +296,12 @@ private slots:
             QVERIFY2(factory, qPrintable(r.menu()));
             std::unique_ptr<FunctionPage> page(factory(*m_set.dm));
             QCOMPARE(page->objectName(), r.objectName());
+        }
+        for (const PeriodReport &r : PeriodReport::all()) {
+            const auto factory = PageRegistry::factoryFor(QString::fromLatin1(r.menu));
+            QVERIFY2(factory, r.menu);
+            std::unique_ptr<FunctionPage> page(factory(*m_set.dm));
+            QCOMPARE(page->objectName(), QString::fromLatin1(r.objectName));
         }
         for (const BillCountReport &r : BillCountReport::all()) {
             const auto factory = PageRegistry::factoryFor(QString::fromLatin1(r.menu));

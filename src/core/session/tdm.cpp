@@ -27,7 +27,7 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
     }
     for (const char *name : {"fdSXCHDetail", "fdSXTHDetail", "fdCKJHDetail", "fdCKTHDetail", "fdLRCHDetail",
                              "fdLRTHDetail", "fdSCRKDetail", "fdSPRKDetail", "fdSPCKDetail", "fdKCPDDetail",
-                             "fdCKDBDetail", "fdCKCount", "fdYsGetCount", "fdYfGetCount", "fdViewStock", "fdKHSum", "fdEmpSum", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
+                             "fdCKDBDetail", "fdCKCount", "fdYsGetCount", "fdYfGetCount", "fdViewStock", "fdKHSum", "fdEmpSum", "fdSPLR", "fdBillLR", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
                              "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdZlType", "fdSelectSP",
                              "fdSelectCustom", "fdSelectEmp", "fdUserRight", "fdReports", "fdReportSQL"})
         addStatement(QString::fromLatin1(name));

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +34,7 @@ TfrmBillDetail::TfrmBillDetail(Tdm &dm, const BillDetailReport &report, QWidget 
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
       m_report(report),
       m_filters(new ReportFilterPanel(dm, report.filters, report.kind().header(),
-                                      report.kind().hasCaptionGroup() ? QString::fromLatin1(report.kind().letters) : QString(), this))
+                                      report.kind().hasCaptionGroup() ? QString::fromLatin1(report.kind().letters) : QString(), true, this))
 {
     setObjectName(report.objectName());
     filterLayout()->addWidget(m_filters);
@@ -73,7 +74,7 @@ void TfrmBillDetail::showPage(bool first)
 TfrmBillCount::TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *parent)
     : TfrmBaseQueryLeftManager(dm, dm.q(QString::fromLatin1(report.statementName)), QString::fromLatin1(report.menu),
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
-      m_report(report), m_filters(new ReportFilterPanel(dm, report.filters, QString::fromLatin1(report.table), QString(), this)),
+      m_report(report), m_filters(new ReportFilterPanel(dm, report.filters, QString::fromLatin1(report.table), QString(), true, this)),
       m_grouping(new QComboBox(this))
 {
     setObjectName(report.objectName());
@@ -103,15 +104,26 @@ void TfrmBillCount::showPage(bool first)
         grid()->horizontalHeader()->resizeSection(c, grid()->horizontalHeader()->sectionSize(c) + 20);
 }
 
-TfrmSalesSum::TfrmSalesSum(Tdm &dm, const SalesSumReport &report, QWidget *parent)
+TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget *parent)
     : TfrmBaseQueryLeftManager(dm, dm.q(QString::fromLatin1(report.statementName)), QString::fromLatin1(report.menu),
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
-      m_report(report), m_filters(new ReportFilterPanel(dm, {report.filter}, QStringLiteral("BUSBILL"), QString(), this))
+      m_report(report),
+      m_filters(new ReportFilterPanel(dm, report.filters, QStringLiteral("BUSBILL"),
+                                      report.captionFlag ? QString::fromLatin1(report.captionFlag) : QString(), report.auditChoice, this))
 {
     setObjectName(QString::fromLatin1(report.objectName));
     filterLayout()->addWidget(m_filters);
-    connect(m_filters, &ReportFilterPanel::auditChosen, this, &TfrmSalesSum::RefreshRecord);
-    usePatterns(grid(), dm.state(), {"BILLQTY"}, {}, {"BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY"});
+    if (report.note) {
+        auto *note = new QLabel(QString::fromUtf8(report.note), this);
+        note->setStyleSheet(QStringLiteral("color: #c00000;"));
+        filterLayout()->addWidget(note);
+    }
+    connect(m_filters, &ReportFilterPanel::auditChosen, this, &TfrmPeriodReport::RefreshRecord);
+    QStringList money;
+    for (const QString &c : report.sums)
+        if (!report.counts.contains(c) && c != QLatin1String("JK"))
+            money << c;
+    usePatterns(grid(), dm.state(), report.counts, {"SPPRICE", "JKPRICE", "MYPRICE"}, money);
     setColumns(report.columns);
     print = [this](const DataSet &rows) {
         TfrmBillReport dialog(m_dm, this);
@@ -122,12 +134,24 @@ TfrmSalesSum::TfrmSalesSum(Tdm &dm, const SalesSumReport &report, QWidget *paren
     RefreshRecord();
 }
 
-bool TfrmSalesSum::statement(ReportStatement &out, QString *error) const
+bool TfrmPeriodReport::statement(ReportStatement &out, QString *error) const
 {
     return m_report.statement(beginBox()->date(), endBox()->date(), m_filters->values(), m_filters->audit(), out, error);
 }
 
-void TfrmSalesSum::printReport()
+void TfrmPeriodReport::showPage(bool first)
+{
+    TfrmBaseQueryLeftManager::showPage(first);
+    if (!first)
+        return;
+    DbServices services(m_dm);
+    if (m_report.captionFlag)
+        services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("BUSBILL"), std::nullopt, QString::fromLatin1(m_report.captionFlag)});
+    else
+        services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});
+}
+
+void TfrmPeriodReport::printReport()
 {
     print(m_dm.connection().query(current().sql, current().params));   // every row, not only the page
 }

@@ -3,7 +3,7 @@
 #include "reports/billcounts.h"
 #include "reports/billdetails.h"
 #include "reports/queryleftmanager.h"
-#include "reports/salessum.h"
+#include "reports/periodreports.h"
 
 class QComboBox;
 class ReportFilterPanel;
@@ -54,14 +54,15 @@ private:
     QComboBox *m_grouping;
 };
 
-// "按客户统计送货" and "按经手人统计报表": deliveries per customer or handler over a period.
-class TfrmSalesSum : public TfrmBaseQueryLeftManager
+// A report over a period's bills from its description: sales per customer and per handler,
+// the profit per goods line and per delivery.
+class TfrmPeriodReport : public TfrmBaseQueryLeftManager
 {
     Q_OBJECT
-    Q_DISABLE_COPY(TfrmSalesSum)
+    Q_DISABLE_COPY(TfrmPeriodReport)
 
 public:
-    TfrmSalesSum(Tdm &dm, const SalesSumReport &report, QWidget *parent = nullptr);
+    TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget *parent = nullptr);
     ReportFilterPanel *filters() const { return m_filters; }
     // How the report is printed (the print dialog of its print kind); replaceable for tests.
     std::function<void(const DataSet &rows)> print;
@@ -69,8 +70,9 @@ public:
 protected:
     bool statement(ReportStatement &out, QString *error) const override;
     void printReport() override;
+    void showPage(bool first) override;
 
 private:
-    const SalesSumReport &m_report;
+    const PeriodReport &m_report;
     ReportFilterPanel *m_filters;
 };

@@ -51,7 +51,7 @@ QString pickDefault(Tdm &dm, const ReportFilter &f, QWidget *parent)
 } // namespace
 
 ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters, const QString &captionTable, const QString &captionFlag,
-                                     QWidget *parent)
+                                     bool auditChoice, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_filters(filters)
 {
     auto *layout = new QVBoxLayout(this);
@@ -106,12 +106,15 @@ ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters
         m_inputs << input;
     }
     for (const QString &text : {QStringLiteral("统计已审核单据"), QStringLiteral("统计未审核单据"), QStringLiteral("统计全部单据")}) {
+        if (!auditChoice)
+            break;
         auto *r = new QRadioButton(text, this);
         layout->addWidget(r);
         m_audit << r;
         connect(r, &QRadioButton::clicked, this, &ReportFilterPanel::auditChosen);
     }
-    m_audit.first()->setChecked(true);
+    if (!m_audit.isEmpty())
+        m_audit.first()->setChecked(true);
 }
 
 QStringList ReportFilterPanel::values() const
@@ -134,6 +137,8 @@ QStringList ReportFilterPanel::values() const
 
 AuditChoice ReportFilterPanel::audit() const
 {
+    if (m_audit.isEmpty())
+        return AuditChoice::Audited;
     if (m_audit[1]->isChecked())
         return AuditChoice::Unaudited;
     if (m_audit[2]->isChecked())

@@ -24,10 +24,11 @@ public:
     // Captions of filters with a caption column come from `captionTable` (empty in a filter:
     // this table) and `captionFlag`.
     ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters, const QString &captionTable, const QString &captionFlag,
-                      QWidget *parent = nullptr);
+                      bool auditChoice = true, QWidget *parent = nullptr);
 
     // Each filter's value, empty while its box is not ticked.
     QStringList values() const;
+    // The audit choice; a panel without one: audited bills.
     AuditChoice audit() const;
     QCheckBox *box(int filter) const { return m_boxes.value(filter); }
     // Ticks a filter and sets its input (what a picker would have put there).

@@ -25,8 +25,6 @@ QHash<QString, PageRegistry::Factory> &table()
             {QStringLiteral("mmemp"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlEmployee(dm); }},
             {QStringLiteral("mmcustom"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlCustom(dm); }},
             {QStringLiteral("mmspinfo"), [](Tdm &dm) -> FunctionPage * { return new TfrmZlSp(dm); }},
-            {QStringLiteral("mmkhsum"), [](Tdm &dm) -> FunctionPage * { return new TfrmSalesSum(dm, SalesSumReport::customers()); }},
-            {QStringLiteral("mmempsum"), [](Tdm &dm) -> FunctionPage * { return new TfrmSalesSum(dm, SalesSumReport::handlers()); }},
             {QStringLiteral("mmviewstock"), [](Tdm &dm) -> FunctionPage * { return new TfrmViewStock(dm); }},
             {QStringLiteral("mmys"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::customers()); }},
             {QStringLiteral("mmyf"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::suppliers()); }},
@@ -38,6 +36,8 @@ QHash<QString, PageRegistry::Factory> &table()
         // the bill reports, from their descriptions
         for (const BillDetailReport &r : BillDetailReport::all())
             h.insert(r.menu().toLower(), [&r](Tdm &dm) -> FunctionPage * { return new TfrmBillDetail(dm, r); });
+        for (const PeriodReport &r : PeriodReport::all())
+            h.insert(QString::fromLatin1(r.menu).toLower(), [&r](Tdm &dm) -> FunctionPage * { return new TfrmPeriodReport(dm, r); });
         for (const BillCountReport &r : BillCountReport::all())
             h.insert(QString::fromLatin1(r.menu).toLower(), [&r](Tdm &dm) -> FunctionPage * { return new TfrmBillCount(dm, r); });
         return h;

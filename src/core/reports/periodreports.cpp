@@ -1,0 +1,91 @@
+#include "reports/periodreports.h"
+
+#include "printing/billtype.h"
+
+namespace {
+
+using I = FilterInput;
+
+QList<QPair<QString, QString>> salesColumns(QList<QPair<QString, QString>> lead)
+{
+    return lead + QList<QPair<QString, QString>>{{"BILLMONEY", "单据总金额"}, {"BILLQTY", "送货总数量"}, {"YHMONEY", "优惠总金额"},
+                                                 {"YSMONEY", "应收总金额"}, {"GETEDMONEY", "已收总金额"}};
+}
+
+const QStringList SalesAmounts = {"BILLMONEY", "BILLQTY", "YHMONEY", "YSMONEY", "GETEDMONEY"};
+
+} // namespace
+
+bool PeriodReport::statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, ReportStatement &out,
+                             QString *error) const
+{
+    QString where = QStringLiteral(" WHERE %1 AND a.DDATE BETWEEN :d1 AND :d2").arg(QString::fromLatin1(conditions));
+    Params params{{"d1", from}, {"d2", to}};
+    if (!ReportFilters::conditions(filters, values, QString(), where, params, error))
+        return false;
+    if (auditChoice)
+        where += ReportFilters::auditCondition(audit);
+    out = ReportStatement();
+    out.sql = QString::fromLatin1(select) + where;
+    if (groupBy && *groupBy)
+        out.sql += QStringLiteral(" GROUP BY ") + QString::fromLatin1(groupBy);
+    out.sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(orderBy);
+    out.params = params;
+    out.sums = sums;
+    return true;
+}
+
+const QList<PeriodReport> &PeriodReport::all()
+{
+    static const QList<PeriodReport> reports = {
+        {"mmkhSum", "frmKhSum", "按客户统计送货", "fdKHSum", "SELECT a.CUSCODE, a.CUSNAME, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.BILLQTY) AS BILLQTY, SUM(a.YHMONEY) AS YHMONEY, "
+         "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY FROM BUSBILL a",
+         "a.BILLTYPE = 'XS'", "a.CUSCODE, a.CUSNAME", "a.CUSCODE, a.CUSNAME", {{"客户名称", "a.CUSNAME", I::Partner}}, true,
+         salesColumns({{"CUSCODE", "客户编码"}, {"CUSNAME", "客户名称"}}), SalesAmounts, {"BILLQTY"}, nullptr, "按客户统计报表出错：",
+         int(TBillType::btKhSum), nullptr},
+        {"mmEmpSum", "frmEmpSum", "按经手人统计报表", "fdEmpSum", "SELECT a.BILLMAN, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.BILLQTY) AS BILLQTY, SUM(a.YHMONEY) AS YHMONEY, "
+         "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY FROM BUSBILL a", "a.BILLTYPE = 'XS'",
+         "a.BILLMAN", "a.BILLMAN", {{"经手人", "a.BILLMAN", I::Employee}}, true, salesColumns({{"BILLMAN", "经手人"}}), SalesAmounts,
+         {"BILLQTY"}, nullptr, "按经手人统计报表出错：", int(TBillType::btEmpSum), nullptr},
+        {"mmSpLR", "frmSpLR", "商品利润明细", "fdSPLR",
+         "SELECT a.DDATE, b.BILLCODE, a.CUSCODE, a.CUSNAME, a.BILLMAN, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, b.SPSN, "
+         "b.SPQTY, b.SPPRICE, b.JK, b.JKPRICE, b.SPMONEY, b.SPINPRICE AS MYPRICE, b.SPINMONEY, "
+         "COALESCE(b.SPMONEY, 0) - COALESCE(b.SPINMONEY, 0) AS MYMONEY FROM BUSBILL a, BUSBILL_2 b, ZLSPINFO c",
+         "a.BILLTYPE = 'XS' AND a.BILLCODE = b.BILLCODE AND a.ISSH = TRUE AND b.SPCODE = c.SPCODE", "", "a.DDATE, b.BILLCODE, b.SH",
+         {{"货品编码", "b.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
+          {"货品名称", "b.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
+          {"货品规格", "b.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
+          {"品牌名称", "b.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
+          {"颜色名称", "b.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
+          {"条形码", "b.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"},
+          {"商品类别", "c.CLASSID", I::GoodsClass},
+          {"客户名称", "a.CUSNAME", I::Partner},
+          {"经手人", "a.BILLMAN", I::Employee}},
+         false,
+         {{"DDATE", "业务日期"},   {"BILLCODE", "单据编号"}, {"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"},
+          {"SPDW", "计量单位"},    {"SPPINPAI", "品牌名称"}, {"SPCOLOR", "颜色名称"}, {"SPSN", "条形码"},     {"SPQTY", "送货数量"},
+          {"SPPRICE", "商品单价"}, {"JK", "折扣"},           {"JKPRICE", "折后单价"}, {"SPMONEY", "送货金额"}, {"MYPRICE", "成本单价"},
+          {"SPINMONEY", "成本金额"}, {"MYMONEY", "商品利润"}, {"CUSCODE", "客户编码"}, {"CUSNAME", "客户名称"}, {"BILLMAN", "经手人"}},
+         {"SPQTY", "JK", "SPMONEY", "SPINMONEY", "MYMONEY"}, {}, "未审核单据不在统计范围内\n\n            利润=应收金额-成本金额", "生成商品利润明细出错：", int(TBillType::btSpLRSum), nullptr},
+        {"mmBillLR", "frmBillLRSum", "整张销售送货单利润统计", "fdBillLR",
+         "SELECT a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY, SUM(COALESCE(b.SPINMONEY, 0)) AS "
+         "SPINMONEY, COALESCE(a.YSMONEY, 0) - SUM(COALESCE(b.SPINMONEY, 0)) AS MYMONEY FROM BUSBILL a, BUSBILL_2 b",
+         "a.BILLTYPE = 'XS' AND a.BILLCODE = b.BILLCODE AND a.ISSH = TRUE",
+         "a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY", "a.DDATE, a.BILLCODE",
+         {{"客户名称", "a.CUSNAME", I::Partner, 0, nullptr, "BUSBILL", "CUSNAME"}, {"经手人", "a.BILLMAN", I::Employee, 0, nullptr, "BUSBILL", "BILLMAN"}},
+         false,
+         {{"BILLCODE", "单据编号"}, {"DDATE", "业务日期"},  {"CUSCODE", "客户编码"}, {"CUSNAME", "客户名称"}, {"BILLMAN", "经手人"},
+          {"BILLMONEY", "单据金额"}, {"YHMONEY", "优惠金额"}, {"YSMONEY", "应收金额"}, {"SPINMONEY", "成本金额"}, {"MYMONEY", "整单利润"}},
+         {"BILLMONEY", "YHMONEY", "YSMONEY", "SPINMONEY", "MYMONEY"}, {}, "提醒：未审核单据不在统计范围内\n\n            利润=应收金额-成本金额",
+         "生成送货单利润报表错误：", int(TBillType::btBillLRSum), "SXCH"},
+    };
+    return reports;
+}
+
+const PeriodReport *PeriodReport::byMenu(const QString &menu)
+{
+    for (const PeriodReport &r : all())
+        if (QString::fromLatin1(r.menu).compare(menu, Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
