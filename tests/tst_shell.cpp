@@ -143,7 +143,7 @@ private slots:
         window.CloseMPISheet(window.tabs()->widget(0));   // the home page refuses
         QCOMPARE(window.tabs()->count(), 1);
         window.menuAction("mmYs")->trigger();
-        window.menuAction("mmSpLR")->trigger();
+        window.menuAction("mmJXCDetail")->trigger();
         window.menuAction("mmClose")->trigger();
         QCOMPARE(window.tabs()->count(), 1);
 
@@ -164,7 +164,7 @@ private slots:
             QCOMPARE(window.tabs()->count(), 1);
         }
         window.menuAction("mmYs")->trigger();
-        window.menuAction("mmSpLR")->trigger();
+        window.menuAction("mmJXCDetail")->trigger();
         window.menuAction("mmSXTH")->trigger();
         QMenu *menu = window.tabMenuFor(2);
         QCOMPARE(menu->actions().size(), 3);
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(menu->actions()[2]->text(), QStringLiteral("关闭所有页面"));
         menu->actions()[1]->trigger();   // the others: the home page stays
         QCOMPARE(window.tabs()->count(), 2);
-        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("送货商品利润明细"));
+        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("库存出入明细表"));
         window.tabMenuFor(1)->actions()[0]->trigger();
         QCOMPARE(window.tabs()->count(), 1);
         window.menuAction("mmYs")->trigger();
