@@ -2,7 +2,6 @@
 
 #include "bills/kindbill.h"
 #include "grid/datagrid.h"
-#include "printing/billreportdialog.h"
 #include "reports/filterpanel.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
@@ -125,12 +124,7 @@ TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget 
             money << c;
     usePatterns(grid(), dm.state(), report.counts, {"SPPRICE", "JKPRICE", "MYPRICE"}, money);
     setColumns(report.columns);
-    print = [this](const DataSet &rows) {
-        TfrmBillReport dialog(m_dm, this);
-        dialog.FBeginDate = beginBox()->date();
-        dialog.FEndDate = endBox()->date();
-        dialog.ShowReport(TBillType(m_report.printKind), DataSet(), rows);
-    };
+    print = [this](const DataSet &rows) { printRows(m_report.printKind, rows); };
     RefreshRecord();
 }
 

@@ -2,7 +2,6 @@
 
 #include "grid/datagrid.h"
 #include "masterdata/pickerdialogs.h"
-#include "printing/billreportdialog.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
 #include "session/tdm.h"
@@ -64,12 +63,7 @@ TfrmGetCount::TfrmGetCount(Tdm &dm, const ReceivablesReport &report, QWidget *pa
     for (const QString &c : ReceivablesReport::columns().mid(2))
         grid()->dataModel()->setColumnPattern(c, dm.state().MoneySet);
 
-    print = [this](const DataSet &rows) {
-        TfrmBillReport dialog(m_dm, this);
-        dialog.FBeginDate = beginBox()->date();
-        dialog.FEndDate = endBox()->date();
-        dialog.ShowReport(TBillType(m_report.printKind), DataSet(), rows);
-    };
+    print = [this](const DataSet &rows) { printRows(m_report.printKind, rows); };
     RefreshRecord();
 }
 

@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "grid/datagrid.h"
 #include "grid/setcoldialog.h"
+#include "printing/billreportdialog.h"
 #include "session/globals.h"
 #include "session/tdm.h"
 
@@ -103,6 +104,14 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString 
         if (view->isEnabled() && !view->isHidden())
             view->click();
     });
+}
+
+void TfrmBaseQueryManager::printRows(int printKind, const DataSet &rows)
+{
+    TfrmBillReport dialog(m_dm, this);
+    dialog.FBeginDate = m_begin->date();
+    dialog.FEndDate = m_end->date();
+    dialog.ShowReport(TBillType(printKind), DataSet(), rows);
 }
 
 QPushButton *TfrmBaseQueryManager::addReportButton(const char *name, const QString &text)

@@ -60,6 +60,9 @@ protected:
     QVBoxLayout *besideGrid() const { return m_beside; }
     // The "更多" menu (column settings, default widths), for a report's own items.
     QMenu *moreMenu() const { return m_more; }
+    // The print dialog of a print kind over `rows`, with the period (the reports that print
+    // their whole result).
+    void printRows(int printKind, const DataSet &rows);
     // A toolbar button of the report's own, before "退出".
     QPushButton *addReportButton(const char *name, const QString &text);
     // The result's columns in their order, with their default captions; the others hidden.
