@@ -182,8 +182,8 @@ private slots:
     }
 
     // Purchases against returns by supplier, by handler and by goods: a goods item without
-    // returns shows 0 there; two suppliers of one name stay apart; the other in/out report's
-    // issue type restricts only the issue side.
+    // returns shows 0 there; two suppliers of one name stay apart; in the other in/out report an
+    // outgoing type (出库类型) restricts only the outgoing side.
     void countReportsSetTheKindsSideBySide()
     {
         bill("JH", "G1", QStringLiteral("宏达"), QDate(2026, 12, 3), {{"A", "10", "2"}, {"B", "5", "1"}});

@@ -57,6 +57,9 @@ struct BillKind
     QString lines() const { return QString::fromLatin1(linesTable); }
     QString numberPrefix() const { return QString::fromLatin1(prefix); }
     QString module() const { return QString::fromLatin1(rightsModule); }
+    // Whether the header table keeps the kind in BILLTYPE (a table shared by several kinds);
+    // transfers and stock-taking have tables of their own.
+    bool hasKindColumn() const { return effect != StockEffect::Transfer && effect != StockEffect::Count; }
     // The trade kinds, which carry money and an outstanding amount.
     bool isTrade() const;
     // Whether the kind's list keeps its own field captions (group = its letters): the kinds

@@ -78,12 +78,6 @@ const QStringList &goodsColumns()
     return c;
 }
 
-// Whether the header table keeps the kind in BILLTYPE (the tables shared by several kinds).
-bool hasKindColumn(const BillKind &kind)
-{
-    return kind.effect != StockEffect::Transfer && kind.effect != StockEffect::Count;
-}
-
 // The value a header column is stored with: dates as dates, the department as its id (none:
 // NULL), amounts as decimals, texts trimmed.
 QVariant storedHeaderValue(const BillRecord &b, const QString &column)
@@ -172,7 +166,7 @@ BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, 
                 BillRecord b = bill;
                 b.code = number;
                 QStringList columns = {QStringLiteral("BILLCODE")};
-                if (hasKindColumn(kind))
+                if (kind.hasKindColumn())
                     columns << QStringLiteral("BILLTYPE");
                 columns += headerColumns(kind);
                 QStringList values;

@@ -19,7 +19,7 @@ Condition where(const BillKind &kind, const TSearchObj &s, Settlement settlement
 {
     Condition c;
     QStringList parts;
-    if (kind.effect != StockEffect::Transfer && kind.effect != StockEffect::Count) {
+    if (kind.hasKindColumn()) {
         parts << QStringLiteral("BILLTYPE = ?");
         c.params.add(kind.codeText());
     }

@@ -94,7 +94,7 @@ bool BillDetailReport::statement(const QDate &from, const QDate &to, const QStri
     const bool department = k.header() == QLatin1String("LRBILL");
     QString where = QStringLiteral(" WHERE ");
     Params params;
-    if (k.effect != StockEffect::Transfer && k.effect != StockEffect::Count) {
+    if (k.hasKindColumn()) {
         where += QStringLiteral("a.BILLTYPE = :kind AND ");
         params.set(QStringLiteral("kind"), k.codeText());
     }
