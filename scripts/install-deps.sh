@@ -8,6 +8,8 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # charts beside the sales reports
+  qt6-charts-dev
   # Qt's own strings in Chinese (qtbase_zh_CN)
   qt6-translations-l10n
   # Firebird: client, embedded engine, headers, tools and the server binary for workgroups/tests

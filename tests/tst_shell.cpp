@@ -129,9 +129,9 @@ private slots:
         window.menuAction("mmSXTH")->trigger();
         QCOMPARE(window.tabs()->count(), 2);
         QVERIFY(window.tabRowVisible());
-        window.menuAction("mmJXCSUM")->trigger();
+        window.menuAction("mmOperMan")->trigger();
         QCOMPARE(window.tabs()->count(), 3);
-        QCOMPARE(window.tabs()->tabText(2), QStringLiteral("进出存汇总表"));
+        QCOMPARE(window.tabs()->tabText(2), QStringLiteral("操作员管理"));
         QVERIFY(window.tabs()->currentWidget()->findChild<QWidget *>("lblPending"));
 
         // closing the last page goes back to the one before; closing all leaves the home page
@@ -143,7 +143,7 @@ private slots:
         window.CloseMPISheet(window.tabs()->widget(0));   // the home page refuses
         QCOMPARE(window.tabs()->count(), 1);
         window.menuAction("mmYs")->trigger();
-        window.menuAction("mmJXCDetail")->trigger();
+        window.menuAction("mmOperMan")->trigger();
         window.menuAction("mmClose")->trigger();
         QCOMPARE(window.tabs()->count(), 1);
 
@@ -164,7 +164,7 @@ private slots:
             QCOMPARE(window.tabs()->count(), 1);
         }
         window.menuAction("mmYs")->trigger();
-        window.menuAction("mmJXCDetail")->trigger();
+        window.menuAction("mmOperMan")->trigger();
         window.menuAction("mmSXTH")->trigger();
         QMenu *menu = window.tabMenuFor(2);
         QCOMPARE(menu->actions().size(), 3);
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(menu->actions()[2]->text(), QStringLiteral("关闭所有页面"));
         menu->actions()[1]->trigger();   // the others: the home page stays
         QCOMPARE(window.tabs()->count(), 2);
-        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("库存出入明细表"));
+        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("操作员管理"));
         window.tabMenuFor(1)->actions()[0]->trigger();
         QCOMPARE(window.tabs()->count(), 1);
         window.menuAction("mmYs")->trigger();

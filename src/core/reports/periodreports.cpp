@@ -19,14 +19,16 @@ const QStringList SalesAmounts = {"BILLMONEY", "BILLQTY", "YHMONEY", "YSMONEY", 
 bool PeriodReport::statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, ReportStatement &out,
                              QString *error) const
 {
-    QString where = QStringLiteral(" WHERE %1 AND a.DDATE BETWEEN :d1 AND :d2").arg(QString::fromLatin1(conditions));
+    QString where = QStringLiteral(" WHERE ") + QString::fromLatin1(conditions);
+    if (periodColumn)
+        where += QStringLiteral(" AND %1 BETWEEN :d1 AND :d2").arg(QString::fromLatin1(periodColumn));
     Params params{{"d1", from}, {"d2", to}};
     if (!ReportFilters::conditions(filters, values, QString(), where, params, error))
         return false;
     if (auditChoice)
         where += ReportFilters::auditCondition(audit);
     out = ReportStatement();
-    out.sql = QString::fromLatin1(select) + where;
+    out.sql = select + where;
     if (groupBy && *groupBy)
         out.sql += QStringLiteral(" GROUP BY ") + QString::fromLatin1(groupBy);
     out.sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(orderBy);
@@ -37,7 +39,8 @@ bool PeriodReport::statement(const QDate &from, const QDate &to, const QStringLi
 
 const QList<PeriodReport> &PeriodReport::all()
 {
-    static const QList<PeriodReport> reports = {
+    static const QList<PeriodReport> reports = [] {
+    QList<PeriodReport> list{
         {"mmkhSum", "frmKhSum", "按客户统计送货", "fdKHSum", "SELECT a.CUSCODE, a.CUSNAME, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.BILLQTY) AS BILLQTY, SUM(a.YHMONEY) AS YHMONEY, "
          "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY FROM BUSBILL a",
          "a.BILLTYPE = 'XS'", "a.CUSCODE, a.CUSNAME", "a.CUSCODE, a.CUSNAME", {{"客户名称", "a.CUSNAME", I::Partner}}, true,
@@ -79,6 +82,12 @@ const QList<PeriodReport> &PeriodReport::all()
          {"BILLMONEY", "YHMONEY", "YSMONEY", "SPINMONEY", "MYMONEY"}, {}, "提醒：未审核单据不在统计范围内\n\n            利润=应收金额-成本金额",
          "生成送货单利润报表错误：", int(TBillType::btBillLRSum), "SXCH"},
     };
+    // the customers and handlers who sold most, beside their tables
+    list[0].chart = {"CUSNAME", "BILLMONEY", 10, "送货金额前十名客户"};
+    list[1].chart = {"BILLMAN", "BILLMONEY", 10, "送货金额前十名经手人"};
+    list[3].gridCaptions = "BUSBILL";
+    return list + salesByPeriod() + movements();
+    }();
     return reports;
 }
 

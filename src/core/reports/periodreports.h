@@ -5,17 +5,31 @@
 
 #include <QDate>
 
+// How a report's window opens its period, and the quick choices it offers beside it.
+enum class PeriodSpan { Month, Year };
+enum class QuickPeriods { None, Months, Years };
+
+// A chart beside a report's grid, over the whole result: per value of `label` the sum of
+// `value` as a bar; by label in order, or the `top` largest values.
+struct ReportChart
+{
+    const char *label = nullptr;   // null: no chart
+    const char *value = nullptr;
+    int top = 0;                   // 0: every label, in order
+    const char *title = nullptr;
+};
+
 // A report over the bills of a period whose statement is its parts: what it selects, its fixed
 // conditions, the period's column, its filters (and the audit choice, where it has one), its
-// grouping and order. Sales per customer and per handler, the profit per goods line and per
-// delivery are four of these.
+// grouping and order. Sales per customer and per handler, the profit reports, sales by day,
+// month and year, the stock movements and their summary are all of these.
 struct PeriodReport
 {
     const char *menu;             // "mmkhSum"
     const char *objectName;       // "frmKhSum"
     const char *caption;          // "按客户统计送货"
     const char *statementName;    // "fdKHSum"
-    const char *select;           // "SELECT ... FROM BUSBILL a, ..."
+    QString select;               // "SELECT ... FROM BUSBILL a, ..."
     const char *conditions;       // "a.BILLTYPE = 'XS' AND ..."
     const char *groupBy;          // "a.CUSCODE, a.CUSNAME", or empty
     const char *orderBy;
@@ -29,9 +43,24 @@ struct PeriodReport
     int printKind;                // TBillType
     const char *captionFlag;      // the caption rows of BUSBILL for the grid and filters, or null
 
+    // Where a report differs from the common case.
+    const char *rightsKey = nullptr;       // the module whose rights apply when not `menu`; "" for none
+    const char *periodColumn = "a.DDATE";  // null: the select binds the period (:d1, :d2) itself
+    PeriodSpan span = PeriodSpan::Month;
+    QuickPeriods quick = QuickPeriods::None;
+    bool auditUnchosen = false;            // the audit choice starts with none chosen: every bill
+    QStringList amounts;                   // shown in money's pattern besides the sums
+    ReportChart chart;
+    // The caption rows applied to the grid: the goods table's, or (BUSBILL) the delivery's of
+    // `captionFlag`, or none.
+    const char *gridCaptions = "ZLSPINFO";
+
     bool statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, ReportStatement &out,
                    QString *error) const;
 
     static const QList<PeriodReport> &all();
+    // The families kept in files of their own.
+    static QList<PeriodReport> salesByPeriod();
+    static QList<PeriodReport> movements();
     static const PeriodReport *byMenu(const QString &menu);
 };

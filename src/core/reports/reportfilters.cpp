@@ -20,6 +20,14 @@ bool conditions(const QList<ReportFilter> &filters, const QStringList &values, c
                 return false;
             }
             params.set(name, id);
+        } else if (f.input == FilterInput::AuditState) {
+            const QString audited = QStringLiteral("已审核");
+            if (value != audited && value != QStringLiteral("未审核")) {
+                if (error)
+                    *error = QStringLiteral("“%1”不是一个审核状态。").arg(value);
+                return false;
+            }
+            params.set(name, value == audited);
         } else if (f.input == FilterInput::Like) {
             params.set(name, u'%' + value + u'%');
         } else {

@@ -19,7 +19,8 @@ enum class FilterInput {
     Department,   // the department tree; "id)name"
     Warehouse,    // the list of warehouses
     Typed,        // typed text, compared exactly
-    Like          // typed text, contained
+    Like,         // typed text, contained
+    AuditState    // the list "未审核", "已审核"; the expression is the audit column
 };
 
 struct ReportFilter

@@ -24,4 +24,16 @@ QHash<QString, Decimal> totals(Connection &db, const ReportStatement &statement)
     return out;
 }
 
+QList<ChartPoint> chartPoints(Connection &db, const ReportStatement &statement, const QString &label, const QString &value, int top)
+{
+    const QString order = top > 0 ? QStringLiteral("2 DESC, 1 ROWS %1").arg(top) : QStringLiteral("1");
+    const DataSet d = db.query(QStringLiteral("SELECT R.\"%1\" AS L, COALESCE(SUM(R.\"%2\"), 0) AS V FROM (%3) R GROUP BY 1 ORDER BY %4")
+                                   .arg(label, value, statement.sql, order),
+                               statement.params);
+    QList<ChartPoint> out;
+    for (int r = 0; r < d.rowCount(); ++r)
+        out.append({d.text(r, QStringLiteral("L")).trimmed(), d.decimal(r, QStringLiteral("V"))});
+    return out;
+}
+
 } // namespace Reports

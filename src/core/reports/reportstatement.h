@@ -23,10 +23,21 @@ struct ReportStatement
     QStringList sumExpressions;
 };
 
+// One bar of a report's chart.
+struct ChartPoint
+{
+    QString label;
+    Decimal value;
+};
+
 namespace Reports {
 
 // The sums of the statement's `sums` columns over all its rows, by column name (0 for a result
 // without rows). Throws DbError.
 QHash<QString, Decimal> totals(Connection &db, const ReportStatement &statement);
+
+// The sums of column `value` per value of column `label` over the statement's whole result:
+// in label order, or the `top` largest (top > 0). Throws DbError.
+QList<ChartPoint> chartPoints(Connection &db, const ReportStatement &statement, const QString &label, const QString &value, int top = 0);
 
 } // namespace Reports

@@ -1,5 +1,7 @@
 #include "session/tdm.h"
 
+#include "reports/periodreports.h"
+
 #include "bills/billkinds.h"
 
 #include "session/globals.h"
@@ -27,10 +29,12 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
     }
     for (const char *name : {"fdSXCHDetail", "fdSXTHDetail", "fdCKJHDetail", "fdCKTHDetail", "fdLRCHDetail",
                              "fdLRTHDetail", "fdSCRKDetail", "fdSPRKDetail", "fdSPCKDetail", "fdKCPDDetail",
-                             "fdCKDBDetail", "fdCKCount", "fdYsGetCount", "fdYfGetCount", "fdViewStock", "fdKHSum", "fdEmpSum", "fdSPLR", "fdBillLR", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
+                             "fdCKDBDetail", "fdCKCount", "fdYsGetCount", "fdYfGetCount", "fdViewStock", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
                              "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdZlType", "fdSelectSP",
                              "fdSelectCustom", "fdSelectEmp", "fdUserRight", "fdReports", "fdReportSQL"})
         addStatement(QString::fromLatin1(name));
+    for (const PeriodReport &report : PeriodReport::all())
+        addStatement(QString::fromLatin1(report.statementName));
     addStatement(QStringLiteral("fdUser"), QStringLiteral("SELECT * FROM ZLUSERINFO"));
     addStatement(QStringLiteral("fdLog"), QStringLiteral("SELECT * FROM TABLE_EX2 where 1=2"));
     addStatement(QStringLiteral("fdShowWarning"),

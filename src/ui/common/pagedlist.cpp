@@ -102,7 +102,9 @@ void TfrmPagedList::applyRights(const QList<QWidget *> &controls)
     for (QWidget *control : controls)
         if (control)
             items.append(RightsItem{control->objectName(), [control](bool on) { control->setEnabled(on); }});
-    DbServices(m_dm).ModuleIfTrue(menuName(), items);
+    const QString key = m_rightsKey.value_or(menuName());
+    if (!key.isEmpty())
+        DbServices(m_dm).ModuleIfTrue(key, items);
 }
 
 QString TfrmPagedList::pageText() const

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class DataSet;
@@ -64,9 +65,10 @@ protected:
     void addContextItem(const QString &text, const QKeySequence &keys, const QString &buttonName);
     // The paging bar: its three buttons and its three labels.
     QHBoxLayout *pageBar() const { return m_pageBar; }
-    // Disables the controls the operator has no right to, once (the page's menu name is its
-    // module).
+    // Disables the controls the operator has no right to, once (the page's module is its menu
+    // name unless setRightsKey named another; an empty key: no rights apply).
     void applyRights(const QList<QWidget *> &controls);
+    void setRightsKey(const QString &key) { m_rightsKey = key; }
     void setPageIndex(int index) { m_pageIndex = index; }
     void updateLabels();
 
@@ -82,4 +84,5 @@ private:
     QLabel *m_count;
     int m_pageIndex = 0;
     bool m_rightsApplied = false;
+    std::optional<QString> m_rightsKey;
 };

@@ -2,13 +2,20 @@
 
 #include "bills/kindbill.h"
 #include "grid/datagrid.h"
+#include "common/messagebox.h"
+#include "database/dberror.h"
 #include "reports/filterpanel.h"
+#include "reports/quickperiods.h"
+#include "reports/reportchart.h"
 #include "session/dbservices.h"
 #include "session/globals.h"
 #include "session/tdm.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -108,9 +115,34 @@ TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget 
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
       m_report(report),
       m_filters(new ReportFilterPanel(dm, report.filters, QStringLiteral("BUSBILL"),
-                                      report.captionFlag ? QString::fromLatin1(report.captionFlag) : QString(), report.auditChoice, this))
+                                      report.captionFlag ? QString::fromLatin1(report.captionFlag) : QString(), report.auditChoice, this,
+                                      report.auditUnchosen))
 {
     setObjectName(QString::fromLatin1(report.objectName));
+    if (report.rightsKey)
+        setRightsKey(QString::fromLatin1(report.rightsKey));
+    if (report.span == PeriodSpan::Year) {
+        const int year = QDate::currentDate().year();
+        beginBox()->setDate(QDate(year, 1, 1));
+        endBox()->setDate(QDate(year, 12, 31));
+    }
+    if (report.quick != QuickPeriods::None) {
+        m_quick = new QComboBox(this);
+        m_quick->setObjectName(QStringLiteral("cbbPeriod"));
+        m_quick->addItems(QuickPeriod::items(report.quick));
+        m_quick->setCurrentIndex(-1);
+        m_quick->setPlaceholderText(report.quick == QuickPeriods::Months ? QStringLiteral("月份选择") : QStringLiteral("年份选择"));
+        if (report.quick == QuickPeriods::Months)
+            m_quick->setCurrentIndex(0);   // "本月"
+        connect(m_quick, &QComboBox::activated, this, [this](int index) {
+            QDate from, to;
+            if (QuickPeriod::range(m_report.quick, index, QDate::currentDate(), endBox()->date(), from, to)) {
+                beginBox()->setDate(from);
+                endBox()->setDate(to);
+            }
+        });
+        filterLayout()->addWidget(m_quick);
+    }
     filterLayout()->addWidget(m_filters);
     if (report.note) {
         auto *note = new QLabel(QString::fromUtf8(report.note), this);
@@ -118,14 +150,41 @@ TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget 
         filterLayout()->addWidget(note);
     }
     connect(m_filters, &ReportFilterPanel::auditChosen, this, &TfrmPeriodReport::RefreshRecord);
-    QStringList money;
+    QStringList money = report.amounts;
     for (const QString &c : report.sums)
         if (!report.counts.contains(c) && c != QLatin1String("JK"))
             money << c;
-    usePatterns(grid(), dm.state(), report.counts, {"SPPRICE", "JKPRICE", "MYPRICE"}, money);
+    usePatterns(grid(), dm.state(), report.counts, {"SPPRICE", "JK", "JKPRICE", "MYPRICE"}, money);
     setColumns(report.columns);
+    if (report.printKind < 0)
+        button(QStringLiteral("btnPrint"))->hide();   // a report without a print kind
     print = [this](const DataSet &rows) { printRows(m_report.printKind, rows); };
+    if (report.chart.label) {
+        m_chart = new ReportChartView(QString::fromUtf8(report.chart.title), this);
+        resultRow()->addWidget(m_chart, 2);
+        choosePngFile = [this] {
+            return QFileDialog::getSaveFileName(this, QStringLiteral("导出图表"), caption() + QStringLiteral(".png"),
+                                                QStringLiteral("PNG 图片 (*.png)"));
+        };
+        connect(moreMenu()->addAction(QStringLiteral("导出图表")), &QAction::triggered, this, [this] {
+            const QString path = choosePngFile();
+            if (!path.isEmpty() && !m_chart->savePng(path))
+                ShowError(QStringLiteral("图表未能保存到“%1”。").arg(path), QStringLiteral("错误提示"));
+        });
+        connect(this, &TfrmBaseQueryManager::refreshed, this, &TfrmPeriodReport::drawChart);
+    }
     RefreshRecord();
+}
+
+void TfrmPeriodReport::drawChart()
+{
+    try {
+        m_chart->setPoints(Reports::chartPoints(m_dm.connection(), current(), QString::fromLatin1(m_report.chart.label),
+                                                QString::fromLatin1(m_report.chart.value), m_report.chart.top));
+    } catch (const DbError &e) {
+        m_chart->setPoints({});
+        ShowError(QString::fromUtf8(m_report.errorText) + e.message(), QStringLiteral("错误提示"));
+    }
 }
 
 bool TfrmPeriodReport::statement(ReportStatement &out, QString *error) const
@@ -139,7 +198,9 @@ void TfrmPeriodReport::showPage(bool first)
     if (!first)
         return;
     DbServices services(m_dm);
-    if (m_report.captionFlag)
+    if (!m_report.gridCaptions)
+        return;
+    if (QLatin1String(m_report.gridCaptions) == QLatin1String("BUSBILL"))
         services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("BUSBILL"), std::nullopt, QString::fromLatin1(m_report.captionFlag)});
     else
         services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});

@@ -54,8 +54,11 @@ private:
     QComboBox *m_grouping;
 };
 
+class ReportChartView;
+
 // A report over a period's bills from its description: sales per customer and per handler,
-// the profit per goods line and per delivery.
+// the profit reports, sales by day, month and year, the stock movements and their summary;
+// with the quick period list and the chart where the description has them.
 class TfrmPeriodReport : public TfrmBaseQueryLeftManager
 {
     Q_OBJECT
@@ -64,6 +67,10 @@ class TfrmPeriodReport : public TfrmBaseQueryLeftManager
 public:
     TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget *parent = nullptr);
     ReportFilterPanel *filters() const { return m_filters; }
+    QComboBox *quickPeriods() const { return m_quick; }
+    ReportChartView *chart() const { return m_chart; }
+    // Where "导出图表" saves the chart (a save dialog unless replaced).
+    std::function<QString()> choosePngFile;
     // How the report is printed (the print dialog of its print kind); replaceable for tests.
     std::function<void(const DataSet &rows)> print;
 
@@ -73,6 +80,10 @@ protected:
     void showPage(bool first) override;
 
 private:
+    void drawChart();
+
     const PeriodReport &m_report;
     ReportFilterPanel *m_filters;
+    QComboBox *m_quick = nullptr;
+    ReportChartView *m_chart = nullptr;
 };

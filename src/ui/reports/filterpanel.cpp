@@ -51,7 +51,7 @@ QString pickDefault(Tdm &dm, const ReportFilter &f, QWidget *parent)
 } // namespace
 
 ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters, const QString &captionTable, const QString &captionFlag,
-                                     bool auditChoice, QWidget *parent)
+                                     bool auditChoice, QWidget *parent, bool auditUnchosen)
     : QWidget(parent), m_dm(dm), m_filters(filters)
 {
     auto *layout = new QVBoxLayout(this);
@@ -71,11 +71,15 @@ ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters
         }
         auto *box = new QCheckBox(caption, this);
         QWidget *input = nullptr;
-        if (f.input == FilterInput::Warehouse) {
+        if (f.input == FilterInput::Warehouse || f.input == FilterInput::AuditState) {
             auto *list = new QComboBox(this);
-            const DataSet names = dm.connection().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
-            for (int r = 0; r < names.rowCount(); ++r)
-                list->addItem(names.text(r, QStringLiteral("CKNAME")).trimmed());
+            if (f.input == FilterInput::AuditState) {
+                list->addItems({QStringLiteral("未审核"), QStringLiteral("已审核")});
+            } else {
+                const DataSet names = dm.connection().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
+                for (int r = 0; r < names.rowCount(); ++r)
+                    list->addItem(names.text(r, QStringLiteral("CKNAME")).trimmed());
+            }
             list->setCurrentIndex(-1);
             input = list;
         } else if (f.input == FilterInput::Typed || f.input == FilterInput::Like) {
@@ -113,7 +117,7 @@ ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters
         m_audit << r;
         connect(r, &QRadioButton::clicked, this, &ReportFilterPanel::auditChosen);
     }
-    if (!m_audit.isEmpty())
+    if (!m_audit.isEmpty() && !auditUnchosen)
         m_audit.first()->setChecked(true);
 }
 
@@ -141,9 +145,9 @@ AuditChoice ReportFilterPanel::audit() const
         return AuditChoice::Audited;
     if (m_audit[1]->isChecked())
         return AuditChoice::Unaudited;
-    if (m_audit[2]->isChecked())
-        return AuditChoice::All;
-    return AuditChoice::Audited;
+    if (m_audit[0]->isChecked())
+        return AuditChoice::Audited;
+    return AuditChoice::All;   // "统计全部单据", or none chosen yet
 }
 
 void ReportFilterPanel::setValue(int filter, const QString &text)

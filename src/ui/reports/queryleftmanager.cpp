@@ -22,7 +22,8 @@
 TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption,
                                            const QString &errorText, bool periodPanel, QWidget *parent)
     : TfrmPagedList(dm, query, menuName, caption, parent), m_errorText(errorText), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
-      m_filters(new QVBoxLayout), m_above(new QHBoxLayout), m_beside(new QVBoxLayout), m_toolbar(new QHBoxLayout)
+      m_filters(new QVBoxLayout), m_above(new QHBoxLayout), m_beside(new QVBoxLayout), m_toolbar(new QHBoxLayout),
+      m_resultRow(new QHBoxLayout)
 {
     auto *toolbar = m_toolbar;
     QPushButton *view = addToolButton(toolbar, "btnView", QStringLiteral("   查看    "));
@@ -69,7 +70,8 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString 
     grid()->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
     auto *right = new QVBoxLayout;
     right->addLayout(m_above);
-    right->addWidget(grid(), 1);
+    m_resultRow->addWidget(grid(), 3);
+    right->addLayout(m_resultRow, 1);
     right->addLayout(pageBar());
     auto *body = new QHBoxLayout;
     body->addWidget(left);
@@ -163,6 +165,7 @@ void TfrmBaseQueryManager::RefreshRecord()
     setPageIndex(0);
     fetchPage();
     WaitWindow::end();
+    emit refreshed();
 }
 
 void TfrmBaseQueryManager::fetchPage()

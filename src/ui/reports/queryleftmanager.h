@@ -44,6 +44,10 @@ public:
     void ExportRecord();
     void fetchPage() override;
 
+signals:
+    // A new statement ran (RefreshRecord), its first page and totals are shown.
+    void refreshed();
+
 protected:
     // The report's statement for the panel's period and filters; false (with the reason) when
     // a filter cannot be read, and nothing runs.
@@ -58,6 +62,8 @@ protected:
     QVBoxLayout *filterLayout() const { return m_filters; }
     QHBoxLayout *aboveGrid() const { return m_above; }
     QVBoxLayout *besideGrid() const { return m_beside; }
+    // The row of the grid, for what a report shows at the grid's right (a chart).
+    QHBoxLayout *resultRow() const { return m_resultRow; }
     // The "更多" menu (column settings, default widths), for a report's own items.
     QMenu *moreMenu() const { return m_more; }
     // The print dialog of a print kind over `rows`, with the period (the reports that print
@@ -78,6 +84,7 @@ private:
     QHBoxLayout *m_above;
     QVBoxLayout *m_beside;
     QHBoxLayout *m_toolbar;
+    QHBoxLayout *m_resultRow;
     QMenu *m_more = nullptr;
     std::function<void(int row)> m_viewer;
     QString m_viewEmptyText;
@@ -87,7 +94,7 @@ private:
     bool m_shown = false;
 };
 
-// The report frame with the period panel (Part of every bill report).
+// The report frame with the period panel (every bill report).
 class TfrmBaseQueryLeftManager : public TfrmBaseQueryManager
 {
     Q_OBJECT

@@ -8,7 +8,8 @@ class FunctionPage;
 class Tdm;
 
 // The function pages of the main menu, one factory per menu name. The menu name is also the
-// page's rights module, so a page is registered once, under the name the rights know it by.
+// page's rights module (unless the page names another), so a page is registered once, under
+// the name the rights know it by.
 // The main window opens a registered page as a tab when its menu item is chosen.
 namespace PageRegistry {
 

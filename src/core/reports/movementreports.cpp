@@ -1,0 +1,258 @@
+#include "reports/periodreports.h"
+
+#include "printing/billtype.h"
+
+// How bills moved goods: line by line with a signed quantity (over every kind, over the kinds
+// with a trading partner, over the kinds with a department), and the movement summary per
+// goods item and warehouse.
+
+namespace {
+
+using I = FilterInput;
+
+// One way goods move: a kind's lines on one side of a warehouse.
+struct Movement
+{
+    const char *table;       // header table; its lines are table + "_2"
+    const char *kind;        // its BILLTYPE, or null where the table holds one kind
+    const char *typeText;    // what the report calls it
+    bool out;                // goods leave the warehouse
+    const char *warehouse;   // the warehouse of this side
+    bool partner;
+    bool department;
+};
+
+const Movement Movements[] = {
+    {"BUSBILL", "JH", "采购入库单", false, "a.CKNAME", true, false},
+    {"BUSBILL", "TH", "采购退货单", true, "a.CKNAME", true, false},
+    {"BUSBILL", "XS", "销售送货单", true, "a.CKNAME", true, false},
+    {"BUSBILL", "XT", "销售退货单", false, "a.CKNAME", true, false},
+    {"LRBILL", "LR", "领用出库单", true, "a.CKNAME", false, true},
+    {"LRBILL", "LT", "领用退回单", false, "a.CKNAME", false, true},
+    {"LRBILL", "SC", "生产入库单", false, "a.CKNAME", false, true},
+    {"DBBILL", nullptr, "仓库调货单", false, "a.INCK", false, false},
+    {"DBBILL", nullptr, "仓库调货单", true, "a.OUTCK", false, false},
+    {"RKBILL", "RK", "其它入库单", false, "a.CKNAME", true, false},
+    {"RKBILL", "CK", "其它出库单", true, "a.CKNAME", true, false},
+    {"PDBILL", nullptr, "仓库盘点单", false, "a.CKNAME", false, false},   // the stored difference, signed
+};
+
+enum class Scope { Every, Partner, Department };
+
+// The expression of result column `column` in the select of movement `m`.
+QString expression(const Movement &m, const QString &column)
+{
+    const bool other = QLatin1String(m.table) == QLatin1String("RKBILL");
+    if (column == QLatin1String("CKNAME"))
+        return QString::fromLatin1(m.warehouse);
+    if (column == QLatin1String("STYPE"))
+        return QStringLiteral("CAST('%1' AS VARCHAR(20))").arg(QString::fromUtf8(m.typeText));
+    if (column == QLatin1String("SPQTY") || column == QLatin1String("SPMONEY"))
+        return m.out ? QStringLiteral("0 - COALESCE(b.%1, 0)").arg(column) : QStringLiteral("b.") + column;
+    if (column == QLatin1String("DBILLCODE") && other)
+        return QStringLiteral("CAST('' AS VARCHAR(20))");
+    if (column == QLatin1String("JK") && other)
+        return QStringLiteral("CAST(1 AS NUMERIC(18, 4))");
+    if (column == QLatin1String("JKPRICE") && other)
+        return QStringLiteral("b.SPPRICE");
+    if (column == QLatin1String("CLASSNAME"))
+        return QStringLiteral("c.CLASSNAME");
+    static const QStringList header = {"BILLCODE", "DDATE", "BILLMAN", "ISSH", "SHMAN", "MYBILLCODE", "CUSCODE", "CUSNAME", "DBILLCODE", "DEPTID"};
+    return (header.contains(column) ? QStringLiteral("a.") : QStringLiteral("b.")) + column;
+}
+
+// SELECT <columns> FROM (one select per movement of the scope) a; each select keeps the lines
+// of its bills dated in the period. Rows come by movement, then date, bill and line.
+QString movementSelect(Scope scope, const QStringList &columns)
+{
+    QStringList selects;
+    int order = 0;
+    for (const Movement &m : Movements) {
+        ++order;
+        if ((scope == Scope::Partner && !m.partner) || (scope == Scope::Department && !m.department))
+            continue;
+        QStringList items;
+        for (const QString &c : columns)
+            items << expression(m, c) + QStringLiteral(" AS ") + c;
+        if (scope == Scope::Department)
+            items << QStringLiteral("a.DEPTID");   // what the department filter compares
+        items << QStringLiteral("%1 AS MOVEMENT").arg(order) << QStringLiteral("b.SH");
+        QString from = QStringLiteral("%1 a JOIN %1_2 b ON b.BILLCODE = a.BILLCODE").arg(QString::fromLatin1(m.table));
+        if (scope == Scope::Department)
+            from += QStringLiteral(" JOIN ZLEMPLOYEECLASS c ON c.ID = a.DEPTID");
+        QString where = QStringLiteral("a.DDATE BETWEEN :d1 AND :d2");
+        if (m.kind)
+            where += QStringLiteral(" AND a.BILLTYPE = '%1'").arg(QString::fromLatin1(m.kind));
+        selects << QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(items.join(QStringLiteral(", ")), from, where);
+    }
+    return QStringLiteral("SELECT %1 FROM (%2) a").arg(columns.join(QStringLiteral(", ")), selects.join(QStringLiteral(" UNION ALL ")));
+}
+
+QList<ReportFilter> movementFilters(Scope scope)
+{
+    QList<ReportFilter> filters = {{"商品编码", "a.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
+                                   {"商品名称", "a.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
+                                   {"规格型号", "a.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
+                                   {"颜色名称", "a.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
+                                   {"品牌名称", "a.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
+                                   {"条形码", "a.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"},
+                                   {"仓库选择", "a.CKNAME", I::Warehouse},
+                                   {"经手人", "a.BILLMAN", I::Employee}};
+    if (scope == Scope::Partner)
+        filters.append({"客户名称", "a.CUSNAME", I::Partner});
+    if (scope == Scope::Department)
+        filters.append({"部门名称", "a.DEPTID", I::Department});
+    return filters;
+}
+
+using Columns = QList<QPair<QString, QString>>;
+
+QStringList names(const Columns &columns)
+{
+    QStringList out;
+    for (const auto &c : columns)
+        out << c.first;
+    return out;
+}
+
+PeriodReport movementReport(Scope scope, const char *menu, const char *objectName, const char *caption, const char *statementName,
+                            const Columns &columns, const QStringList &sums, const char *errorText, TBillType printKind)
+{
+    PeriodReport r{menu, objectName, caption, statementName, movementSelect(scope, names(columns)), "1 = 1", "",
+                   "a.MOVEMENT, a.DDATE, a.BILLCODE, a.SH", movementFilters(scope), true, columns, sums, {"SPQTY"}, nullptr, errorText,
+                   int(printKind), nullptr};
+    r.periodColumn = nullptr;
+    r.auditUnchosen = true;
+    return r;
+}
+
+// The movement summary's measures: per kind a quantity and an amount (a stock-taking only its
+// quantity), the table pass that sums them, the kind's BILLTYPE there, and whether it comes in.
+struct Measure
+{
+    const char *name;       // "CKJH": CKJHQTY, CKJHMONEY
+    const char *caption;    // "采购进货"
+    int pass;               // index into Passes
+    const char *kind;
+    bool in;
+    bool money = true;
+};
+
+struct Pass
+{
+    const char *table;
+    const char *warehouse;
+};
+
+const Pass Passes[] = {{"BUSBILL", "a.CKNAME"}, {"RKBILL", "a.CKNAME"}, {"LRBILL", "a.CKNAME"},
+                       {"DBBILL", "a.INCK"},    {"DBBILL", "a.OUTCK"},  {"PDBILL", "a.CKNAME"}};
+
+const Measure Measures[] = {
+    {"CKJH", "采购进货", 0, "JH", true},          {"CKTH", "采购退货", 0, "TH", false},
+    {"SXCH", "销售出货", 0, "XS", false},         {"SXTH", "销售退货", 0, "XT", true},
+    {"SPRK", "其它入库", 1, "RK", true},          {"SPCK", "其它出库", 1, "CK", false},
+    {"LRCH", "领用出库", 2, "LR", false},         {"LRTH", "领用退回", 2, "LT", true},
+    {"SCRK", "生产入库", 2, "SC", true},          {"KCPD", "盘点损溢", 5, nullptr, true, false},
+    {"CKDBIN", "调货入库", 3, nullptr, true},     {"CKDBOUT", "调货出库", 4, nullptr, false},
+};
+
+// One grouped pass over each bill table (transfers twice, once per side) with a sum per
+// measure, "SUM(CASE ...)" by kind; then per goods item and warehouse the stock row's
+// description, the sums, the period's totals and the present stock.
+PeriodReport movementSummary()
+{
+    QStringList passes;
+    for (int p = 0; p < int(std::size(Passes)); ++p) {
+        QStringList items{QStringLiteral("b.SPCODE"), QString::fromLatin1(Passes[p].warehouse) + QStringLiteral(" AS CKNAME")};
+        for (const Measure &m : Measures) {
+            const QString test = m.kind ? QStringLiteral("a.BILLTYPE = '%1'").arg(QString::fromLatin1(m.kind)) : QStringLiteral("1 = 1");
+            for (const char *what : {"QTY", "MONEY"}) {
+                if (!m.money && QLatin1String(what) == QLatin1String("MONEY"))
+                    continue;
+                const QString column = QStringLiteral("SP") + QString::fromLatin1(what);
+                items << (m.pass == p ? QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(b.%2, 0) ELSE 0 END)").arg(test, column)
+                                      : QStringLiteral("CAST(0 AS NUMERIC(18, 4))")) +
+                             QStringLiteral(" AS %1%2").arg(QString::fromLatin1(m.name), QString::fromLatin1(what));
+            }
+        }
+        passes << QStringLiteral("SELECT %1 FROM %2 a JOIN %2_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2 "
+                                 "GROUP BY b.SPCODE, %3")
+                      .arg(items.join(QStringLiteral(", ")), QString::fromLatin1(Passes[p].table), QString::fromLatin1(Passes[p].warehouse));
+    }
+    Columns columns = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
+                       {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},     {"CKNAME", "仓库名称"}};
+    QStringList sums, counts, amounts, inQty, inMoney, outQty, outMoney;
+    QStringList select{QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, T.CKNAME")};
+    for (const Measure &m : Measures) {
+        const QString name = QString::fromLatin1(m.name);
+        for (const char *what : {"QTY", "MONEY"}) {
+            if (!m.money && QLatin1String(what) == QLatin1String("MONEY"))
+                continue;
+            const QString column = name + QString::fromLatin1(what);
+            const bool qty = QLatin1String(what) == QLatin1String("QTY");
+            select << QStringLiteral("SUM(T.%1) AS %1").arg(column);
+            columns.append({column, QString::fromUtf8(m.caption) + (qty ? QStringLiteral("总数量") : QStringLiteral("总金额"))});
+            sums << column;
+            (qty ? counts : amounts) << column;
+            (m.in ? (qty ? inQty : inMoney) : (qty ? outQty : outMoney)) << QStringLiteral("SUM(T.%1)").arg(column);
+        }
+    }
+    const QString plus = QStringLiteral(" + ");
+    select << QStringLiteral("%1 AS RKQTY").arg(inQty.join(plus)) << QStringLiteral("%1 AS RKMONEY").arg(inMoney.join(plus))
+           << QStringLiteral("%1 AS CKQTY").arg(outQty.join(plus)) << QStringLiteral("%1 AS CKMONEY").arg(outMoney.join(plus))
+           << QStringLiteral("(%1) - (%2) AS THISQTY").arg(inQty.join(plus), outQty.join(plus)) << QStringLiteral("S.SPQTY AS NOWQTY");
+    columns += Columns{{"RKQTY", "本期入库总数量"}, {"RKMONEY", "本期入库总金额"}, {"CKQTY", "本期出库总数量"},
+                       {"CKMONEY", "本期出库总金额"}, {"THISQTY", "本期结余总数量"}, {"NOWQTY", "现有库存数量"}};
+    sums << QStringLiteral("RKQTY") << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY")
+         << QStringLiteral("THISQTY") << QStringLiteral("NOWQTY");
+    counts << QStringLiteral("RKQTY") << QStringLiteral("CKQTY") << QStringLiteral("THISQTY") << QStringLiteral("NOWQTY");
+    const ReportFilter goods[] = {{"商品编码", "S.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
+                                  {"商品名称", "S.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
+                                  {"规格型号", "S.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
+                                  {"颜色名称", "S.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
+                                  {"仓库选择", "T.CKNAME", I::Warehouse},
+                                  {"品牌名称", "S.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
+                                  {"条形码", "S.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"}};
+    PeriodReport r{"mmJXCSUM", "frmInOutSum", "进出存汇总", "fdInOutSum",
+                   QStringLiteral("SELECT %1 FROM (%2) T JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE")
+                       .arg(select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
+                   "1 = 1", "S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, T.CKNAME, S.SPQTY", "S.SPCODE, T.CKNAME",
+                   QList<ReportFilter>(std::begin(goods), std::end(goods)), false, columns, sums, counts, "未审核单据不在汇总范围",
+                   "生成商品进出存汇总表出错,请重试：", -1, nullptr};
+    r.rightsKey = "mmInOutSum";
+    r.periodColumn = nullptr;
+    r.amounts = amounts;
+    return r;
+}
+
+} // namespace
+
+QList<PeriodReport> PeriodReport::movements()
+{
+    const Columns goods = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
+                           {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"}};
+    const Columns detail = Columns{{"CKNAME", "仓库名称"}, {"BILLCODE", "单据编号"}, {"BILLMAN", "经手人"}, {"STYPE", "单据类型"},
+                                   {"SPQTY", "数量变动"}} +
+                           goods + Columns{{"ISSH", "审核状态"}, {"DDATE", "业务日期"}};
+    const Columns byPartner = Columns{{"CKNAME", "仓库名称"}, {"BILLCODE", "单据编号"},   {"CUSCODE", "往来单位编码"}, {"CUSNAME", "往来单位名称"},
+                                      {"DBILLCODE", "订单号码"}, {"MYBILLCODE", "自定义单号"}, {"DDATE", "业务日期"},       {"BILLMAN", "经手人"},
+                                      {"STYPE", "单据类型"},   {"ISSH", "审核状态"},       {"SHMAN", "审核人"},          {"SPQTY", "数量"},
+                                      {"SPCODE", "商品编码"},  {"SPNAME", "商品名称"},     {"SPPRICE", "单价"},          {"JK", "折扣"},
+                                      {"JKPRICE", "折后价"},   {"SPMONEY", "金额"},        {"SPNOTE", "备注说明"},       {"SPKG", "规格型号"},
+                                      {"SPDW", "单位"},        {"SPCOLOR", "颜色"},        {"SPPINPAI", "品牌"},         {"SPSN", "条形码"}};
+    const Columns byDept = Columns{{"CLASSNAME", "部门名称"}, {"CKNAME", "仓库名称"}, {"BILLCODE", "单据编码"},
+                                   {"DDATE", "业务日期"},   {"BILLMAN", "经手人"},     {"STYPE", "单据类型"}, {"ISSH", "审核状态"},
+                                   {"SHMAN", "审核人"},     {"MYBILLCODE", "自定义单号"}, {"SPQTY", "数量"},   {"SPCODE", "商品编码"},
+                                   {"SPNAME", "商品名称"},  {"SPKG", "规格型号"},     {"SPPRICE", "单价"},    {"SPMONEY", "金额"},
+                                   {"SPNOTE", "备注说明"},  {"SPDW", "单位"},         {"SPCOLOR", "颜色"},    {"SPPINPAI", "品牌"},
+                                   {"SPSN", "条形码"}};
+    PeriodReport partner = movementReport(Scope::Partner, "mmInOutDetailByUnit", "frmInOutDetailByUnit", "往来单位出入库明细", "fdInOutDetailByUnit",
+                                          byPartner, {"SPQTY"}, "生成往来单位出入库明细报表错误,请重试：", TBillType::btInOutDetailByUnit);
+    partner.amounts = {"SPMONEY"};
+    PeriodReport department = movementReport(Scope::Department, "mmInOutDetailByDept", "frmInOutDetailByDept", "部门出入明细表",
+                                             "fdInOutDetailByDept", byDept, {"SPQTY", "SPMONEY"}, "生成商品出入库明细报表错误,请重试：",
+                                             TBillType::btInOutDetailByDept);
+    return {movementReport(Scope::Every, "mmJXCDetail", "frmInOutDetail", "库存出入明细报表", "fdInOutDetail", detail, {"SPQTY"},
+                           "生成商品出入库明细报表错误,请重试：", TBillType::btInOutDetail),
+            partner, department, movementSummary()};
+}

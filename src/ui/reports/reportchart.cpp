@@ -1,0 +1,71 @@
+#include "reports/reportchart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QPixmap>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+ReportChartView::ReportChartView(const QString &title, QWidget *parent) : QWidget(parent), m_title(title), m_view(new QChartView(this))
+{
+    setObjectName(QStringLiteral("chartView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setMinimumWidth(320);
+    setPoints({});
+}
+
+void ReportChartView::setPoints(const QList<ChartPoint> &points)
+{
+    m_points = points;
+    auto *chart = new QChart;
+    chart->setTitle(m_title);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto *set = new QBarSet(m_title);
+    QStringList labels;
+    double top = 0;
+    for (const ChartPoint &p : points) {
+        // drawing only: the amounts themselves stay exact in the grid
+        const double v = p.value.toString().toDouble();
+        *set << v;
+        top = qMax(top, v);
+        labels << p.label;
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    auto *categories = new QBarCategoryAxis;
+    categories->append(labels);
+    chart->addAxis(categories, Qt::AlignBottom);
+    series->attachAxis(categories);
+    auto *values = new QValueAxis;
+    values->setRange(0, top > 0 ? top * 1.1 : 1);
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
+    QChart *old = m_view->chart();
+    m_view->setChart(chart);
+    delete old;
+}
+
+bool ReportChartView::savePng(const QString &path)
+{
+    QChart *chart = m_view->chart();
+    const QSizeF shown = chart->size();
+    const QSize size = m_view->size().expandedTo(QSize(640, 400));
+    QPixmap picture(size);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    chart->resize(size);
+    m_view->scene()->render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+    painter.end();
+    chart->resize(shown);
+    return picture.save(path, "PNG");
+}
