@@ -1,4 +1,5 @@
 #include "schema/schemabuilder.h"
+#include "schema/schemaupgrade.h"
 
 #include "database/connection.h"
 #include "database/dberror.h"
@@ -70,7 +71,7 @@ void insertPrintTemplates(Connection &db)
     }
 }
 
-void build(const QString &path, const QStringList &statements, bool withTemplates = false)
+void build(const QString &path, const QStringList &statements, int version, bool withTemplates = false)
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件已存在：%1").arg(path));
@@ -95,6 +96,7 @@ void build(const QString &path, const QStringList &statements, bool withTemplate
             db.execute(statement);
         if (withTemplates)
             insertPrintTemplates(db);
+        db.execute(QStringLiteral("INSERT INTO QSSCHEMA (ID, VERSION) VALUES (1, :v)"), {{"v", version}});
         tr.commit();
         db.close();
     } catch (...) {
@@ -124,12 +126,12 @@ QStringList catalogueStatements()
 
 void createAccountSet(const QString &path)
 {
-    build(path, accountSetStatements(), true);
+    build(path, accountSetStatements(), SchemaUpgrade::latest(SchemaUpgrade::Target::AccountSet), true);
 }
 
 void createCatalogue(const QString &path)
 {
-    build(path, catalogueStatements());
+    build(path, catalogueStatements(), SchemaUpgrade::latest(SchemaUpgrade::Target::Catalogue));
 }
 
 QString catalogueIn(const QString &dataDir)

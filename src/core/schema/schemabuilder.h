@@ -7,7 +7,8 @@ class Connection;
 
 // Builds the two databases the program is delivered with, from the SQL scripts kept with it:
 // the template account set (copied byte for byte for every new account set) and the
-// catalogue of account sets. The program itself never creates or alters a table.
+// catalogue of account sets. Beyond these, the program changes tables only through the upgrade
+// steps of an account set made by an earlier build (schemaupgrade).
 namespace SchemaBuilder {
 
 inline constexpr const char *TemplateFileName = "qsSale.FDB";

@@ -1,4 +1,5 @@
 #include "session/accountsetcatalogue.h"
+#include "schema/schemaupgrade.h"
 
 #include "admin/passwordhash.h"
 #include "text/texthelpers.h"
@@ -30,6 +31,7 @@ std::unique_ptr<AccountSetCatalogue> AccountSetCatalogue::openLocal(const QStrin
     c->m_dataDir = dataDir;
     c->m_db = std::make_unique<Connection>();
     c->m_db->open(ConnectionParams::local(SchemaBuilder::catalogueIn(dataDir)));
+    c->bringUpToDate();
     return c;
 }
 
@@ -38,7 +40,24 @@ std::unique_ptr<AccountSetCatalogue> AccountSetCatalogue::openRemote(const Conne
     std::unique_ptr<AccountSetCatalogue> c(new AccountSetCatalogue);
     c->m_db = std::make_unique<Connection>();
     c->m_db->open(catalogue);
+    c->bringUpToDate();
     return c;
+}
+
+void AccountSetCatalogue::bringUpToDate()
+{
+    using namespace SchemaUpgrade;
+    const Outcome usable = check(*m_db, Target::Catalogue);
+    if (!usable)
+        throw DbError(usable.message);
+    if (!needed(*m_db, Target::Catalogue))
+        return;
+    try {
+        upgrade(*m_db, Target::Catalogue);
+    } catch (const DbError &) {
+        // A catalogue that keeps its older tables works as before (the steps so far only add
+        // its version); a login without the right to change tables must still get through.
+    }
 }
 
 QString AccountSetCatalogue::plainName(const QString &typed)

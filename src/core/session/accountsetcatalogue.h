@@ -53,6 +53,8 @@ public:
     std::unique_ptr<Connection> takeConnection() { return std::move(m_db); }
 
 private:
+    // Refuses a catalogue newer than this build (DbError) and runs the missing upgrade steps.
+    void bringUpToDate();
     AccountSetCatalogue() = default;
     // True when the password matches the stored one; upgrades a plain stored value.
     bool checkPassword(const QString &name, const QString &password);

@@ -1,6 +1,7 @@
 #include "session/tdm.h"
 
 #include "reports/periodreports.h"
+#include "schema/schemaupgrade.h"
 
 #include "bills/billkinds.h"
 
@@ -116,6 +117,11 @@ Outcome Tdm::create()
             break;
         default:
             throw DbError(QStringLiteral("没有该软件连接类型"));
+        }
+        const Outcome usable = SchemaUpgrade::check(m_db, SchemaUpgrade::Target::AccountSet);
+        if (!usable) {
+            m_db.close();
+            return usable;
         }
     } catch (const AccountSetFileError &e) {
         return Outcome::refused(e.message());

@@ -36,7 +36,8 @@ public:
     // outcome holds the message; the caller shows it (and offers the connection settings in
     // modes 929 and 912) and ends the run.
     // An account set whose file the server cannot open (the catalogue lists it, the file is
-    // missing or unreadable) is refused as a warning: the connection settings are not at fault.
+    // missing or unreadable) is refused as a warning: the connection settings are not at fault;
+    // so is an account set made by a newer build (its tables' version is above ours).
     Outcome create();
 
     // Open the account-set connection; throw DbError with the message for the user.

@@ -15,6 +15,9 @@
 #include "database/firebirdenv.h"
 #include "session/tdm.h"
 #include "schema/schemabuilder.h"
+#include "schema/schemaupgrade.h"
+#include "admin/backupactions.h"
+#include "session/userfeedback.h"
 #include "session/accountsetcatalogue.h"
 #include "shell/accountsetdialog.h"
 #include "shell/logindialog.h"
@@ -83,6 +86,24 @@ bool OpenDataModule(Tdm &dm)
     return false;
 }
 
+bool UpgradeAccountSet(Tdm &dm, const std::function<void()> &backup)
+{
+    using namespace SchemaUpgrade;
+    try {
+        if (!needed(dm.connection(), Target::AccountSet))
+            return true;
+        if (AskYesNo(QStringLiteral("账套“%1”由较早版本的程序建立，需要升级账套结构后才能使用。\n升级前先备份这个账套吗？")
+                         .arg(dm.state().sDBName)))
+            backup();
+        WaitScope wait(QStringLiteral("正在升级账套结构..."));
+        upgrade(dm.connection(), Target::AccountSet);
+    } catch (const DbError &e) {
+        ShowError(QStringLiteral("账套结构升级失败，请稍后重试：") + e.message());
+        return false;
+    }
+    return true;
+}
+
 void ReconnectOrEnd(Tdm &dm)
 {
     if (dm.reconnect())
@@ -147,6 +168,9 @@ int runProgram(QApplication &app)
     LoginDialog login(dm.connection(), g);
     if (login.exec() != QDialog::Accepted || !login.canLogin())
         return 0;
+    // an account set made by an earlier build gets the later tables and indexes
+    if (!UpgradeAccountSet(dm, [&dm] { BackupActions(dm).backupCurrent(); }))
+        return 1;
 
     MainWindow window(dm, g);
     window.showMaximized();

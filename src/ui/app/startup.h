@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QApplication;
 class QCoreApplication;
 class Tdm;
@@ -16,6 +18,10 @@ bool InstallQtTranslations(QCoreApplication &app);
 // Connects the data module and loads the settings. On failure shows why and, in server and
 // cloud modes, offers the connection settings dialog; the caller then ends the run.
 bool OpenDataModule(Tdm &dm);
+// Brings an account set made by an earlier build up to this one: asks whether to back it up
+// first (`backup` does it), then runs the missing upgrade steps behind the wait window. False
+// (after the error box) when a step failed.
+bool UpgradeAccountSet(Tdm &dm, const std::function<void()> &backup);
 
 // The reconnect prompt's "重新连接": re-opens the connection, or says "重连失败，请重启软件后重试。"
 // and ends the run.

@@ -209,3 +209,10 @@ CREATE TABLE TABLE_EX2 (
     FIELD10      VARCHAR(500),
     CONSTRAINT PK_TABLE_EX2 PRIMARY KEY (FIELD01)
 );
+
+-- The version of these tables: one row, written when the database is made and by each
+-- upgrade step the program runs on an account set made by an earlier build.
+CREATE TABLE QSSCHEMA (
+    ID          INTEGER NOT NULL PRIMARY KEY,
+    VERSION     INTEGER NOT NULL
+);
