@@ -1,3 +1,4 @@
+#include "support/billmaker.h"
 #include "support/modalscript.h"
 #include "support/programfolder.h"
 #include "support/testsupport.h"
@@ -81,6 +82,63 @@ private slots:
         QEvent paint(QEvent::Paint);
         QCoreApplication::sendEvent(&somewhere, &paint);
         QCOMPARE(set.dm->idleCount(), 1);
+    }
+
+    // The home page's figures: today's and this month's audited sales, receivables and
+    // payables less returns, goods under their lower limit, the latest audited bills; each
+    // only for an operator who may open its report, read again when the page is shown.
+    void homePageShowsTheOwnersFigures()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        Connection &db = dm->connection();
+        db.execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPLOW, SPSTATE) VALUES ('A', 'A', 5, TRUE)");
+        db.execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPLOW, SPSTATE) VALUES ('B', 'B', 1, TRUE)");
+        const QDate today = QDate::currentDate();
+        const QDate earlier = today.day() > 1 ? today.addDays(-1) : today;
+        using TestSupport::MadeBill;
+        const QString main = QStringLiteral("主仓");
+        QVERIFY(!TestSupport::makeBill(db, MadeBill{"JH", earlier, main, {{"A", "3", "10"}, {"B", "9", "1"}}}).isEmpty());
+        QVERIFY(!TestSupport::makeBill(db, MadeBill{"XS", today, main, {{"B", "2", "12.5"}}}).isEmpty());
+        QVERIFY(!TestSupport::makeBill(db, MadeBill{"XS", today, main, {{"B", "1", "10"}}}).isEmpty());
+        QVERIFY(!TestSupport::makeBill(db, MadeBill{"XT", today, main, {{"B", "1", "4"}}}).isEmpty());
+        MadeBill open{"XS", today, main, {{"B", "1", "100"}}};
+        open.audit = false;
+        QVERIFY(!TestSupport::makeBill(db, open).isEmpty());
+        QVERIFY(!TestSupport::makeBill(db, MadeBill{"XS", today.addMonths(-1), main, {{"B", "1", "7"}}}).isEmpty());
+
+        MainWindow window(*dm, m_g);
+        window.confirmExit = [] { return true; };
+        auto *home = qobject_cast<HomePage *>(window.tabs()->widget(0));
+        home->refreshFigures();
+        QCOMPARE(home->figureText("mmDaySaleByGoods"), QStringLiteral("35.00 元 · 2 单"));
+        QCOMPARE(home->figureText("mmMonthSaleByGoods"), QStringLiteral("35.00 元 · 2 单"));
+        QCOMPARE(home->figureText("mmYs"), QStringLiteral("38.00 元"));   // 25 + 10 + 7 − 4
+        QCOMPARE(home->figureText("mmYf"), QStringLiteral("39.00 元"));
+        QCOMPARE(home->figureText("mmViewStock"), QStringLiteral("1 种商品"));   // A: 3 under 5
+        auto *latest = home->findChild<QListWidget *>("lstLatestBills");
+        QCOMPARE(latest->count(), 5);
+        QVERIFY(latest->item(0)->text().contains(today.toString("yyyy-MM-dd")));
+
+        // an operator without the receivables and the sales returns: no figure, no such bill
+        db.execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', '张三', 1)");
+        db.execute("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                   "SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE");
+        db.execute("UPDATE ZLUSERMODULE SET CANPOP = 0 WHERE MODULEENNAME IN ('mmYs', 'mmSXTH')");
+        m_g.sUserCode = "E1";
+        m_g.sUserName = QStringLiteral("张三");
+        MainWindow limited(*dm, m_g);
+        limited.confirmExit = [] { return true; };
+        auto *theirs = qobject_cast<HomePage *>(limited.tabs()->widget(0));
+        theirs->refreshFigures();
+        QCOMPARE(theirs->figureText("mmYs"), QString());
+        QCOMPARE(theirs->figureText("mmYf"), QStringLiteral("39.00 元"));
+        auto *theirLatest = theirs->findChild<QListWidget *>("lstLatestBills");
+        QCOMPARE(theirLatest->count(), 4);
+        for (int i = 0; i < theirLatest->count(); ++i)
+            QVERIFY(!theirLatest->item(i)->text().contains(QStringLiteral("销售退货单")));
     }
 
     void mainWindowPagesAndRights()

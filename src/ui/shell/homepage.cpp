@@ -37,9 +37,9 @@ int HomePage::firstTab(int defaultUi)
     return (defaultUi >= 0 && defaultUi <= 5) ? defaultUi : 2;
 }
 
-HomePage::HomePage(MainWindow &window, const GlobalState &state)
+HomePage::HomePage(MainWindow &window, const GlobalState &state, Tdm &dm)
     : FunctionPage(QStringLiteral("home"), QStringLiteral("软件首页")), m_window(window), m_tabs(new QTabBar(this)),
-      m_panels(new QStackedWidget(this))
+      m_panels(new QStackedWidget(this)), m_dm(dm), m_figures(new QGridLayout), m_latest(new QListWidget(this))
 {
     m_tabs->setObjectName(QStringLiteral("tbNavigation"));
     m_tabs->setExpanding(false);
@@ -65,13 +65,25 @@ HomePage::HomePage(MainWindow &window, const GlobalState &state)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(welcome);
+    auto *figures = new QHBoxLayout;
+    figures->addLayout(m_figures);
+    m_latest->setObjectName(QStringLiteral("lstLatestBills"));
+    m_latest->setMaximumHeight(110);
+    m_latest->setMinimumWidth(360);
+    connect(m_latest, &QListWidget::itemClicked, this, &HomePage::openLatest);
+    figures->addWidget(m_latest, 1);
+    layout->addLayout(figures);
     layout->addWidget(m_tabs);
     layout->addWidget(m_panels, 1);
     setStyleSheet(QStringLiteral("QPushButton#launch { min-width: 150px; min-height: 56px; font-size: 11pt; }"
                                  "QPushButton#launch:hover { color: red; }"
                                  // a focus frame a user sees at a glance while working with the keyboard
                                  "QPushButton#launch:focus { border: 2px solid #0078d7; border-radius: 3px; }"
-                                 "QListWidget::item { height: 30px; }"));
+                                 "QListWidget::item { height: 30px; }"
+                                 "QListWidget#lstLatestBills::item { height: 20px; }"
+                                 "QPushButton#figure { min-width: 130px; min-height: 48px; text-align: left; padding: 4px 10px; "
+                                 "border: 1px solid #c8d4e6; border-radius: 4px; background: #f4f8fd; }"
+                                 "QPushButton#figure:hover { color: red; }"));
     WindowBase::install(this);
 }
 

@@ -94,7 +94,7 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     };
 
     ShowMPIForm(QStringLiteral("home"), [this] {
-        m_home = new HomePage(*this, m_state);
+        m_home = new HomePage(*this, m_state, m_dm);
         return m_home;
     });
     resize(1280, 800);
