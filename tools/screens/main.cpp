@@ -447,5 +447,6 @@ int main(int argc, char **argv)
         fresh.hide();
     }
     ok &= stockScreens(dm, out);
+    ok &= reportScreens(dm, out);
     return ok ? 0 : 1;
 }

@@ -6,3 +6,7 @@ class Tdm;
 
 // The purchase and warehouse bill windows with lines, and the receivables report with data.
 bool stockScreens(Tdm &dm, const QString &out);
+
+// The movement summary, sales by month with its chart, and that report printed to PDF (its
+// first page as report-pdf.png).
+bool reportScreens(Tdm &dm, const QString &out);

@@ -42,6 +42,9 @@ void ReportChartView::setPoints(const QList<ChartPoint> &points)
     chart->addSeries(series);
     auto *categories = new QBarCategoryAxis;
     categories->append(labels);
+    categories->setTruncateLabels(false);
+    if (labels.size() > 4)
+        categories->setLabelsAngle(-60);   // dates and names side by side would not fit
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     auto *values = new QValueAxis;
