@@ -14,11 +14,13 @@
 //       a relay that counts round trips), against the same claim, reads, locks and packed
 //       writes issued by hand on the client interface;
 //   (g) importing 100,000 goods rows from an ".xlsx" workbook into an account set (read, map,
-//       insert, commit), against inserting the same rows with array execution alone.
+//       insert, commit), against inserting the same rows with array execution alone;
+//   (i) the reports over a generated account set of 1,000,000 bill lines (reportbench.cpp).
 // Prints each as "ratio" = layer time / raw time on its own line, with the absolute times.
 // Each measurement is the best of several alternating rounds.
 //
-//   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N] [--goods N] [--backup-mb N]
+//   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N] [--goods N] [--backup-mb N] [--report-lines N]
+//   qsbench --reports-only [--report-lines N]   (only (i))
 //   qsbench --compress SOURCE TARGET    (used by (e): one backup, then its peak memory)
 
 #include "admin/passwordhash.h"
@@ -26,6 +28,7 @@
 #include "bills/billrecords.h"
 #include "rawclient.h"
 #include "roundtrips.h"
+#include "reportbench.h"
 #include "app/appinfo.h"
 #include "backup/backupstream.h"
 #include "database/connection.h"
@@ -227,7 +230,9 @@ int main(int argc, char **argv)
     QCommandLineOption backupOpt("backup-mb", "Size of the account set for (e), in MB.", "n", "200");
     QCommandLineOption auditOpt("audit-only", "Run only (h), the audit of a large bill.");
     QCommandLineOption linesOpt("lines", "Lines of the bill for (h).", "n", "1000");
-    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt});
+    QCommandLineOption reportsOpt("reports-only", "Run only (i), the reports.");
+    QCommandLineOption reportLinesOpt("report-lines", "Bill lines of the account set for (i).", "n", "1000000");
+    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt, reportsOpt, reportLinesOpt});
     parser.process(app);
     // (h) on its own account sets: embedded, and on the test server when one is described
     auto runAudit = [&]() -> int {
@@ -256,8 +261,20 @@ int main(int argc, char **argv)
         }
         return 0;
     };
+    auto runReports = [&]() -> int {
+        QTemporaryDir scratch;
+        try {
+            reportCases(out, parser.isSet(dirOpt) ? parser.value(dirOpt) : scratch.path(), parser.value(reportLinesOpt).toInt(), 3);
+        } catch (const std::exception &e) {
+            QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    };
     if (parser.isSet(auditOpt))
         return runAudit();
+    if (parser.isSet(reportsOpt))
+        return runReports();
     const int rows = parser.value(rowsOpt).toInt();
     const int big = parser.value(bigOpt).toInt();
     const int rounds = parser.value(roundsOpt).toInt();
@@ -493,5 +510,6 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
         return 1;
     }
-    return runAudit();
+    const int audited = runAudit();
+    return runReports() | audited;
 }

@@ -48,15 +48,6 @@ void sell(Connection &db, const QDate &date, const QString &customer, const QStr
     PostStock(db, k, b.code, PostAction::Audit, QStringLiteral("管理员"));
 }
 
-bool shot(QWidget &w, const QString &path)
-{
-    w.show();
-    QTest::qWait(300);
-    const bool ok = w.grab().save(path);
-    w.hide();
-    return ok;
-}
-
 } // namespace
 
 bool reportScreens(Tdm &dm, const QString &out)
@@ -75,13 +66,13 @@ bool reportScreens(Tdm &dm, const QString &out)
     summary.beginBox()->setDate(QDate(today.year(), 1, 1).addYears(-1));
     summary.RefreshRecord();
     summary.resize(1300, 600);
-    ok &= shot(summary, out + QStringLiteral("/movement-summary.png"));
+    ok &= saveShot(summary, out + QStringLiteral("/movement-summary.png"));
 
     TfrmPeriodReport months(dm, *PeriodReport::byMenu(QStringLiteral("mmMonthSaleByBill")));
     months.beginBox()->setDate(QDate(today.year(), today.month(), 1).addMonths(-5));
     months.RefreshRecord();
     months.resize(1300, 600);
-    ok &= shot(months, out + QStringLiteral("/sales-by-month.png"));
+    ok &= saveShot(months, out + QStringLiteral("/sales-by-month.png"));
 
     // the same report printed through its template into a PDF file, its first page as a picture
     bool printed = false;

@@ -53,6 +53,8 @@ QString store(Connection &db, const char *kind, BillRecord b, const QList<std::t
     return b.code;
 }
 
+} // namespace
+
 bool saveShot(QWidget &w, const QString &path)
 {
     w.show();
@@ -61,8 +63,6 @@ bool saveShot(QWidget &w, const QString &path)
     w.hide();
     return ok;
 }
-
-} // namespace
 
 bool stockScreens(Tdm &dm, const QString &out)
 {

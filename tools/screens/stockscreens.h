@@ -2,7 +2,11 @@
 
 #include <QString>
 
+class QWidget;
 class Tdm;
+
+// Shows the window a moment and saves its picture.
+bool saveShot(QWidget &w, const QString &path);
 
 // The purchase and warehouse bill windows with lines, and the receivables report with data.
 bool stockScreens(Tdm &dm, const QString &out);

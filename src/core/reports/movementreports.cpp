@@ -127,80 +127,66 @@ PeriodReport movementReport(Scope scope, const char *menu, const char *objectNam
 }
 
 // The movement summary's measures: per kind a quantity and an amount (a stock-taking only its
-// quantity), the table pass that sums them, the kind's BILLTYPE there, and whether it comes in.
+// quantity), the kind as the lines of the one pass name it, and whether it comes in.
 struct Measure
 {
     const char *name;       // "CKJH": CKJHQTY, CKJHMONEY
     const char *caption;    // "采购进货"
-    int pass;               // index into Passes
-    const char *kind;
+    const char *kind;       // BILLTYPE, or the pass's own name of a side ("IN", "OUT", "PD")
     bool in;
     bool money = true;
 };
 
-struct Pass
-{
-    const char *table;
-    const char *warehouse;
-};
-
-const Pass Passes[] = {{"BUSBILL", "a.CKNAME"}, {"RKBILL", "a.CKNAME"}, {"LRBILL", "a.CKNAME"},
-                       {"DBBILL", "a.INCK"},    {"DBBILL", "a.OUTCK"},  {"PDBILL", "a.CKNAME"}};
-
 const Measure Measures[] = {
-    {"CKJH", "采购进货", 0, "JH", true},          {"CKTH", "采购退货", 0, "TH", false},
-    {"SXCH", "销售出货", 0, "XS", false},         {"SXTH", "销售退货", 0, "XT", true},
-    {"SPRK", "其它入库", 1, "RK", true},          {"SPCK", "其它出库", 1, "CK", false},
-    {"LRCH", "领用出库", 2, "LR", false},         {"LRTH", "领用退回", 2, "LT", true},
-    {"SCRK", "生产入库", 2, "SC", true},          {"KCPD", "盘点损溢", 5, nullptr, true, false},
-    {"CKDBIN", "调货入库", 3, nullptr, true},     {"CKDBOUT", "调货出库", 4, nullptr, false},
+    {"CKJH", "采购进货", "JH", true},      {"CKTH", "采购退货", "TH", false},     {"SXCH", "销售出货", "XS", false},
+    {"SXTH", "销售退货", "XT", true},      {"SPRK", "其它入库", "RK", true},      {"SPCK", "其它出库", "CK", false},
+    {"LRCH", "领用出库", "LR", false},     {"LRTH", "领用退回", "LT", true},      {"SCRK", "生产入库", "SC", true},
+    {"KCPD", "盘点损溢", "PD", true, false}, {"CKDBIN", "调货入库", "IN", true}, {"CKDBOUT", "调货出库", "OUT", false},
 };
 
-// One grouped pass over each bill table (transfers twice, once per side) with a sum per
-// measure, "SUM(CASE ...)" by kind; then per goods item and warehouse the stock row's
-// description, the sums, the period's totals and the present stock.
+// The audited lines of the period, each with its warehouse and kind, from every bill table in
+// one pass (a transfer once for each side); then per goods item and warehouse, grouped once:
+// the stock row's description, a sum per measure by kind, the period's totals and the present
+// stock.
 PeriodReport movementSummary()
 {
-    QStringList passes;
-    for (int p = 0; p < int(std::size(Passes)); ++p) {
-        QStringList items{QStringLiteral("b.SPCODE"), QString::fromLatin1(Passes[p].warehouse) + QStringLiteral(" AS CKNAME")};
-        for (const Measure &m : Measures) {
-            const QString test = m.kind ? QStringLiteral("a.BILLTYPE = '%1'").arg(QString::fromLatin1(m.kind)) : QStringLiteral("1 = 1");
-            for (const char *what : {"QTY", "MONEY"}) {
-                if (!m.money && QLatin1String(what) == QLatin1String("MONEY"))
-                    continue;
-                const QString column = QStringLiteral("SP") + QString::fromLatin1(what);
-                items << (m.pass == p ? QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(b.%2, 0) ELSE 0 END)").arg(test, column)
-                                      : QStringLiteral("CAST(0 AS NUMERIC(18, 4))")) +
-                             QStringLiteral(" AS %1%2").arg(QString::fromLatin1(m.name), QString::fromLatin1(what));
-            }
-        }
-        passes << QStringLiteral("SELECT %1 FROM %2 a JOIN %2_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2 "
-                                 "GROUP BY b.SPCODE, %3")
-                      .arg(items.join(QStringLiteral(", ")), QString::fromLatin1(Passes[p].table), QString::fromLatin1(Passes[p].warehouse));
-    }
+    const QString lines = QStringLiteral(
+        "SELECT %1 AS CKNAME, %2 AS K, b.SPCODE, COALESCE(b.SPQTY, 0) AS Q, %3 AS M FROM %4 a JOIN %4_2 b ON b.BILLCODE = a.BILLCODE "
+        "WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2%5");
+    const QString money = QStringLiteral("COALESCE(b.SPMONEY, 0)");
+    const QStringList passes = {
+        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("a.BILLTYPE"), money, QStringLiteral("BUSBILL"), QStringLiteral(" AND a.BILLTYPE IN ('JH', 'TH', 'XS', 'XT')")),
+        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("a.BILLTYPE"), money, QStringLiteral("RKBILL"), QStringLiteral(" AND a.BILLTYPE IN ('RK', 'CK')")),
+        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("a.BILLTYPE"), money, QStringLiteral("LRBILL"), QStringLiteral(" AND a.BILLTYPE IN ('LR', 'LT', 'SC')")),
+        lines.arg(QStringLiteral("a.INCK"), QStringLiteral("'IN'"), money, QStringLiteral("DBBILL"), QStringLiteral("")),
+        lines.arg(QStringLiteral("a.OUTCK"), QStringLiteral("'OUT'"), money, QStringLiteral("DBBILL"), QStringLiteral("")),
+        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("'PD'"), QStringLiteral("CAST(0 AS NUMERIC(18, 4))"), QStringLiteral("PDBILL"), QStringLiteral("")),
+    };
     Columns columns = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
                        {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},     {"CKNAME", "仓库名称"}};
-    QStringList sums, counts, amounts, inQty, inMoney, outQty, outMoney;
+    QStringList sums, counts, amounts, inKinds, outKinds, moneyKinds;
     QStringList select{QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, T.CKNAME")};
     for (const Measure &m : Measures) {
         const QString name = QString::fromLatin1(m.name);
+        const QString kind = QStringLiteral("'%1'").arg(QString::fromLatin1(m.kind));
+        (m.in ? inKinds : outKinds) << kind;
         for (const char *what : {"QTY", "MONEY"}) {
-            if (!m.money && QLatin1String(what) == QLatin1String("MONEY"))
+            const bool qty = QLatin1String(what) == QLatin1String("QTY");
+            if (!m.money && !qty)
                 continue;
             const QString column = name + QString::fromLatin1(what);
-            const bool qty = QLatin1String(what) == QLatin1String("QTY");
-            select << QStringLiteral("SUM(T.%1) AS %1").arg(column);
+            select << QStringLiteral("SUM(CASE WHEN T.K = %1 THEN T.%2 ELSE 0 END) AS %3").arg(kind, qty ? QStringLiteral("Q") : QStringLiteral("M"), column);
             columns.append({column, QString::fromUtf8(m.caption) + (qty ? QStringLiteral("总数量") : QStringLiteral("总金额"))});
             sums << column;
             (qty ? counts : amounts) << column;
-            (m.in ? (qty ? inQty : inMoney) : (qty ? outQty : outMoney)) << QStringLiteral("SUM(T.%1)").arg(column);
         }
     }
-    const QString plus = QStringLiteral(" + ");
-    select << QStringLiteral("%1 AS RKQTY").arg(inQty.join(plus)) << QStringLiteral("%1 AS RKMONEY").arg(inMoney.join(plus))
-           << QStringLiteral("%1 AS CKQTY").arg(outQty.join(plus)) << QStringLiteral("%1 AS CKMONEY").arg(outMoney.join(plus))
-           << QStringLiteral("(%1) - (%2) AS THISQTY").arg(inQty.join(plus), outQty.join(plus)) << QStringLiteral("S.SPQTY AS NOWQTY");
+    const QString in = inKinds.join(QStringLiteral(", ")), out = outKinds.join(QStringLiteral(", "));
+    select << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.Q ELSE 0 END) AS RKQTY").arg(in)
+           << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.M ELSE 0 END) AS RKMONEY").arg(in)
+           << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.Q ELSE 0 END) AS CKQTY").arg(out)
+           << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.M ELSE 0 END) AS CKMONEY").arg(out)
+           << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.Q ELSE 0 - T.Q END) AS THISQTY").arg(in) << QStringLiteral("S.SPQTY AS NOWQTY");
     columns += Columns{{"RKQTY", "本期入库总数量"}, {"RKMONEY", "本期入库总金额"}, {"CKQTY", "本期出库总数量"},
                        {"CKMONEY", "本期出库总金额"}, {"THISQTY", "本期结余总数量"}, {"NOWQTY", "现有库存数量"}};
     sums << QStringLiteral("RKQTY") << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY")

@@ -60,4 +60,16 @@ QList<ReportFilter> goodsFilters()
             {"商品类别", "c.CLASSID", I::GoodsClass}};
 }
 
+QList<ReportFilter> deliveryGoodsFilters()
+{
+    using I = FilterInput;
+    return {{"货品编码", "b.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
+            {"货品名称", "b.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
+            {"货品规格", "b.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
+            {"品牌名称", "b.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
+            {"颜色名称", "b.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
+            {"条形码", "b.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"},
+            {"商品类别", "c.CLASSID", I::GoodsClass}};
+}
+
 } // namespace ReportFilters

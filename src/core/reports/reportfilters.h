@@ -53,5 +53,8 @@ QString auditCondition(AuditChoice choice, const QString &alias = QStringLiteral
 // The goods filters every bill report has after its own: code, name, specification, brand,
 // colour, barcode and class (captions from the goods table's caption rows).
 QList<ReportFilter> goodsFilters();
+// The goods filters of the delivery reports ("货品编码" ... "条形码", "商品类别"), each chosen with
+// the goods picker.
+QList<ReportFilter> deliveryGoodsFilters();
 
 } // namespace ReportFilters
