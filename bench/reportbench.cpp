@@ -146,7 +146,7 @@ void reportCases(QTextStream &out, const QString &dir, int lines, int rounds)
         {"profit per delivery", period("mmBillLR"),
          QStringLiteral("SELECT a.BILLCODE, a.DDATE, a.CUSNAME, a.YSMONEY, a.YSMONEY - c.COST FROM BUSBILL a JOIN "
                         "(SELECT BILLCODE, SUM(COALESCE(SPINMONEY, 0)) AS COST FROM BUSBILL_2 GROUP BY BILLCODE) c ON c.BILLCODE = a.BILLCODE "
-                        "WHERE a.BILLTYPE = 'XS' AND a.ISSH AND a.DDATE BETWEEN :d1 AND :d2")},
+                        "WHERE a.BILLTYPE = 'XS' AND a.ISSH AND a.DDATE BETWEEN :d1 AND :d2 ORDER BY a.DDATE, a.BILLCODE")},
         {"delivery detail",
          [](const QDate &from, const QDate &to) {
              const BillDetailReport &r = *BillDetailReport::byMenu(QStringLiteral("mmSXCHDetail"));
@@ -157,8 +157,8 @@ void reportCases(QTextStream &out, const QString &dir, int lines, int rounds)
              r.statement(from, to, values, AuditChoice::Audited, s, nullptr);
              return s;
          },
-         QStringLiteral("SELECT a.*, b.* FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE "
-                        "WHERE a.BILLTYPE = 'XS' AND a.ISSH AND a.DDATE BETWEEN :d1 AND :d2")},
+         QStringLiteral("SELECT a.*, b.*, c.CLASSID FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE "
+                        "WHERE a.BILLTYPE = 'XS' AND a.ISSH AND a.DDATE BETWEEN :d1 AND :d2 ORDER BY a.DDATE, a.BILLCODE, b.SH")},
     };
     const QDate monthFrom(2026, 6, 1), monthTo(2026, 6, 30), allFrom(2024, 1, 1), allTo(2026, 12, 31);
     for (const Case &c : cases) {

@@ -182,6 +182,25 @@ private slots:
         QCOMPARE(texts(a, columns), texts(b, columns));
     }
 
+    // The profit per delivery (each delivery's cost summed by bill number in the period, then
+    // joined to its header) gives the rows of the plain form grouped by every header column.
+    void theFasterProfitPerDeliveryEqualsTheGroupedForm()
+    {
+        randomBills(100, 77);
+        const PeriodReport &profit = report("mmBillLR");
+        ReportStatement fast;
+        QVERIFY(profit.statement(QDate(2026, 12, 1), QDate(2026, 12, 20), filterValues(profit), AuditChoice::All, fast, nullptr));
+        const QString plain = QStringLiteral(
+            "SELECT a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY, SUM(COALESCE(b.SPINMONEY, 0)) AS SPINMONEY, "
+            "COALESCE(a.YSMONEY, 0) - SUM(COALESCE(b.SPINMONEY, 0)) AS MYMONEY FROM BUSBILL a, BUSBILL_2 b WHERE a.BILLTYPE = 'XS' AND "
+            "a.BILLCODE = b.BILLCODE AND a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2 GROUP BY a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, "
+            "a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY ORDER BY a.DDATE, a.BILLCODE");
+        const QStringList columns{"BILLCODE", "DDATE", "CUSNAME", "YSMONEY", "SPINMONEY", "MYMONEY"};
+        const QStringList rows = texts(db().query(fast.sql, fast.params), columns);
+        QVERIFY2(rows.size() > 2, qPrintable(QString::number(rows.size())));
+        QCOMPARE(rows, texts(db().query(plain, fast.params), columns));
+    }
+
     // Over a random sequence of audited bills from empty stock: for a period covering them all
     // each summary row's net movement is its present stock, and the detail's signed
     // quantities of a goods item add up to its stock in all warehouses.

@@ -75,6 +75,7 @@ inline QString makeBill(Connection &db, const MadeBill &m)
             l.price = l.discountedPrice = dec(s.price);
             l.discount = Decimal::fromInt(1);
             l.amount = (l.qty * l.price).roundedToEven(4);
+            l.costPrice = (l.price * dec(QStringLiteral("0.6"))).roundedToEven(4);   // what the entry window fills in
         }
         b.total = b.total + l.amount;
         b.totalQty = b.totalQty + l.qty;

@@ -63,10 +63,12 @@ const QList<PeriodReport> &PeriodReport::all()
           {"SPINMONEY", "成本金额"}, {"MYMONEY", "商品利润"}, {"CUSCODE", "客户编码"}, {"CUSNAME", "客户名称"}, {"BILLMAN", "经手人"}},
          {"SPQTY", "JK", "SPMONEY", "SPINMONEY", "MYMONEY"}, {}, "未审核单据不在统计范围内\n\n            利润=应收金额-成本金额", "生成商品利润明细出错：", int(TBillType::btSpLRSum), nullptr},
         {"mmBillLR", "frmBillLRSum", "整张销售送货单利润统计", "fdBillLR",
-         "SELECT a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY, SUM(COALESCE(b.SPINMONEY, 0)) AS "
-         "SPINMONEY, COALESCE(a.YSMONEY, 0) - SUM(COALESCE(b.SPINMONEY, 0)) AS MYMONEY FROM BUSBILL a, BUSBILL_2 b",
-         "a.BILLTYPE = 'XS' AND a.BILLCODE = b.BILLCODE AND a.ISSH = TRUE",
-         "a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY", "a.DDATE, a.BILLCODE",
+         // the cost of each delivery of the period summed by its bill number alone, then joined to its header
+         "SELECT a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY, c.SPINMONEY, "
+         "COALESCE(a.YSMONEY, 0) - c.SPINMONEY AS MYMONEY FROM BUSBILL a JOIN (SELECT l.BILLCODE, SUM(COALESCE(l.SPINMONEY, 0)) AS SPINMONEY "
+         "FROM BUSBILL h JOIN BUSBILL_2 l ON l.BILLCODE = h.BILLCODE WHERE h.BILLTYPE = 'XS' AND h.ISSH = TRUE AND h.DDATE BETWEEN :d1 AND :d2 "
+         "GROUP BY l.BILLCODE) c ON c.BILLCODE = a.BILLCODE",
+         "a.BILLTYPE = 'XS' AND a.ISSH = TRUE", "", "a.DDATE, a.BILLCODE",
          {{"客户名称", "a.CUSNAME", I::Partner, 0, nullptr, "BUSBILL", "CUSNAME"}, {"经手人", "a.BILLMAN", I::Employee, 0, nullptr, "BUSBILL", "BILLMAN"}},
          false,
          {{"BILLCODE", "单据编号"}, {"DDATE", "业务日期"},  {"CUSCODE", "客户编码"}, {"CUSNAME", "客户名称"}, {"BILLMAN", "经手人"},
