@@ -2,7 +2,8 @@
 // over three years, 10,000 goods in 5 warehouses. For the movement summary, sales by month,
 // the stock report, the profit per delivery and the delivery detail report: the time to the
 // first page of one month (the page and its footer sums, as the report window fetches them),
-// and the whole three years against a hand-written statement for the same rows.
+// and the whole three years against a hand-written statement for the same rows (for the
+// summary: the plain form with one grouped select per kind).
 
 #include "reportbench.h"
 
@@ -12,6 +13,8 @@
 #include "reports/periodreports.h"
 #include "reports/stockreport.h"
 #include "schema/schemabuilder.h"
+
+#include "../tests/support/plainsummary.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,15 +132,8 @@ void reportCases(QTextStream &out, const QString &dir, int lines, int rounds)
     };
     const QList<Case> cases = {
         {"movement summary", period("mmJXCSUM"),
-         QStringLiteral("SELECT S.SPCODE, S.SPNAME, T.CKNAME, SUM(CASE WHEN T.K IN ('JH', 'XT', 'RK', 'LT', 'SC', 'IN', 'PD') THEN T.Q ELSE 0 END) "
-                        "- SUM(CASE WHEN T.K IN ('JH', 'XT', 'RK', 'LT', 'SC', 'IN', 'PD') THEN 0 ELSE T.Q END) AS THISQTY, S.SPQTY FROM ("
-                        "SELECT a.CKNAME, a.BILLTYPE AS K, b.SPCODE, b.SPQTY AS Q FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH AND a.DDATE BETWEEN :d1 AND :d2 "
-                        "UNION ALL SELECT a.CKNAME, a.BILLTYPE, b.SPCODE, b.SPQTY FROM LRBILL a JOIN LRBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH AND a.DDATE BETWEEN :d1 AND :d2 "
-                        "UNION ALL SELECT a.CKNAME, a.BILLTYPE, b.SPCODE, b.SPQTY FROM RKBILL a JOIN RKBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH AND a.DDATE BETWEEN :d1 AND :d2 "
-                        "UNION ALL SELECT a.INCK, 'IN', b.SPCODE, b.SPQTY FROM DBBILL a JOIN DBBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH AND a.DDATE BETWEEN :d1 AND :d2 "
-                        "UNION ALL SELECT a.OUTCK, 'OU', b.SPCODE, b.SPQTY FROM DBBILL a JOIN DBBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH AND a.DDATE BETWEEN :d1 AND :d2 "
-                        "UNION ALL SELECT a.CKNAME, 'PD', b.SPCODE, b.SPQTY FROM PDBILL a JOIN PDBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH AND a.DDATE BETWEEN :d1 AND :d2"
-                        ") T JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE GROUP BY S.SPCODE, S.SPNAME, T.CKNAME, S.SPQTY")},
+         // the same rows written the plain way, one grouped select per kind
+         TestSupport::plainSummary()},
         {"sales by month", period("mmMonthSaleByBill"),
          QStringLiteral("SELECT LEFT(DDATE, 7), SUM(BILLMONEY), SUM(YHMONEY), SUM(YSMONEY), SUM(GETEDMONEY) FROM BUSBILL "
                         "WHERE BILLTYPE = 'XS' AND DDATE BETWEEN :d1 AND :d2 AND ISSH GROUP BY 1")},

@@ -145,9 +145,9 @@ const Measure Measures[] = {
 };
 
 // The audited lines of the period, each with its warehouse and kind, from every bill table in
-// one pass (a transfer once for each side); then per goods item and warehouse, grouped once:
-// the stock row's description, a sum per measure by kind, the period's totals and the present
-// stock.
+// one pass (a transfer once for each side); grouped once by goods code and warehouse into a
+// sum per measure by kind and the period's totals; then the stock row of each group for its
+// description and the present stock.
 PeriodReport movementSummary()
 {
     const QString lines = QStringLiteral(
@@ -165,7 +165,7 @@ PeriodReport movementSummary()
     Columns columns = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
                        {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},     {"CKNAME", "仓库名称"}};
     QStringList sums, counts, amounts, inKinds, outKinds, moneyKinds;
-    QStringList select{QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, T.CKNAME")};
+    QStringList select{QStringLiteral("T.SPCODE, T.CKNAME")};
     for (const Measure &m : Measures) {
         const QString name = QString::fromLatin1(m.name);
         const QString kind = QStringLiteral("'%1'").arg(QString::fromLatin1(m.kind));
@@ -186,7 +186,7 @@ PeriodReport movementSummary()
            << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.M ELSE 0 END) AS RKMONEY").arg(in)
            << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.Q ELSE 0 END) AS CKQTY").arg(out)
            << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.M ELSE 0 END) AS CKMONEY").arg(out)
-           << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.Q ELSE 0 - T.Q END) AS THISQTY").arg(in) << QStringLiteral("S.SPQTY AS NOWQTY");
+           << QStringLiteral("SUM(CASE WHEN T.K IN (%1) THEN T.Q ELSE 0 - T.Q END) AS THISQTY").arg(in);
     columns += Columns{{"RKQTY", "本期入库总数量"}, {"RKMONEY", "本期入库总金额"}, {"CKQTY", "本期出库总数量"},
                        {"CKMONEY", "本期出库总金额"}, {"THISQTY", "本期结余总数量"}, {"NOWQTY", "现有库存数量"}};
     sums << QStringLiteral("RKQTY") << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY")
@@ -196,13 +196,20 @@ PeriodReport movementSummary()
                                   {"商品名称", "S.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
                                   {"规格型号", "S.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
                                   {"颜色名称", "S.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
-                                  {"仓库选择", "T.CKNAME", I::Warehouse},
+                                  {"仓库选择", "G.CKNAME", I::Warehouse},
                                   {"品牌名称", "S.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
                                   {"条形码", "S.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"}};
+    // grouped by the narrow keys first; the stock row's description is joined to the groups
+    QStringList outer{QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, G.CKNAME")};
+    for (const QString &c : sums)
+        if (c != QLatin1String("NOWQTY"))
+            outer << QStringLiteral("G.") + c;
+    outer << QStringLiteral("S.SPQTY AS NOWQTY");
     PeriodReport r{"mmJXCSUM", "frmInOutSum", "进出存汇总", "fdInOutSum",
-                   QStringLiteral("SELECT %1 FROM (%2) T JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE")
-                       .arg(select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
-                   "1 = 1", "S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, T.CKNAME, S.SPQTY", "S.SPCODE, T.CKNAME",
+                   QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) T GROUP BY T.SPCODE, T.CKNAME) G "
+                                  "JOIN STOCKINFO S ON S.CKNAME = G.CKNAME AND S.SPCODE = G.SPCODE")
+                       .arg(outer.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
+                   "1 = 1", "", "S.SPCODE, G.CKNAME",
                    QList<ReportFilter>(std::begin(goods), std::end(goods)), false, columns, sums, counts, "未审核单据不在汇总范围",
                    "生成商品进出存汇总表出错,请重试：", -1, nullptr};
     r.rightsKey = "mmInOutSum";
