@@ -2,6 +2,8 @@
 
 #include "printing/billtype.h"
 
+#include <algorithm>
+
 namespace {
 
 using I = FilterInput;
@@ -77,9 +79,12 @@ const QList<PeriodReport> &PeriodReport::all()
          "生成送货单利润报表错误：", int(TBillType::btBillLRSum), "SXCH"},
     };
     // the customers and handlers who sold most, beside their tables
-    list[0].chart = {"CUSNAME", "BILLMONEY", 10, "送货金额前十名客户"};
-    list[1].chart = {"BILLMAN", "BILLMONEY", 10, "送货金额前十名经手人"};
-    list[3].gridCaptions = "BUSBILL";
+    auto of = [&list](const char *menu) -> PeriodReport & {
+        return *std::find_if(list.begin(), list.end(), [menu](const PeriodReport &r) { return qstrcmp(r.menu, menu) == 0; });
+    };
+    of("mmkhSum").chart = {"CUSNAME", "BILLMONEY", 10, "送货金额前十名客户"};
+    of("mmEmpSum").chart = {"BILLMAN", "BILLMONEY", 10, "送货金额前十名经手人"};
+    of("mmBillLR").gridCaptions = "BUSBILL";
     return list + salesByPeriod() + movements();
     }();
     return reports;

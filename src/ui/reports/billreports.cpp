@@ -40,7 +40,8 @@ TfrmBillDetail::TfrmBillDetail(Tdm &dm, const BillDetailReport &report, QWidget 
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
       m_report(report),
       m_filters(new ReportFilterPanel(dm, report.filters, report.kind().header(),
-                                      report.kind().hasCaptionGroup() ? QString::fromLatin1(report.kind().letters) : QString(), true, this))
+                                      report.kind().hasCaptionGroup() ? QString::fromLatin1(report.kind().letters) : QString(),
+                                      AuditPanel::StartAudited, this))
 {
     setObjectName(report.objectName());
     filterLayout()->addWidget(m_filters);
@@ -80,7 +81,7 @@ void TfrmBillDetail::showPage(bool first)
 TfrmBillCount::TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *parent)
     : TfrmBaseQueryLeftManager(dm, dm.q(QString::fromLatin1(report.statementName)), QString::fromLatin1(report.menu),
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
-      m_report(report), m_filters(new ReportFilterPanel(dm, report.filters, QString::fromLatin1(report.table), QString(), true, this)),
+      m_report(report), m_filters(new ReportFilterPanel(dm, report.filters, QString::fromLatin1(report.table), QString(), AuditPanel::StartAudited, this)),
       m_grouping(new QComboBox(this))
 {
     setObjectName(report.objectName());
@@ -115,8 +116,11 @@ TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget 
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
       m_report(report),
       m_filters(new ReportFilterPanel(dm, report.filters, QStringLiteral("BUSBILL"),
-                                      report.captionFlag ? QString::fromLatin1(report.captionFlag) : QString(), report.auditChoice, this,
-                                      report.auditUnchosen))
+                                      report.captionFlag ? QString::fromLatin1(report.captionFlag) : QString(),
+                                      !report.auditChoice    ? AuditPanel::None
+                                      : report.auditUnchosen ? AuditPanel::StartUnchosen
+                                                             : AuditPanel::StartAudited,
+                                      this))
 {
     setObjectName(QString::fromLatin1(report.objectName));
     if (report.rightsKey)
@@ -197,9 +201,9 @@ void TfrmPeriodReport::showPage(bool first)
     TfrmBaseQueryLeftManager::showPage(first);
     if (!first)
         return;
-    DbServices services(m_dm);
     if (!m_report.gridCaptions)
         return;
+    DbServices services(m_dm);
     if (QLatin1String(m_report.gridCaptions) == QLatin1String("BUSBILL"))
         services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("BUSBILL"), std::nullopt, QString::fromLatin1(m_report.captionFlag)});
     else

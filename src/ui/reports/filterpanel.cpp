@@ -51,7 +51,7 @@ QString pickDefault(Tdm &dm, const ReportFilter &f, QWidget *parent)
 } // namespace
 
 ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters, const QString &captionTable, const QString &captionFlag,
-                                     bool auditChoice, QWidget *parent, bool auditUnchosen)
+                                     AuditPanel audit, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_filters(filters)
 {
     auto *layout = new QVBoxLayout(this);
@@ -110,14 +110,14 @@ ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters
         m_inputs << input;
     }
     for (const QString &text : {QStringLiteral("统计已审核单据"), QStringLiteral("统计未审核单据"), QStringLiteral("统计全部单据")}) {
-        if (!auditChoice)
+        if (audit == AuditPanel::None)
             break;
         auto *r = new QRadioButton(text, this);
         layout->addWidget(r);
         m_audit << r;
         connect(r, &QRadioButton::clicked, this, &ReportFilterPanel::auditChosen);
     }
-    if (!m_audit.isEmpty() && !auditUnchosen)
+    if (audit == AuditPanel::StartAudited)
         m_audit.first()->setChecked(true);
 }
 

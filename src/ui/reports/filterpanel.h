@@ -13,9 +13,11 @@ class Tdm;
 
 // The filters of a bill report's panel, built from their descriptions: each a tick box that
 // enables its input (a picker field with "...", the warehouse list, or typed text), captions
-// from the caption table where it has them; and the audit choice "统计已审核单据" (the
-// default, unless the panel starts with none chosen), "统计未审核单据", "统计全部单据"; with none
-// chosen every bill counts.
+// from the caption table where it has them; and, where the report has it, the audit choice
+// "统计已审核单据", "统计未审核单据", "统计全部单据" (with none chosen every bill counts).
+// Whether a panel has the audit choice, and what it starts with.
+enum class AuditPanel { None, StartAudited, StartUnchosen };
+
 class ReportFilterPanel : public QWidget
 {
     Q_OBJECT
@@ -25,7 +27,7 @@ public:
     // Captions of filters with a caption column come from `captionTable` (empty in a filter:
     // this table) and `captionFlag`.
     ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters, const QString &captionTable, const QString &captionFlag,
-                      bool auditChoice = true, QWidget *parent = nullptr, bool auditUnchosen = false);
+                      AuditPanel audit, QWidget *parent = nullptr);
 
     // Each filter's value, empty while its box is not ticked.
     QStringList values() const;
