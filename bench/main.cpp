@@ -21,6 +21,7 @@
 //
 //   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N] [--goods N] [--backup-mb N] [--report-lines N]
 //   qsbench --reports-only [--report-lines N]   (only (i))
+//   qsbench --grid-only [--goods N] [--rounds N]   (only (c))
 //   qsbench --compress SOURCE TARGET    (used by (e): one backup, then its peak memory)
 
 #include "admin/passwordhash.h"
@@ -91,6 +92,44 @@ void report(const char *what, double layer, double raw)
 }
 
 } // namespace
+
+// (c) `goodsRows` goods rows loaded into `grid` (kept for the export of (d)), against filling the
+// data set alone.
+static void gridCase(Connection &db, int goodsRows, int rounds, DataGrid &grid)
+{
+    db.execute("CREATE TABLE GOODS (SPCODE VARCHAR(1000) NOT NULL PRIMARY KEY, SPNAME VARCHAR(1000), SPKG VARCHAR(1000), "
+               "SPDW VARCHAR(1000), SPINPRICE NUMERIC(18,4), SPOUTPRICE NUMERIC(18,4), SPNOTE VARCHAR(1000))");
+    {
+        QList<Params> batch;
+        for (int k = 0; k < goodsRows; ++k)
+            batch.append(Params{{"c", QStringLiteral("S%1").arg(k, 6, 10, QChar('0'))},
+                                {"n", QStringLiteral("青枢牌 保温杯 %1 号").arg(k)}, {"k", "500ml"}, {"d", QStringLiteral("个")},
+                                {"i", QVariant::fromValue(Decimal::fromRaw(qint64(k) * 100 + 12345))},
+                                {"o", QVariant::fromValue(Decimal::fromRaw(qint64(k) * 130 + 22345))}, {"t", QStringLiteral("备注")}});
+        db.executeArray("INSERT INTO GOODS VALUES (:c, :n, :k, :d, :i, :o, :t)", batch);
+    }
+    const QString goodsSql = QStringLiteral("SELECT * FROM GOODS ORDER BY SPCODE");
+    DataSet loaded;
+    double fillOnly = 1e300, fillAndGrid = 1e300;
+    grid.resize(1200, 700);
+    // each measurement starts with nothing loaded, so that neither pays for freeing rows the
+    // other one loaded
+    const auto empty = [&] {
+        loaded = DataSet();
+        grid.closeRows();
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < qMax(1, rounds / 3); ++i) {
+        fillOnly = std::min(fillOnly, bestOf(1, empty, [&] { loaded = db.query(goodsSql); }));
+        fillAndGrid = std::min(fillAndGrid, bestOf(1, empty, [&] {
+            loaded = db.query(goodsSql);
+            grid.setRows(loaded);
+            grid.show();
+            QCoreApplication::processEvents();   // one layout and paint of the grid
+        }));
+    }
+    report(qPrintable(QStringLiteral("(c) %1 goods rows into the grid:").arg(goodsRows)), fillAndGrid, fillOnly);
+}
 
 // (h) Auditing a bill of `lines` lines (half of its goods with a stock row already) through
 // PostStock, against the same claim, reads, locks and writes issued by hand; the round trips
@@ -231,8 +270,9 @@ int main(int argc, char **argv)
     QCommandLineOption auditOpt("audit-only", "Run only (h), the audit of a large bill.");
     QCommandLineOption linesOpt("lines", "Lines of the bill for (h).", "n", "1000");
     QCommandLineOption reportsOpt("reports-only", "Run only (i), the reports.");
+    QCommandLineOption gridOpt("grid-only", "Run only (c), the rows into the grid.");
     QCommandLineOption reportLinesOpt("report-lines", "Bill lines of the account set for (i).", "n", "1000000");
-    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt, reportsOpt, reportLinesOpt});
+    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt, reportsOpt, reportLinesOpt, gridOpt});
     parser.process(app);
     // (h) on its own account sets: embedded, and on the test server when one is described
     auto runAudit = [&]() -> int {
@@ -275,6 +315,21 @@ int main(int argc, char **argv)
         return runAudit();
     if (parser.isSet(reportsOpt))
         return runReports();
+    if (parser.isSet(gridOpt)) {
+        QTemporaryDir scratch;
+        try {
+            const QString file = QDir(scratch.path()).filePath("grid.FDB");
+            Connection::createDatabase(ConnectionParams::local(file));
+            Connection db;
+            db.open(ConnectionParams::local(file));
+            DataGrid grid;
+            gridCase(db, parser.value(goodsOpt).toInt(), parser.value(roundsOpt).toInt(), grid);
+        } catch (const std::exception &e) {
+            QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     const int rows = parser.value(rowsOpt).toInt();
     const int big = parser.value(bigOpt).toInt();
     const int rounds = parser.value(roundsOpt).toInt();
@@ -344,32 +399,8 @@ int main(int argc, char **argv)
 
         // (c) goods rows into the grid
         const int goodsRows = parser.value(goodsOpt).toInt();
-        db.execute("CREATE TABLE GOODS (SPCODE VARCHAR(1000) NOT NULL PRIMARY KEY, SPNAME VARCHAR(1000), SPKG VARCHAR(1000), "
-                   "SPDW VARCHAR(1000), SPINPRICE NUMERIC(18,4), SPOUTPRICE NUMERIC(18,4), SPNOTE VARCHAR(1000))");
-        {
-            QList<Params> batch;
-            for (int k = 0; k < goodsRows; ++k)
-                batch.append(Params{{"c", QStringLiteral("S%1").arg(k, 6, 10, QChar('0'))},
-                                    {"n", QStringLiteral("青枢牌 保温杯 %1 号").arg(k)}, {"k", "500ml"}, {"d", QStringLiteral("个")},
-                                    {"i", QVariant::fromValue(Decimal::fromRaw(qint64(k) * 100 + 12345))},
-                                    {"o", QVariant::fromValue(Decimal::fromRaw(qint64(k) * 130 + 22345))}, {"t", QStringLiteral("备注")}});
-            db.executeArray("INSERT INTO GOODS VALUES (:c, :n, :k, :d, :i, :o, :t)", batch);
-        }
-        const QString goodsSql = QStringLiteral("SELECT * FROM GOODS ORDER BY SPCODE");
-        DataSet loaded;
-        double fillOnly = 1e300, fillAndGrid = 1e300;
         DataGrid grid;
-        grid.resize(1200, 700);
-        for (int i = 0; i < qMax(1, rounds / 3); ++i) {
-            fillOnly = std::min(fillOnly, bestOf(1, [] {}, [&] { loaded = db.query(goodsSql); }));
-            fillAndGrid = std::min(fillAndGrid, bestOf(1, [] {}, [&] {
-                loaded = db.query(goodsSql);
-                grid.setRows(loaded);
-                grid.show();
-                QCoreApplication::processEvents();   // one layout and paint of the grid
-            }));
-        }
-        report(qPrintable(QStringLiteral("(c) %1 goods rows into the grid:").arg(goodsRows)), fillAndGrid, fillOnly);
+        gridCase(db, goodsRows, rounds, grid);
 
         // (d) export
         for (const char *suffix : {"xls", "xlsx"}) {

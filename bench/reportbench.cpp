@@ -138,7 +138,10 @@ void reportCases(QTextStream &out, const QString &dir, int lines, int rounds)
          QStringLiteral("SELECT LEFT(DDATE, 7), SUM(BILLMONEY), SUM(YHMONEY), SUM(YSMONEY), SUM(GETEDMONEY) FROM BUSBILL "
                         "WHERE BILLTYPE = 'XS' AND DDATE BETWEEN :d1 AND :d2 AND ISSH GROUP BY 1")},
         {"stock report", [](const QDate &, const QDate &) { return StockReport::statement(StockReport::Filter()); },
-         QStringLiteral("SELECT b.*, a.SPLOW, a.SPHI, a.SPSTATE FROM STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE WHERE CAST(:d1 AS DATE) <= CAST(:d2 AS DATE)")},
+         // the same columns in the same order
+         QStringLiteral("SELECT a.SPNOTE, a.SPSTATE, a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, b.SPCODE, b.SPNAME, "
+                        "b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, b.SPPRICE * b.SPQTY FROM STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE "
+                        "WHERE CAST(:d1 AS DATE) <= CAST(:d2 AS DATE) ORDER BY b.CKNAME, b.SPCODE")},
         {"profit per delivery", period("mmBillLR"),
          QStringLiteral("SELECT a.BILLCODE, a.DDATE, a.CUSNAME, a.YSMONEY, a.YSMONEY - c.COST FROM BUSBILL a JOIN "
                         "(SELECT BILLCODE, SUM(COALESCE(SPINMONEY, 0)) AS COST FROM BUSBILL_2 GROUP BY BILLCODE) c ON c.BILLCODE = a.BILLCODE "

@@ -19,6 +19,7 @@
 #include "shell/functionpage.h"
 #include "shell/homepage.h"
 #include "shell/logindialog.h"
+#include "admin/operatorpage.h"
 #include "shell/mainwindow.h"
 #include "shell/pageregistry.h"
 
@@ -190,7 +191,7 @@ private slots:
         window.menuAction("mmOperMan")->trigger();
         QCOMPARE(window.tabs()->count(), 3);
         QCOMPARE(window.tabs()->tabText(2), QStringLiteral("操作员管理"));
-        QVERIFY(window.tabs()->currentWidget()->findChild<QWidget *>("lblPending"));
+        QVERIFY(qobject_cast<TfrmOperMan *>(window.tabs()->currentWidget()));
 
         // closing the last page goes back to the one before; closing all leaves the home page
         window.CloseMPISheet(window.tabs()->widget(2));

@@ -17,9 +17,10 @@ Outcome checkNewPassword(const QString &password)
 
 QStringList presetQuestions()
 {
-    return {QStringLiteral("您的出生地是？"), QStringLiteral("您母亲的姓名是？"), QStringLiteral("您父亲的姓名是？"),
-            QStringLiteral("您配偶的姓名是？"), QStringLiteral("您小学的校名是？"), QStringLiteral("您最喜欢的颜色是？"),
-            QStringLiteral("您的手机号码后四位是？")};
+    return {QStringLiteral("我最爱的人是谁"),     QStringLiteral("我爸爸的名字是什么"), QStringLiteral("我妈妈的名字是什么"),
+            QStringLiteral("我的家乡在那里"),     QStringLiteral("我的生日是多少"),     QStringLiteral("我小学的名字是什么"),
+            QStringLiteral("我大学的名字是什么"), QStringLiteral("我配偶的名字是什么"), QStringLiteral("我的小学老师是谁"),
+            QStringLiteral("我的中学老师是谁")};
 }
 
 Outcome changeOwnPassword(Connection &db, const GlobalState &state, const QString &oldPassword, const QString &newPassword,

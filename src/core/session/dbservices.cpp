@@ -191,6 +191,15 @@ void DbServices::ModuleIfTrue(const QString &menuName, const QList<RightsItem> &
 {
     if (isAdministrator(m_dm.state()))
         return;
+    // read again as the window opens, so that a change of the operator's rights reaches the
+    // next window without a new login (the menu keeps the rights of the login)
+    try {
+        m_dm.FDMemRight = m_dm.connection().query(
+            QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from ZlUserModule Where UserCode=:sCode"),
+            {{"sCode", m_dm.state().sUserCode.trimmed()}});
+    } catch (const DbError &) {
+        // the rights read at login stay
+    }
     const DataSet &rights = m_dm.FDMemRight;
     if (!rights.hasField(QStringLiteral("MAINKEY"))) {
         // the operator's rights were not read: nothing that needs a right is enabled

@@ -205,10 +205,7 @@ void Tdm::InitVar()
         m_state.CompanyNote = company.text(0, QStringLiteral("CompanyNote")).trimmed();
         m_state.CompanyYB = company.text(0, QStringLiteral("CompanyYB")).trimmed();
     }
-    if (m_db.query(QStringLiteral("SELECT CKName FROM ZLCKINFO WHERE CKName=:sName"), {{"sName", m_state.DefaultCK.trimmed()}}).isEmpty())
-        m_state.DefaultCK.clear();
-    if (m_db.query(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:sName "), {{"sName", m_state.DefaultEmp.trimmed()}}).isEmpty())
-        m_state.DefaultEmp.clear();
+    dropMissingDefaults();
 
     feedback().beginWait(QStringLiteral("正在载入自定义字段信息..."));
     m_state.fieldCaptions = m_db.query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
@@ -242,6 +239,14 @@ bool Tdm::PageQuery(Query &query, int page, QString *error)
             *error = e.message();
         return false;
     }
+}
+
+void Tdm::dropMissingDefaults()
+{
+    if (m_db.query(QStringLiteral("SELECT CKName FROM ZLCKINFO WHERE CKName=:sName"), {{"sName", m_state.DefaultCK.trimmed()}}).isEmpty())
+        m_state.DefaultCK.clear();
+    if (m_db.query(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:sName "), {{"sName", m_state.DefaultEmp.trimmed()}}).isEmpty())
+        m_state.DefaultEmp.clear();
 }
 
 void Tdm::WriteLog(const QString &text)

@@ -52,6 +52,9 @@ public:
     int PageQuery(Query &query, int page);
     // The same, telling a failure to the caller instead: false with the database's text.
     bool PageQuery(Query &query, int page, QString *error);
+    // Empties the running default warehouse and handler when their rows are gone (the
+    // settings file keeps its values). Throws DbError.
+    void dropMissingDefaults();
     // Appends one row to the operation log; never fails the caller.
     void WriteLog(const QString &text);
     // NOGET = YSMONEY - GETEDMONEY for the rows of a sales or purchase header set; left

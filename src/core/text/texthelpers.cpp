@@ -1,6 +1,9 @@
 #include "text/texthelpers.h"
 
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <unicode/ucnv.h>
 
 QString MoneyToChinese(Decimal amount)
 {
@@ -69,4 +72,29 @@ QString StampText(const QDateTime &when)
     if (when.time() == QTime(0, 0))
         return when.date().toString(QStringLiteral("yyyy-MM-dd"));
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString DecodeLocalText(const QByteArray &bytes)
+{
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (!utf8.hasError())
+        return text;
+    // GBK through ICU (Qt's own converters may lack it)
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *gbk = ucnv_open("GBK", &status);
+    if (U_FAILURE(status))
+        return text;
+    QString out(body.size() + 1, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(gbk, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), body.constData(),
+                                    int32_t(body.size()), &status);
+    ucnv_close(gbk);
+    if (U_FAILURE(status))
+        return text;
+    out.truncate(n);
+    return out;
 }

@@ -34,3 +34,7 @@ bool IsPlainFileName(const QString &name);
 // "yyyy-mm-dd hh:mm:ss", without the time when it is exactly midnight: the form of the
 // INPUTDATE and LASTDATE columns.
 QString StampText(const QDateTime &when);
+
+// A text file written on this or an older Chinese desktop: UTF-8 (a leading byte-order mark
+// dropped), or GBK where the bytes are not UTF-8.
+QString DecodeLocalText(const QByteArray &bytes);

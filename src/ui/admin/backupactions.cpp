@@ -34,7 +34,7 @@ void showServerReply(const Outcome &o)
 
 } // namespace
 
-void BackupActions::backupCurrent()
+bool BackupActions::backupCurrent()
 {
     BackupService service(m_dm);
     const GlobalState &s = m_dm.state();
@@ -45,25 +45,25 @@ void BackupActions::backupCurrent()
             o = service.serverBackup();
         }
         showServerReply(o);
-        return;
+        return o.ok();
     }
     if (s.DBType != DbModeLocal)
-        return;   // no manual backup in cloud mode
+        return false;   // no manual backup in cloud mode
     if (!QFile::exists(service.liveFile())) {
         ShowError(QStringLiteral("源数据文件已经不存在，备份数据失败"));
-        return;
+        return false;
     }
     QDir().mkpath(service.backupFolder());
     const QString chosen = chooseSaveFile(QStringLiteral("备份当前帐套"), service.backupFolder(),
                                           QStringLiteral("青枢软件账套文件 (*.fbz)"));
     if (chosen.isEmpty())
-        return;
+        return false;
     Outcome o;
     {
         WaitScope wait(QStringLiteral("正在备份..."));
         o = service.manualLocal(chosen);
     }
-    ShowOutcome(o);
+    return ShowOutcome(o);
 }
 
 void BackupActions::restoreAccountSet()

@@ -16,7 +16,8 @@ class BackupActions
 public:
     explicit BackupActions(Tdm &dm, QWidget *parent = nullptr);
 
-    void backupCurrent();     // "备份当前账套"
+    // "备份当前账套"; true when the backup was made (not cancelled, not failed).
+    bool backupCurrent();
     void restoreAccountSet(); // "恢复旧的账套"
     // The exit dialog's "备份退出"; progress as (done, total).
     void backupOnExit(const BackupStream::Progress &progress);

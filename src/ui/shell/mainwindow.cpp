@@ -13,6 +13,9 @@
 #include "masterdata/dictionaries.h"
 #include "masterdata/groupdialog.h"
 #include "admin/backupactions.h"
+#include "admin/cleardatadialog.h"
+#include "admin/sqltooldialog.h"
+#include "admin/systemsetdialog.h"
 #include "admin/exitdialog.h"
 #include "admin/lockdialog.h"
 #include "admin/ownpassworddialog.h"
@@ -170,6 +173,13 @@ void MainWindow::addCommands()
              lock.exec();
          }},
         {QStringLiteral("mmBackup"), [this] { m_backup->backupCurrent(); }},
+        {QStringLiteral("mmSysSet"),
+         [this] {
+             if (TfrmSysSet(m_dm, this).exec() == QDialog::Accepted)
+                 setWindowTitle(titleFor(m_dm.state()));   // the company's name may have changed
+         }},
+        {QStringLiteral("mmSQL"), [this] { TfrmSQL(m_dm, this).exec(); }},
+        {QStringLiteral("mmClean"), [this] { TfrmClearData(m_dm, this).exec(); }},
         {QStringLiteral("mmRest"), [this] { m_backup->restoreAccountSet(); }},
     };
 }

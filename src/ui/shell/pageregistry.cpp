@@ -1,5 +1,6 @@
 #include "shell/pageregistry.h"
 
+#include "admin/operatorpage.h"
 #include "masterdata/customerlist.h"
 #include "masterdata/employeelist.h"
 #include "bills/kindbilllist.h"
@@ -28,6 +29,7 @@ QHash<QString, PageRegistry::Factory> &table()
             {QStringLiteral("mmviewstock"), [](Tdm &dm) -> FunctionPage * { return new TfrmViewStock(dm); }},
             {QStringLiteral("mmys"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::customers()); }},
             {QStringLiteral("mmyf"), [](Tdm &dm) -> FunctionPage * { return new TfrmGetCount(dm, ReceivablesReport::suppliers()); }},
+            {QStringLiteral("mmoperman"), [](Tdm &dm) -> FunctionPage * { return new TfrmOperMan(dm); }},
         };
         // every kind with a description: its list under its rights module
         for (const BillKind &kind : BillKinds::all())

@@ -1,0 +1,47 @@
+#include "admin/sqltool.h"
+
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/transaction.h"
+
+#include <QStringList>
+
+namespace SqlTool {
+
+QString commandText(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << (line.endsWith(u'\r') ? line.chopped(1) : line);
+    return lines.join(u'\n');
+}
+
+Outcome query(Connection &db, const QString &text, DataSet *rows)
+{
+    if (text.trimmed().isEmpty())
+        return Outcome::refused(QStringLiteral("SQL命令不能为空。"));
+    try {
+        *rows = db.query(text.trimmed());
+    } catch (const DbError &e) {
+        return Outcome::refused(QStringLiteral("查询失败：") + e.message());
+    }
+    return Outcome::done();
+}
+
+Outcome update(Connection &db, const QString &text)
+{
+    const QString command = commandText(text);
+    if (command.trimmed().isEmpty())
+        return Outcome::refused(QStringLiteral("SQL命令不能为空。"));
+    try {
+        Transaction tr(db);
+        db.execute(command);
+        tr.commit();
+    } catch (const DbError &e) {
+        return Outcome::refused(QStringLiteral("更新失败：") + e.message());
+    }
+    return Outcome::done(QStringLiteral("更新成功。"));
+}
+
+} // namespace SqlTool

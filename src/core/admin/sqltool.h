@@ -1,0 +1,22 @@
+#pragma once
+
+#include "database/dataset.h"
+#include "session/outcome.h"
+
+#include <QString>
+
+class Connection;
+
+// The SQL tool: runs any text on the open account set, as a query or as a command. Running
+// what the operator typed is its purpose; only operators with its right reach it.
+namespace SqlTool {
+
+// The command sent for "更新命令": the non-empty lines joined with line breaks (a line ending
+// in a word and the next one starting with one stay two words).
+QString commandText(const QString &text);
+// "查询命令": the trimmed text as one query. Fills `rows` when done.
+Outcome query(Connection &db, const QString &text, DataSet *rows);
+// "更新命令": the command text, executed in one transaction.
+Outcome update(Connection &db, const QString &text);
+
+} // namespace SqlTool

@@ -1,0 +1,547 @@
+// System settings, operators and rights, data clearing and the SQL tool, on real windows and a
+// real account set.
+
+#include "support/modalscript.h"
+#include "support/testsupport.h"
+
+#include "admin/cleardatadialog.h"
+#include "admin/dataclearing.h"
+#include "admin/operatordialog.h"
+#include "admin/operatorpage.h"
+#include "admin/operators.h"
+#include "admin/passwordhash.h"
+#include "admin/sqltool.h"
+#include "admin/sqltooldialog.h"
+#include "admin/systemsetdialog.h"
+#include "admin/systemsettings.h"
+#include "database/transaction.h"
+#include "grid/datagrid.h"
+#include "settings/inifile.h"
+#include "shell/mainwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+class TestAdmin : public QObject
+{
+    Q_OBJECT
+
+    TestSupport::OpenAccountSet m_set;
+
+    Connection &db() { return m_set.db(); }
+    GlobalState &state() { return m_set.state; }
+    qint64 count(const QString &sql) { return db().scalar(sql).toLongLong(); }
+    QString fileValue(const char *section, const char *key)
+    {
+        IniFile f(state().settingsPath());
+        f.load();
+        return f.readString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+    void employee(const QString &code, const QString &name)
+    {
+        db().execute("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME) VALUES (:c, :n)", {{"c", code}, {"n", name}});
+    }
+    Operators::Record record(const QString &code, const QString &name)
+    {
+        return {code, name, "pw.1", "pw.1", QStringLiteral("使用"), "", QStringLiteral("我的生日是多少"), "0101"};
+    }
+    // an operator with every right cleared, written directly (no slow password hashes)
+    void plainOperator(const QString &code, const QString &name)
+    {
+        db().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES (:c, :n, 1)", {{"c", code}, {"n", name}});
+        db().execute("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                     "SELECT :c, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 0 FROM ZLFUNMODULE",
+                     {{"c", code}});
+    }
+    void loginAs(const QString &code, const QString &name)
+    {
+        state().sUserCode = code;
+        state().sUserName = name;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_set.open());
+        loginAs("admin", QStringLiteral("管理员"));
+    }
+    void cleanup() { m_set.dm.reset(); }
+
+    // each tab saves itself alone; the company name is required
+    void settingsTabsSaveOnlyThemselves()
+    {
+        db().execute("UPDATE ZLCOMPANY SET COMPANYNAME = '老店', COMPANYPHONE = '111'");
+        const QString decimalsBefore = fileValue("FloatSet", "CountSet");
+        {
+            TfrmSysSet dialog(*m_set.dm);
+            QCOMPARE(dialog.tabs()->currentIndex(), int(TfrmSysSet::CompanyTab));
+            QCOMPARE(dialog.companyEdit("COMPANYNAME")->text(), QStringLiteral("老店"));
+            dialog.companyEdit("COMPANYNAME")->setText(QStringLiteral(" 新店 "));
+            dialog.companyEdit("COMPANYFAX")->setText("222");
+            const QStringList seen = ModalScript::answering([&] { dialog.save(); });
+            QCOMPARE(seen, QStringList{QStringLiteral("公司信息保存成功！")});
+        }
+        QCOMPARE(db().scalar("SELECT COMPANYNAME FROM ZLCOMPANY").toString(), QStringLiteral("新店"));
+        QCOMPARE(db().scalar("SELECT COMPANYFAX FROM ZLCOMPANY").toString(), QStringLiteral("222"));
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLCOMPANY"), 1);
+        QCOMPARE(state().CompanyName, QStringLiteral("新店"));
+        QCOMPARE(fileValue("FloatSet", "CountSet"), decimalsBefore);   // the decimals tab untouched
+
+        // the decimals tab: the company fields typed there are not saved
+        {
+            TfrmSysSet dialog(*m_set.dm);
+            dialog.companyEdit("COMPANYNAME")->setText(QStringLiteral("不该保存"));
+            dialog.tabs()->setCurrentIndex(TfrmSysSet::ParametersTab);
+            dialog.fontBox()->setCurrentText("20");
+            dialog.tabs()->setCurrentIndex(TfrmSysSet::DecimalsTab);
+            dialog.countDigits()->setCurrentIndex(0);
+            dialog.priceDigits()->setCurrentIndex(3);
+            const QStringList seen = ModalScript::answering([&] { dialog.save(); });
+            QCOMPARE(seen, QStringList{QStringLiteral("小数点设置成功！")});
+        }
+        QCOMPARE(fileValue("FloatSet", "CountSet"), QStringLiteral("0."));
+        QCOMPARE(fileValue("FloatSet", "PriceSet"), QStringLiteral("0.000"));
+        QCOMPARE(state().CountSet, QStringLiteral("0."));
+        QCOMPARE(db().scalar("SELECT COMPANYNAME FROM ZLCOMPANY").toString(), QStringLiteral("新店"));
+        QCOMPARE(fileValue("SysSet", "FontSize"), QStringLiteral("8"));
+
+        // the parameters tab: a font size that is no number saves 8; a switch reaches file and state
+        {
+            TfrmSysSet dialog(*m_set.dm);
+            dialog.tabs()->setCurrentIndex(TfrmSysSet::ParametersTab);
+            QCOMPARE(dialog.inputMethodBox()->itemText(0), QStringLiteral("系统默认"));
+            QCOMPARE(dialog.fontBox()->currentText(), QStringLiteral("8"));
+            dialog.fontBox()->setCurrentText("abc");
+            dialog.switchBox("iStockTip")->setChecked(true);
+            dialog.homeTabBox()->setCurrentIndex(4);
+            dialog.chooseFolder = [](const QString &) { return QStringLiteral("/tmp/备份"); };
+            dialog.findChild<QPushButton *>("btnAutoDir")->click();
+            const QStringList seen = ModalScript::answering([&] { dialog.save(); });
+            QCOMPARE(seen, QStringList{QStringLiteral("参数已更改成功！")});
+        }
+        QCOMPARE(fileValue("SysSet", "FontSize"), QStringLiteral("8"));
+        QCOMPARE(fileValue("SysSet", "iStockTip"), QStringLiteral("1"));
+        QCOMPARE(fileValue("SysSet", "iDefaultUI"), QStringLiteral("4"));
+        QCOMPARE(fileValue("SysSet", "AutoDir"), QStringLiteral("/tmp/备份"));
+        QCOMPARE(state().iStockTip, 1);
+        QCOMPARE(fileValue("FloatSet", "CountSet"), QStringLiteral("0."));
+        QCOMPARE(db().scalar("SELECT COMPANYNAME FROM ZLCOMPANY").toString(), QStringLiteral("新店"));
+
+        // an empty name: refused, nothing written, the state as it was
+        {
+            TfrmSysSet dialog(*m_set.dm);
+            dialog.companyEdit("COMPANYNAME")->setText("   ");
+            dialog.companyEdit("COMPANYFAX")->setText("999");
+            const QStringList seen = ModalScript::answering([&] { dialog.save(); });
+            QCOMPARE(seen, QStringList{QStringLiteral("公司名称不能为空，这里将作为所有报表的标题信息打印。")});
+            QVERIFY(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+        }
+        QCOMPARE(db().scalar("SELECT COMPANYFAX FROM ZLCOMPANY").toString(), QStringLiteral("222"));
+        QCOMPARE(state().CompanyName, QStringLiteral("新店"));
+    }
+
+    void companyRowMadeWhenTheTableIsEmpty()
+    {
+        db().execute("DELETE FROM ZLCOMPANY");
+        SystemSettings::Company c;
+        c.name = QStringLiteral("青枢商行");
+        QVERIFY(SystemSettings::saveCompany(db(), state(), c).ok());
+        QVERIFY(SystemSettings::saveCompany(db(), state(), c).ok());
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLCOMPANY"), 1);
+    }
+
+    void digitPatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("digits");
+        QTest::newRow("none") << "0." << 0;
+        QTest::newRow("two") << "0.00" << 2;
+        QTest::newRow("four") << "0.0000" << 4;
+        QTest::newRow("no dot") << "0" << 0;
+    }
+    void digitPatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, digits);
+        QCOMPARE(SystemSettings::digitsOf(pattern), digits);
+        if (pattern.contains(u'.'))
+            QCOMPARE(SystemSettings::patternOf(digits), pattern);
+    }
+
+    // adding and editing: the Part's checks and the names that would let two operators log in
+    // as each other
+    void operatorChecks_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no employee") << true << "" << "" << "a" << "操作员编码不能为空。";
+        QTest::newRow("passwords differ") << true << "E3" << "王五" << "x" << "两次输入的用户密码不一致，请重新输入。";
+        QTest::newRow("bad character") << true << "E3" << "王五" << "a b" << "非法的密码字符。";
+        QTest::newRow("too long") << true << "E3" << "王五" << QString(21, u'a') << "密码不能超过20个字符。";
+        QTest::newRow("already an operator") << true << "e1" << "张三" << "a" << "该操作员的编号已经存在，请选择其它职员作为操作员。";
+        QTest::newRow("the administrator") << true << "E4" << "管理员" << "a"
+                                           << "该名称为内置管理员账号，不能添加，请重新选择。";
+        QTest::newRow("name of another") << true << "E5" << "张三" << "a"
+                                         << "已有其它操作员使用这个名称，同名的操作员不能区分登陆，请选择其它职员作为操作员。";
+        QTest::newRow("edit: name of another") << false << "E2" << "张三" << "a"
+                                               << "已有其它操作员使用这个名称，同名的操作员不能区分登陆，请选择其它职员作为操作员。";
+        QTest::newRow("edit: the administrator's name") << false << "E2" << "管理员" << "a"
+                                                        << "该名称为内置管理员账号，不能使用，请重新选择。";
+        QTest::newRow("edit: own name") << false << "E2" << "李四" << "a" << "修改用户成功，请您记住该用户的新信息。";
+        QTest::newRow("added") << true << "E3" << "王五" << "a" << "添加操作员成功，请返回操作员管理界面分配权限。";
+    }
+    void operatorChecks()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        plainOperator("E1", QStringLiteral("张三"));
+        plainOperator("E2", QStringLiteral("李四"));
+        const qint64 users = count("SELECT COUNT(*) FROM ZLUSERINFO");
+        Operators::Record r = record(code, name);
+        r.password = password;
+        r.repeated = QTest::currentDataTag() == QByteArray("passwords differ") ? "y" : password;
+        const Outcome o = adding ? Operators::add(db(), r) : Operators::edit(db(), "admin", r);
+        QCOMPARE(o.message, message);
+        const bool stored = QTest::currentDataTag() == QByteArray("added");
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO"), users + (stored ? 1 : 0));
+        if (stored) {
+            // every module, every right cleared; password and answer hashed
+            QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERMODULE WHERE USERCODE = 'E3' AND CANPOP = 0"),
+                     count("SELECT COUNT(*) FROM ZLFUNMODULE"));
+            const QString hash = db().scalar("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E3'").toString();
+            QVERIFY(PasswordHash::isHashed(hash) && PasswordHash::verify("a", hash));
+        }
+        if (!adding)
+            QCOMPARE(db().scalar("SELECT USERNAME FROM ZLUSERINFO WHERE USERCODE = 'E2'").toString(),
+                     o.ok() ? name : QStringLiteral("李四"));
+    }
+
+    // the edit dialog opens with empty password boxes, and an empty box keeps what is stored
+    void editingKeepsWhatIsLeftEmpty()
+    {
+        employee("E1", QStringLiteral("张三"));
+        QVERIFY(Operators::add(db(), record("E1", QStringLiteral("张三"))).ok());
+        const QString password = db().scalar("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'").toString();
+        const QString answer = db().scalar("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E1'").toString();
+        TfrmEditOper dialog(*m_set.dm, "E1");
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("修改操作员"));
+        QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("张三"));
+        QVERIFY(dialog.passwordEdit()->text().isEmpty());
+        QCOMPARE(dialog.passwordEdit()->maxLength(), 20);
+        dialog.stateBox()->setCurrentText(QStringLiteral("停用"));
+        dialog.noteEdit()->setText(QStringLiteral("仓管"));
+        QCOMPARE(ModalScript::answering([&] { dialog.save(); }), QStringList{QStringLiteral("修改用户成功，请您记住该用户的新信息。")});
+        QCOMPARE(db().scalar("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'").toString(), password);
+        QCOMPARE(db().scalar("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E1'").toString(), answer);
+        QCOMPARE(count("SELECT USESTATE FROM ZLUSERINFO WHERE USERCODE = 'E1'"), 0);
+        QCOMPARE(db().scalar("SELECT USERNOTE FROM ZLUSERINFO WHERE USERCODE = 'E1'").toString(), QStringLiteral("仓管"));
+
+        // a character outside the password set is refused as it is typed
+        TfrmEditOper again(*m_set.dm, "E1");
+        again.show();
+        const QStringList seen = ModalScript::answering([&] { QTest::keyClicks(again.passwordEdit(), "a#"); });
+        QCOMPARE(seen, QStringList{QStringLiteral("非法的密码字符。")});
+        QCOMPARE(again.passwordEdit()->text(), QStringLiteral("a"));
+
+        // the built-in administrator cannot be disabled
+        Operators::Record admin = Operators::load(db(), "admin");
+        admin.state = QStringLiteral("停用");
+        QCOMPARE(Operators::edit(db(), "admin", admin).message, QStringLiteral("系统内置帐号，不能停用。"));
+    }
+
+    // who may do what to whom
+    void permissions_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("message");   // empty: allowed
+        using A = Operators::Action;
+        QTest::newRow("edit own") << int(A::Edit) << "E1" << "e1" << "";
+        QTest::newRow("edit other") << int(A::Edit) << "E1" << "E2" << "您不是系统管理员，不能修改其它操作员信息。";
+        QTest::newRow("admin edits other") << int(A::Edit) << "ADMIN" << "E2" << "";
+        QTest::newRow("delete by non-admin") << int(A::Delete) << "E1" << "E2" << "不是系统管理员，不能删除操作员，请用系统管理员登陆再操作。";
+        QTest::newRow("delete admin") << int(A::Delete) << "admin" << "Admin" << "系统内置的管理员帐号不能删除。";
+        QTest::newRow("delete self") << int(A::Delete) << "admin" << "admin" << "系统内置的管理员帐号不能删除。";
+        QTest::newRow("delete other") << int(A::Delete) << "admin" << "E2" << "";
+        QTest::newRow("rights of admin") << int(A::SaveRights) << "admin" << "admin" << "当前选中的为系统管理员，不能更改权限。";
+        QTest::newRow("rights of other") << int(A::SaveRights) << "E1" << "E2" << "您不是系统管理员，不能修改其它操作员信息，请联系管理员来操作。";
+        QTest::newRow("own rights") << int(A::SaveRights) << "E1" << "E1" << "";
+        QTest::newRow("tick all of other") << int(A::TickAll) << "E1" << "E2" << "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。";
+        QTest::newRow("tick all of admin") << int(A::TickAll) << "admin" << "admin" << "当前选中的为系统管理员，具有最高权限，不需再执行此操作。";
+        QTest::newRow("clear all of other") << int(A::ClearAll) << "E1" << "E2" << "您不是管理员，不能更改其它操作员信息，请联系管理员来操作。";
+        QTest::newRow("clear all of admin") << int(A::ClearAll) << "admin" << "admin" << "系统管理员为内置账号，不能修改权限。";
+    }
+    void permissions()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, current);
+        QFETCH(QString, selected);
+        QFETCH(QString, message);
+        const Outcome o = Operators::allowed(Operators::Action(action), current, selected);
+        QCOMPARE(o.ok(), message.isEmpty());
+        QCOMPARE(o.message, message);
+    }
+
+    // a non-administrator edits and saves only his own row and rights, also when the page's
+    // checks are passed by
+    void aNonAdministratorChangesOnlyHimself()
+    {
+        plainOperator("E1", QStringLiteral("张三"));
+        plainOperator("E2", QStringLiteral("李四"));
+        Operators::Record other = Operators::load(db(), "E2");
+        other.note = "x";
+        QVERIFY(!Operators::edit(db(), "E1", other).ok());
+        QVERIFY(!Operators::saveRights(db(), "E1", "E2", Operators::rights(db(), "E2")).ok());
+        QVERIFY(!Operators::remove(db(), "E1", "E2").ok());
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'E2' AND USERNOTE = 'x'"), 0);
+
+        loginAs("E1", QStringLiteral("张三"));
+        TfrmOperMan page(*m_set.dm);
+        QString opened = "<none>";
+        page.openDialog = [&](const QString &code) { opened = code; };
+        page.selectOperator("E2");
+        QCOMPARE(ModalScript::answering([&] { page.editOperator(); }),
+                 QStringList{QStringLiteral("您不是系统管理员，不能修改其它操作员信息。")});
+        QCOMPARE(opened, QStringLiteral("<none>"));
+        page.selectOperator("E1");
+        page.editOperator();
+        QCOMPARE(opened, QStringLiteral("E1"));
+    }
+
+    // the tree: three states, a partly ticked node kept unless clicked, ticks independent
+    void rightsTreeStoredAndLoadedBack()
+    {
+        plainOperator("E1", QStringLiteral("张三"));
+        db().execute("UPDATE ZLUSERMODULE SET CANPOP = 2 WHERE USERCODE = 'E1' AND MAINKEY IN (401, 402)");
+        db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1' AND MAINKEY = 40103");
+        TfrmOperMan page(*m_set.dm);
+        page.show();
+        page.selectOperator("E1");
+        QCOMPARE(page.node(401)->checkState(0), Qt::PartiallyChecked);
+        QCOMPARE(page.node(40103)->checkState(0), Qt::Checked);
+        QCOMPARE(page.node(40101)->checkState(0), Qt::Unchecked);
+        QCOMPARE(page.node(40103)->parent(), page.node(401));
+
+        // clicking a box toggles that node alone
+        auto click = [&](int key) {
+            QTreeWidgetItem *item = page.node(key);
+            page.tree()->scrollToItem(item);
+            const QRect row = page.tree()->visualItemRect(item);
+            QStyleOptionViewItem option;
+            option.initFrom(page.tree());
+            option.rect = row;
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect box = page.tree()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, page.tree());
+            QTest::mouseClick(page.tree()->viewport(), Qt::LeftButton, {}, box.center());
+        };
+        click(402);   // partly → ticked
+        click(40101);   // not → ticked
+        QCOMPARE(page.node(402)->checkState(0), Qt::Checked);
+        QCOMPARE(page.node(40101)->checkState(0), Qt::Checked);
+        QCOMPARE(page.node(401)->checkState(0), Qt::PartiallyChecked);   // the parent unchanged
+        QCOMPARE(page.node(40102)->checkState(0), Qt::Unchecked);       // a sibling unchanged
+
+        QCOMPARE(ModalScript::answering([&] { page.saveRights(); }, {true, true}).last(),
+                 QStringLiteral("已成功为该操作员分配权限，新的权限在该操作员下次登录时生效。"));
+        auto stored = [&](int key) {
+            return count(QStringLiteral("SELECT CANPOP FROM ZLUSERMODULE WHERE USERCODE = 'E1' AND MAINKEY = %1").arg(key));
+        };
+        QCOMPARE(stored(401), 2);
+        QCOMPARE(stored(402), 1);
+        QCOMPARE(stored(40101), 1);
+        QCOMPARE(stored(40102), 0);
+        QCOMPARE(stored(40103), 1);
+
+        // "全清" and "全选" change the tree only
+        page.tickAll(false);
+        QCOMPARE(page.node(401)->checkState(0), Qt::Unchecked);
+        QCOMPARE(stored(401), 2);
+        page.tickAll(true);
+        QCOMPARE(page.node(40102)->checkState(0), Qt::Checked);
+    }
+
+    void deletingRemovesTheRightsInOneTransaction()
+    {
+        plainOperator("E1", QStringLiteral("张三"));
+        plainOperator("E2", QStringLiteral("李四"));
+        const qint64 modules = count("SELECT COUNT(*) FROM ZLFUNMODULE");
+
+        // another workstation holds the operator's row: nothing of either table goes
+        Connection other;
+        other.open(ConnectionParams::local(db().params().database));
+        {
+            Transaction held(other);
+            other.execute("UPDATE ZLUSERINFO SET USERNOTE = 'busy' WHERE USERCODE = 'E1'");
+            const Outcome o = Operators::remove(db(), "admin", "E1");
+            QCOMPARE(o.message, QStringLiteral("删除失败，请重试。"));
+            QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'E1'"), 1);
+            QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERMODULE WHERE USERCODE = 'E1'"), modules);
+        }
+        TfrmOperMan page(*m_set.dm);
+        page.selectOperator("E1");
+        QCOMPARE(ModalScript::answering([&] { page.deleteOperator(); }, {true, true}),
+                 (QStringList{QStringLiteral("确定要从系统中删除操作员：张三 吗？"), QStringLiteral("已成功删除该操作员。")}));
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'E1'"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERMODULE WHERE USERCODE = 'E1'"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERMODULE WHERE USERCODE = 'E2'"), modules);
+    }
+
+    // the menu keeps the rights of the login; a window takes the rights as it opens
+    void rightsReachTheNextLoginAndTheNextWindow()
+    {
+        plainOperator("E1", QStringLiteral("张三"));
+        db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1'");
+        loginAs("E1", QStringLiteral("张三"));
+        auto deleteButton = [](MainWindow &w) {
+            w.menuAction("mmSXCH")->trigger();
+            return w.tabs()->currentWidget()->findChild<QPushButton *>("btnDel");
+        };
+        MainWindow window(*m_set.dm, state());
+        window.confirmExit = [] { return true; };
+        window.show();
+        QVERIFY(window.menuAction("mmSXCH")->isEnabled());
+        QVERIFY(deleteButton(window)->isEnabled());
+        window.CloseMPISheet(window.tabs()->currentWidget());
+
+        QList<Operators::RightNode> nodes = Operators::rights(db(), "E1");
+        for (Operators::RightNode &n : nodes)
+            if (n.mainKey == 401 || n.mainKey == 40103)
+                n.state = 1;
+        QVERIFY(Operators::saveRights(db(), "E1", "E1", nodes).ok());
+
+        QVERIFY(window.menuAction("mmSXCH")->isEnabled());   // until the next login
+        QVERIFY(!deleteButton(window)->isEnabled());          // the next window has it
+        window.CloseMPISheet(window.tabs()->currentWidget());
+        MainWindow next(*m_set.dm, state());
+        next.confirmExit = [] { return true; };
+        QVERIFY(!next.menuAction("mmSXCH")->isEnabled());
+    }
+
+    void businessChoiceTicksTheBillsAndTheStock()
+    {
+        TfrmClearData dialog(*m_set.dm);
+        QCOMPARE(dialog.height(), TfrmClearData::CompactHeight);
+        dialog.toggleAdvanced();
+        QCOMPARE(dialog.height(), TfrmClearData::FullHeight);
+        dialog.tick("ZlSpInfo", true);
+        dialog.findChild<QRadioButton *>("rbBusiness")->click();
+        QStringList expected = DataClearing::businessTables();
+        QCOMPARE(dialog.ticked(), expected);
+        QCOMPARE(expected.size(), 11);
+        for (const QString &t : expected)
+            QVERIFY(t.endsWith("BILL") || t.endsWith("BILL_2") || t == "STOCKINFO");
+        dialog.findChild<QRadioButton *>("rbEverything")->click();
+        QCOMPARE(dialog.ticked().size(), DataClearing::tables().size());
+        dialog.findChild<QRadioButton *>("rbNone")->click();
+        QVERIFY(dialog.ticked().isEmpty());
+        QCOMPARE(ModalScript::answering([&] { dialog.start(); }), QStringList{QStringLiteral("至少要选中一个项目。")});
+    }
+
+    // one ticked table that cannot be emptied: nothing is, every ticked row failed
+    void clearingIsAllOrNothing()
+    {
+        db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        employee("E1", QStringLiteral("张三"));
+        db().execute("INSERT INTO STOCKINFO (SPCODE, CKNAME, SPQTY) VALUES ('A', '主仓', 5)");
+        state().DefaultCK = QStringLiteral("主仓");
+        state().DefaultEmp = QStringLiteral("张三");
+        TfrmClearData dialog(*m_set.dm);
+        dialog.backup = [] { return true; };
+        for (const char *t : {"ZLCKINFO", "ZlEmployee", "STOCKINFO"})
+            dialog.tick(t, true);
+        Connection other;
+        other.open(ConnectionParams::local(db().params().database));
+        {
+            Transaction held(other);
+            other.execute("UPDATE STOCKINFO SET SPQTY = 6");
+            const QStringList seen = ModalScript::answering([&] { dialog.start(); }, {true, false, true});
+            QVERIFY(seen[0].contains(QStringLiteral("ZLCKINFO（仓库设置信息表）")));
+            QVERIFY(seen[0].contains("STOCKINFO"));
+            QCOMPARE(seen[1], QStringLiteral("清除前先备份这个账套吗？"));
+            QVERIFY(seen[2].startsWith(QStringLiteral("清除失败，没有清除任何数据：")));
+        }
+        for (const char *t : {"ZLCKINFO", "ZlEmployee", "STOCKINFO"})
+            QCOMPARE(dialog.stateOf(t), QStringLiteral("已失败"));
+        QCOMPARE(dialog.stateOf("ZlSpInfo"), QString());
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLCKINFO"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLEMPLOYEE"), 1);
+        QCOMPARE(state().DefaultCK, QStringLiteral("主仓"));
+
+        // the lock gone: all three emptied, the log written, the defaults dropped
+        const QStringList seen = ModalScript::answering([&] { dialog.start(); }, {true, false, true});
+        QCOMPARE(seen.last(), QStringLiteral("数据清除完成。"));
+        for (const char *t : {"ZLCKINFO", "ZlEmployee", "STOCKINFO"})
+            QCOMPARE(dialog.stateOf(t), QStringLiteral("已清除"));
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLCKINFO") + count("SELECT COUNT(*) FROM ZLEMPLOYEE") + count("SELECT COUNT(*) FROM STOCKINFO"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04 = '执行了数据初始化清除操作'"), 1);
+        QVERIFY(state().DefaultCK.isEmpty());
+        QVERIFY(state().DefaultEmp.isEmpty());
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO"), 1);   // never offered
+
+        // a backup asked for and not made: nothing is cleared
+        db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('二仓')");
+        dialog.backup = [] { return false; };
+        dialog.tickAll(false);
+        dialog.tick("ZLCKINFO", true);
+        ModalScript::answering([&] { dialog.start(); }, {true, true});
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLCKINFO"), 1);
+
+        // a name the list does not offer is refused unread
+        QVERIFY(!DataClearing::clear(*m_set.dm, {"ZLUSERINFO"}, nullptr).ok());
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO"), 1);
+    }
+
+    void sqlToolRunsQueriesAndCommands()
+    {
+        db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        TfrmSQL dialog(*m_set.dm);
+        QVERIFY(dialog.updateChoice()->isChecked());
+        // two lines: a line break between them, blank lines dropped
+        dialog.text()->setPlainText("UPDATE ZLCKINFO\n\nSET CKMAN = '王五'");
+        QCOMPARE(ModalScript::answering([&] { dialog.execute(); }), QStringList{QStringLiteral("更新成功。")});
+        QCOMPARE(db().scalar("SELECT CKMAN FROM ZLCKINFO").toString(), QStringLiteral("王五"));
+        QCOMPARE(SqlTool::commandText("a\r\n\n  \nb"), QStringLiteral("a\nb"));
+
+        dialog.queryChoice()->setChecked(true);
+        dialog.text()->setPlainText(" SELECT CKNAME, CKMAN FROM ZLCKINFO ");
+        dialog.execute();
+        QCOMPARE(dialog.grid()->model()->rowCount(), 1);
+        QCOMPARE(dialog.grid()->model()->index(0, 1).data().toString(), QStringLiteral("王五"));
+
+        dialog.updateChoice()->setChecked(true);
+        dialog.text()->setPlainText("UPDATE NOSUCHTABLE SET A = 1");
+        const QStringList seen = ModalScript::answering([&] { dialog.execute(); });
+        QVERIFY(seen.first().startsWith(QStringLiteral("更新失败：")));
+        QCOMPARE(dialog.text()->toPlainText(), QStringLiteral("UPDATE NOSUCHTABLE SET A = 1"));
+
+        dialog.text()->clear();
+        QCOMPARE(ModalScript::answering([&] { dialog.execute(); }), QStringList{QStringLiteral("SQL命令不能为空。")});
+
+        // a script file, in GBK as an older desktop saves it
+        QTemporaryDir dir;
+        const QString path = dir.filePath("script.sql");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromHex("555044415445205a4c434b494e464f2053455420434b4d414e203d2027cdf5c1f927"));   // ...'王六'
+        file.close();
+        dialog.chooseFile = [&] { return path; };
+        dialog.loadFile();
+        QCOMPARE(dialog.text()->toPlainText(), QStringLiteral("UPDATE ZLCKINFO SET CKMAN = '王六'"));
+    }
+};
+
+QS_TEST_GUI_MAIN(TestAdmin)
+#include "tst_admin.moc"
