@@ -1,3 +1,4 @@
+#include "admin/operatordialog.h"
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
@@ -203,6 +204,9 @@ private slots:
             {"server settings", [&] { return std::make_unique<ServerConfigDialog>(g.settingsPath(), QStringLiteral("123")); },
              {"ServerIp", "edtPort", "edtUser", "edtPassword", "更多(M)...", "保存(Y)", "取消(C)"}, "192.0.2.1",
              movesTo("edtPort")},
+            {"operator", [&] { return std::make_unique<TfrmEditOper>(dm, QString()); },
+             {"edtPassword", "edtRepeat", "cbState", "edtNote", "cbQuestion", "edtAnswer", "btnSave", "btnClose"}, "abc",
+             movesTo("edtRepeat")},
             {"cloud settings", [&] { return std::make_unique<CloudConfigDialog>(g.settingsPath()); },
              {"memKey", "保存配置"}, "QUJD", [](QDialog &) {
                  // the key is one text of several lines: Enter stays in it

@@ -448,5 +448,6 @@ int main(int argc, char **argv)
     }
     ok &= stockScreens(dm, out);
     ok &= reportScreens(dm, out);
+    ok &= adminScreens(dm, out);
     return ok ? 0 : 1;
 }

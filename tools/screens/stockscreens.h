@@ -14,3 +14,7 @@ bool stockScreens(Tdm &dm, const QString &out);
 // The movement summary, sales by month with its chart, and that report printed to PDF (its
 // first page as report-pdf.png).
 bool reportScreens(Tdm &dm, const QString &out);
+
+// The three tabs of the system settings, the operator page with its rights tree, and the
+// clearing window with the business data ticked.
+bool adminScreens(Tdm &dm, const QString &out);
