@@ -1,3 +1,4 @@
+#include "reports/billdetails.h"
 #include "support/billmaker.h"
 #include "support/plainsummary.h"
 #include "support/testsupport.h"
@@ -200,6 +201,28 @@ private slots:
         const QStringList rows = texts(db().query(fast.sql, fast.params), columns);
         QVERIFY2(rows.size() > 2, qPrintable(QString::number(rows.size())));
         QCOMPARE(rows, texts(db().query(plain, fast.params), columns));
+    }
+
+    // Every bill detail report reads its rows through their sorted keys: the same rows in the
+    // same order as the whole rows sorted, whole and a page at a time.
+    void theKeyedBillDetailsEqualTheSortedForm()
+    {
+        randomBills(120, 31);
+        for (const BillDetailReport &r : BillDetailReport::all()) {
+            QStringList values;
+            for (int i = 0; i < r.filters.size(); ++i)
+                values << QString();
+            ReportStatement keyed;
+            QVERIFY(r.statement(QDate(2026, 12, 1), QDate(2026, 12, 31), values, AuditChoice::All, keyed, nullptr));
+            const bool department = keyed.sql.contains("d.CLASSNAME");
+            const QString plain = QStringLiteral("SELECT a.*, b.*, c.CLASSID%1").arg(department ? ", d.CLASSNAME" : "") + keyed.sumsBody +
+                                  " ORDER BY a.DDATE, a.BILLCODE, b.SH";
+            const QStringList columns{"BILLCODE", "SH", "DDATE", "SPCODE", "SPQTY", "CLASSID"};
+            const QStringList rows = texts(db().query(keyed.sql, keyed.params), columns);
+            QVERIFY2(rows.size() > 3 || r.menu() == "mmKCPDDetail", qPrintable(r.menu()));
+            QCOMPARE(rows, texts(db().query(plain, keyed.params), columns));
+            QCOMPARE(texts(db().query(keyed.sql, keyed.params, RowWindow{2, 3}), columns), rows.mid(2, 3));
+        }
     }
 
     // Over a random sequence of audited bills from empty stock: for a period covering them all

@@ -108,8 +108,17 @@ bool BillDetailReport::statement(const QDate &from, const QDate &to, const QStri
     where += ReportFilters::auditCondition(audit);
     const QString tables = QStringLiteral(" FROM %1 a, %2 b, ZLSPINFO c%3").arg(k.header(), k.lines(), department ? QStringLiteral(", ZLEMPLOYEECLASS d") : QString());
     out = ReportStatement();
-    out.sql = QStringLiteral("SELECT a.*, b.*, c.CLASSID%1").arg(department ? QStringLiteral(", d.CLASSNAME") : QString()) + tables + where +
-              QStringLiteral(" ORDER BY a.DDATE, a.BILLCODE, b.SH");
+    // The engine sorts whole rows, and a header and its line hold dozens of long text columns:
+    // sorted as they are, a month of lines is hundreds of megabytes of sort. So the rows are
+    // sorted as their two record keys alone and then read by key, in that order (the sorted
+    // keys drive the join, each row fetched directly by its key); the same rows in the same
+    // order as "SELECT a.*, b.*, c.CLASSID ... ORDER BY a.DDATE, a.BILLCODE, b.SH".
+    out.sql = QStringLiteral("SELECT a.*, b.*, c.CLASSID%1 FROM (SELECT a.RDB$DB_KEY AS QS_A, b.RDB$DB_KEY AS QS_B")
+                  .arg(department ? QStringLiteral(", d.CLASSNAME") : QString()) +
+              tables + where +
+              QStringLiteral(" ORDER BY a.DDATE, a.BILLCODE, b.SH) k JOIN %1 a ON a.RDB$DB_KEY = k.QS_A JOIN %2 b ON b.RDB$DB_KEY = k.QS_B "
+                             "JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE%3")
+                  .arg(k.header(), k.lines(), department ? QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID") : QString());
     out.params = params;
     out.sums = sums;
     out.sumsBody = tables + where;

@@ -144,20 +144,25 @@ const Measure Measures[] = {
     {"KCPD", "盘点损溢", "PD", true, false}, {"CKDBIN", "调货入库", "IN", true}, {"CKDBOUT", "调货出库", "OUT", false},
 };
 
-// The audited lines of the period, each with its warehouse and kind, from every bill table in
-// one pass (a transfer once for each side); grouped once by goods code and warehouse into a
-// sum per measure by kind and the period's totals; then the stock row of each group for its
-// description and the present stock.
+// The audited lines of the period, each with its stock row and kind, from every bill table in
+// one pass (a transfer once for each side); grouped once by stock row into a sum per measure by
+// kind and the period's totals; then the stock row of each group for its description and the
+// present stock.
 PeriodReport movementSummary()
 {
+    // Each line is taken with the record key of its stock row (a line without one has no row in
+    // the summary): the engine sorts whole records of the fields it groups, and a key of eight
+    // bytes and a kind of three characters sort far faster than the long goods code and
+    // warehouse name the rows are later described by.
     const QString lines = QStringLiteral(
-        "SELECT %1 AS CKNAME, %2 AS K, b.SPCODE, COALESCE(b.SPQTY, 0) AS Q, %3 AS M FROM %4 a JOIN %4_2 b ON b.BILLCODE = a.BILLCODE "
-        "WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2%5");
+        "SELECT S.RDB$DB_KEY AS QS_S, %2 AS K, COALESCE(b.SPQTY, 0) AS Q, %3 AS M FROM %4 a JOIN %4_2 b ON b.BILLCODE = a.BILLCODE "
+        "JOIN STOCKINFO S ON S.SPCODE = b.SPCODE AND S.CKNAME = %1 WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2%5");
     const QString money = QStringLiteral("COALESCE(b.SPMONEY, 0)");
+    const QString kind = QStringLiteral("CAST(a.BILLTYPE AS VARCHAR(3))");   // only the listed kinds pass the WHERE
     const QStringList passes = {
-        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("a.BILLTYPE"), money, QStringLiteral("BUSBILL"), QStringLiteral(" AND a.BILLTYPE IN ('JH', 'TH', 'XS', 'XT')")),
-        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("a.BILLTYPE"), money, QStringLiteral("RKBILL"), QStringLiteral(" AND a.BILLTYPE IN ('RK', 'CK')")),
-        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("a.BILLTYPE"), money, QStringLiteral("LRBILL"), QStringLiteral(" AND a.BILLTYPE IN ('LR', 'LT', 'SC')")),
+        lines.arg(QStringLiteral("a.CKNAME"), kind, money, QStringLiteral("BUSBILL"), QStringLiteral(" AND a.BILLTYPE IN ('JH', 'TH', 'XS', 'XT')")),
+        lines.arg(QStringLiteral("a.CKNAME"), kind, money, QStringLiteral("RKBILL"), QStringLiteral(" AND a.BILLTYPE IN ('RK', 'CK')")),
+        lines.arg(QStringLiteral("a.CKNAME"), kind, money, QStringLiteral("LRBILL"), QStringLiteral(" AND a.BILLTYPE IN ('LR', 'LT', 'SC')")),
         lines.arg(QStringLiteral("a.INCK"), QStringLiteral("'IN'"), money, QStringLiteral("DBBILL"), QStringLiteral("")),
         lines.arg(QStringLiteral("a.OUTCK"), QStringLiteral("'OUT'"), money, QStringLiteral("DBBILL"), QStringLiteral("")),
         lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("'PD'"), QStringLiteral("CAST(0 AS NUMERIC(18, 4))"), QStringLiteral("PDBILL"), QStringLiteral("")),
@@ -165,7 +170,7 @@ PeriodReport movementSummary()
     Columns columns = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
                        {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},     {"CKNAME", "仓库名称"}};
     QStringList sums, counts, amounts, inKinds, outKinds, moneyKinds;
-    QStringList select{QStringLiteral("T.SPCODE, T.CKNAME")};
+    QStringList select{QStringLiteral("T.QS_S")};
     for (const Measure &m : Measures) {
         const QString name = QString::fromLatin1(m.name);
         const QString kind = QStringLiteral("'%1'").arg(QString::fromLatin1(m.kind));
@@ -196,20 +201,19 @@ PeriodReport movementSummary()
                                   {"商品名称", "S.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
                                   {"规格型号", "S.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
                                   {"颜色名称", "S.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
-                                  {"仓库选择", "G.CKNAME", I::Warehouse},
+                                  {"仓库选择", "S.CKNAME", I::Warehouse},
                                   {"品牌名称", "S.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
                                   {"条形码", "S.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"}};
-    // grouped by the narrow keys first; the stock row's description is joined to the groups
-    QStringList outer{QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, G.CKNAME")};
+    // grouped by the stock row's key first; the row's description is read by that key
+    QStringList outer{QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, S.CKNAME")};
     for (const QString &c : sums)
         if (c != QLatin1String("NOWQTY"))
             outer << QStringLiteral("G.") + c;
     outer << QStringLiteral("S.SPQTY AS NOWQTY");
     PeriodReport r{"mmJXCSUM", "frmInOutSum", "进出存汇总", "fdInOutSum",
-                   QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) T GROUP BY T.SPCODE, T.CKNAME) G "
-                                  "JOIN STOCKINFO S ON S.CKNAME = G.CKNAME AND S.SPCODE = G.SPCODE")
+                   QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) T GROUP BY T.QS_S) G JOIN STOCKINFO S ON S.RDB$DB_KEY = G.QS_S")
                        .arg(outer.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
-                   "1 = 1", "", "S.SPCODE, G.CKNAME",
+                   "1 = 1", "", "S.SPCODE, S.CKNAME",
                    QList<ReportFilter>(std::begin(goods), std::end(goods)), false, columns, sums, counts, "未审核单据不在汇总范围",
                    "生成商品进出存汇总表出错,请重试：", -1, nullptr};
     r.rightsKey = "mmInOutSum";
