@@ -3,7 +3,8 @@
 // the stock report, the profit per delivery and the delivery detail report: the time to the
 // first page of one month (the page and its footer sums, as the report window fetches them),
 // and the whole three years against a hand-written statement for the same rows (for the
-// summary: the plain form with one grouped select per kind).
+// summary: the plain form with one grouped select per kind; for the delivery detail: the plain
+// statement that sorts the whole rows).
 
 #include "reportbench.h"
 

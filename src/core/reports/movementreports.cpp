@@ -150,13 +150,15 @@ const Measure Measures[] = {
 // present stock.
 PeriodReport movementSummary()
 {
-    // Each line is taken with the record key of its stock row (a line without one has no row in
-    // the summary): the engine sorts whole records of the fields it groups, and a key of eight
-    // bytes and a kind of three characters sort far faster than the long goods code and
-    // warehouse name the rows are later described by.
+    // Each line is taken with the record key of its stock row: the engine sorts whole records of
+    // the fields it groups, and a key of eight bytes and a kind of three characters sort far
+    // faster than the long goods code and warehouse name the rows are later described by. The
+    // join is a left one so that the engine reads each period's headers by date first and looks
+    // the stock row up per line; lines without a stock row form one group without a key, which
+    // the final join drops, as the summary has no row for them.
     const QString lines = QStringLiteral(
         "SELECT S.RDB$DB_KEY AS QS_S, %2 AS K, COALESCE(b.SPQTY, 0) AS Q, %3 AS M FROM %4 a JOIN %4_2 b ON b.BILLCODE = a.BILLCODE "
-        "JOIN STOCKINFO S ON S.SPCODE = b.SPCODE AND S.CKNAME = %1 WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2%5");
+        "LEFT JOIN STOCKINFO S ON S.SPCODE = b.SPCODE AND S.CKNAME = %1 WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2%5");
     const QString money = QStringLiteral("COALESCE(b.SPMONEY, 0)");
     const QString kind = QStringLiteral("CAST(a.BILLTYPE AS VARCHAR(3))");   // only the listed kinds pass the WHERE
     const QStringList passes = {

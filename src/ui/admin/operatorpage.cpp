@@ -199,14 +199,26 @@ void TfrmOperMan::addOperator()
     refresh();
 }
 
-void TfrmOperMan::editOperator()
+QString TfrmOperMan::allowedSelection(Operators::Action action, const QString &noneWarning) const
 {
     const QString code = selectedCode();
     if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("请选中表格中的操作员。"), QStringLiteral("系统警告"));
-        return;
+        if (!noneWarning.isEmpty())
+            ShowInfo(noneWarning, QStringLiteral("系统警告"));
+        return QString();
     }
-    if (!ShowOutcome(Operators::allowed(Operators::Action::Edit, m_dm.state().sUserCode, code)))
+    return ShowOutcome(Operators::allowed(action, m_dm.state().sUserCode, code)) ? code : QString();
+}
+
+QString TfrmOperMan::selectedName() const
+{
+    return m_grid->dataModel()->dataSet().text(m_grid->sourceRow(m_grid->currentIndex().row()), QStringLiteral("USERNAME"));
+}
+
+void TfrmOperMan::editOperator()
+{
+    const QString code = allowedSelection(Operators::Action::Edit, QStringLiteral("请选中表格中的操作员。"));
+    if (code.isEmpty())
         return;
     openDialog(code);
     refresh();
@@ -214,15 +226,8 @@ void TfrmOperMan::editOperator()
 
 void TfrmOperMan::deleteOperator()
 {
-    const QString code = selectedCode();
-    if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("请选择一个操作员。"), QStringLiteral("系统警告"));
-        return;
-    }
-    if (!ShowOutcome(Operators::allowed(Operators::Action::Delete, m_dm.state().sUserCode, code)))
-        return;
-    const QString name = m_grid->dataModel()->dataSet().text(m_grid->sourceRow(m_grid->currentIndex().row()), QStringLiteral("USERNAME"));
-    if (!AskYesNo(QStringLiteral("确定要从系统中删除操作员：") + name + QStringLiteral(" 吗？")))
+    const QString code = allowedSelection(Operators::Action::Delete, QStringLiteral("请选择一个操作员。"));
+    if (code.isEmpty() || !AskYesNo(QStringLiteral("确定要从系统中删除操作员：") + selectedName() + QStringLiteral(" 吗？")))
         return;
     ShowOutcome(Operators::remove(m_dm.connection(), m_dm.state().sUserCode, code));
     refresh();
@@ -230,23 +235,15 @@ void TfrmOperMan::deleteOperator()
 
 void TfrmOperMan::saveRights()
 {
-    const QString code = selectedCode();
-    if (code.isEmpty())
-        return;
-    if (!ShowOutcome(Operators::allowed(Operators::Action::SaveRights, m_dm.state().sUserCode, code)))
-        return;
-    const QString name = m_grid->dataModel()->dataSet().text(m_grid->sourceRow(m_grid->currentIndex().row()), QStringLiteral("USERNAME"));
-    if (!AskYesNo(QStringLiteral("确定要更改操作员：") + name + QStringLiteral(" 的权限吗？")))
+    const QString code = allowedSelection(Operators::Action::SaveRights, QString());
+    if (code.isEmpty() || !AskYesNo(QStringLiteral("确定要更改操作员：") + selectedName() + QStringLiteral(" 的权限吗？")))
         return;
     ShowOutcome(Operators::saveRights(m_dm.connection(), m_dm.state().sUserCode, code, shownRights()));
 }
 
 void TfrmOperMan::tickAll(bool on)
 {
-    const QString code = selectedCode();
-    if (code.isEmpty())
-        return;
-    if (!ShowOutcome(Operators::allowed(on ? Operators::Action::TickAll : Operators::Action::ClearAll, m_dm.state().sUserCode, code)))
+    if (allowedSelection(on ? Operators::Action::TickAll : Operators::Action::ClearAll, QString()).isEmpty())
         return;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         (*it)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);

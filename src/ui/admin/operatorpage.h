@@ -44,6 +44,10 @@ public:
 
 private:
     void loadRights();
+    // The selected operator's code when the current operator may do `action` to it; else
+    // empty, after the warning (`noneWarning` when nothing is selected, if given).
+    QString allowedSelection(Operators::Action action, const QString &noneWarning) const;
+    QString selectedName() const;
 
     Tdm &m_dm;
     DataGrid *m_grid;
