@@ -33,6 +33,11 @@ bool PeriodReport::statement(const QDate &from, const QDate &to, const QStringLi
     out.sql = select + where;
     if (groupBy && *groupBy)
         out.sql += QStringLiteral(" GROUP BY ") + QString::fromLatin1(groupBy);
+    // the footer sums the rows unsorted: a sort inside the sum's derived table is work for
+    // nothing (and sorts every long text column of every row)
+    out.sumsBody = QStringLiteral(" FROM (%1) R").arg(out.sql);
+    for (const QString &column : sums)
+        out.sumExpressions << QStringLiteral("R.\"%1\"").arg(column);
     out.sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(orderBy);
     out.params = params;
     out.sums = sums;
