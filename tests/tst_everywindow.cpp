@@ -1,0 +1,105 @@
+// Every window of the program, opened as the administrator opens them: each menu item and each
+// home-page button in turn, on a real account set.
+
+#include "support/testsupport.h"
+
+#include "app/appinfo.h"
+#include "common/messagebox.h"
+#include "shell/functionpage.h"
+#include "shell/homepage.h"
+#include "shell/mainmenu.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+class TestEveryWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The administrator opens every menu item and every home-page button in turn: each opens
+    // its page or dialog (none says it is not provided), and closing them all leaves no error.
+    void everyMenuItemAndHomeButtonOpensItsWindow()
+    {
+        TestSupport::OpenAccountSet set;
+        QVERIFY(set.open());
+        set.state.sUserCode = "admin";
+        set.state.sUserName = QStringLiteral("管理员");
+        MainWindow window(*set.dm, set.state);
+        window.confirmExit = [] { return true; };
+        window.show();
+
+        // every modal window is closed as it appears: a dialog given up, a box answered "否"
+        QStringList seen;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &closer, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<MessageBox *>(modal)) {
+                seen << box->messageText();
+                box->noButton()->isVisible() ? box->noButton()->click() : box->yesButton()->click();
+            } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                dialog->reject();
+            }
+        });
+        closer.start(20);
+        // the lock screen ends only by the password, leaving ends the run, a restart starts another
+        const QStringList notHere = {"mmLock", "mmOut", "N9"};
+        QStringList opened;
+        auto open = [&](const QString &name, QAction *action) {
+            const int pages = window.tabs()->count();
+            action->trigger();
+            QCoreApplication::processEvents();
+            auto *page = qobject_cast<FunctionPage *>(window.tabs()->currentWidget());
+            QVERIFY2(!qobject_cast<PendingPage *>(page), qPrintable(name));
+            if (window.tabs()->count() > pages)
+                opened << page->menuName();
+        };
+        for (const TopMenuSpec &top : mainMenu())
+            for (const MenuItemSpec &item : top.items) {
+                QList<MenuItemSpec> items = item.children.isEmpty() ? QList<MenuItemSpec>{item} : item.children;
+                for (const MenuItemSpec &one : items) {
+                    const QString name = QString::fromLatin1(one.name);
+                    if (notHere.contains(name))
+                        continue;
+                    QAction *action = window.menuAction(name);
+                    QVERIFY2(action && action->isEnabled(), qPrintable(name));
+                    open(name, action);
+                }
+            }
+        QVERIFY(opened.size() > 40);
+        window.menuAction("mmClose")->trigger();
+        QCOMPARE(window.tabs()->count(), 1);
+
+        // the home page's buttons and their lists, through the same menu items
+        auto *home = qobject_cast<HomePage *>(window.tabs()->widget(0));
+        int launched = 0;
+        for (QPushButton *b : home->findChildren<QPushButton *>("launch")) {
+            if (b->menu()) {
+                for (QAction *a : b->menu()->actions()) {
+                    open(a->text(), a);
+                    ++launched;
+                }
+            } else if (!notHere.contains(b->property("target").toString())) {
+                b->click();
+                QCoreApplication::processEvents();
+                QVERIFY2(!qobject_cast<PendingPage *>(window.tabs()->currentWidget()), qPrintable(b->text()));
+                ++launched;
+            }
+        }
+        QVERIFY(launched > 10);
+        window.menuAction("mmClose")->trigger();
+        closer.stop();
+        QCOMPARE(window.tabs()->count(), 1);
+        // the only boxes: "关于..." and the help item, whose manual the program does not ship
+        QCOMPARE(seen, (QStringList{PendingPage::textFor(QStringLiteral("操作说明")), AppInfo::title() + "\nv" + AppInfo::version()}));
+    }
+
+};
+
+QS_TEST_GUI_MAIN(TestEveryWindow)
+#include "tst_everywindow.moc"
