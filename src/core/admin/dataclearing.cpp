@@ -64,9 +64,12 @@ QString question(const QStringList &ticked)
 
 Outcome clear(Tdm &dm, const QStringList &ticked, QList<State> *states)
 {
-    if (states)
-        states->clear();
     QStringList names;
+    const auto mark = [&](State state) {
+        if (states)
+            *states = QList<State>(names.size(), state);
+    };
+    mark(State::Untouched);
     for (const QString &t : ticked) {
         const QString name = offered(t);
         if (name.isEmpty())
@@ -86,14 +89,10 @@ Outcome clear(Tdm &dm, const QStringList &ticked, QList<State> *states)
                 db.execute(QStringLiteral("DELETE FROM ") + name);   // a name of the list above, never typed
         }, once);
     } catch (const DbError &e) {
-        if (states)
-            for (int i = 0; i < names.size(); ++i)
-                *states << State::Failed;
+        mark(State::Failed);
         return Outcome::failed(QStringLiteral("清除失败，没有清除任何数据：") + e.message());
     }
-    if (states)
-        for (int i = 0; i < names.size(); ++i)
-            *states << State::Cleared;
+    mark(State::Cleared);
     dm.WriteLog(QStringLiteral("执行了数据初始化清除操作"));
     dm.dropMissingDefaults();
     return Outcome::done(QStringLiteral("数据清除完成。"));

@@ -30,9 +30,7 @@ Outcome checkPasswordAndState(const Record &r)
             return Outcome::refused(badPasswordCharMessage());
     if (const Outcome fits = OperatorSecurity::checkNewPassword(r.password); !fits)
         return fits;
-    if (r.state.trimmed().isEmpty())
-        return Outcome::refused(QStringLiteral("请选择该用户的状态。"));
-    if (r.state.trimmed() != InUse && r.state.trimmed() != Disabled)
+    if (r.state.trimmed() != InUse && r.state.trimmed() != Disabled)   // empty included
         return Outcome::refused(QStringLiteral("请选择该用户的状态。"));
     if (r.state.trimmed() == Disabled && r.code.trimmed() == Administrator)
         return Outcome::refused(QStringLiteral("系统内置帐号，不能停用。"));

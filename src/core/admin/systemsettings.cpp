@@ -16,27 +16,10 @@ namespace {
 const QString FloatSet = QStringLiteral("FloatSet");
 const QString SysSet = QStringLiteral("SysSet");
 
-// The company columns in the order of Company's fields.
-struct CompanyColumn
+void copyCompany(const Company &c, GlobalState &state)
 {
-    const char *column;
-    QString Company::*field;
-    QString GlobalState::*state;
-};
-const QList<CompanyColumn> &companyColumns()
-{
-    static const QList<CompanyColumn> columns = {
-        {"COMPANYNAME", &Company::name, &GlobalState::CompanyName},
-        {"COMPANYADDR", &Company::address, &GlobalState::CompanyAddr},
-        {"COMPANYMAN", &Company::contact, &GlobalState::CompanyMan},
-        {"COMPANYPHONE", &Company::phone, &GlobalState::CompanyPhone},
-        {"COMPANYFAX", &Company::fax, &GlobalState::CompanyFax},
-        {"COMPANYEMAIL", &Company::email, &GlobalState::CompanyEmail},
-        {"COMPANYYB", &Company::postcode, &GlobalState::CompanyYB},
-        {"COMPANYURL", &Company::url, &GlobalState::CompanyURL},
-        {"COMPANYNOTE", &Company::note, &GlobalState::CompanyNote},
-    };
-    return columns;
+    for (const CompanyField &col : companyFields())
+        state.*col.state = c.*col.field;
 }
 
 IniFile loaded(const QString &path)
@@ -48,13 +31,29 @@ IniFile loaded(const QString &path)
 
 } // namespace
 
+const QList<CompanyField> &companyFields()
+{
+    static const QList<CompanyField> fields = {
+        {"公司名称", "COMPANYNAME", &Company::name, &GlobalState::CompanyName},
+        {"联系地址", "COMPANYADDR", &Company::address, &GlobalState::CompanyAddr},
+        {"联系人", "COMPANYMAN", &Company::contact, &GlobalState::CompanyMan},
+        {"联系电话", "COMPANYPHONE", &Company::phone, &GlobalState::CompanyPhone},
+        {"传真号码", "COMPANYFAX", &Company::fax, &GlobalState::CompanyFax},
+        {"电子邮箱", "COMPANYEMAIL", &Company::email, &GlobalState::CompanyEmail},
+        {"邮政编码", "COMPANYYB", &Company::postcode, &GlobalState::CompanyYB},
+        {"公司网址", "COMPANYURL", &Company::url, &GlobalState::CompanyURL},
+        {"公司描述", "COMPANYNOTE", &Company::note, &GlobalState::CompanyNote},
+    };
+    return fields;
+}
+
 Company loadCompany(Connection &db)
 {
     Company c;
     const DataSet rows = db.query(QStringLiteral("SELECT * FROM ZlCompany"));
     if (rows.isEmpty())
         return c;
-    for (const CompanyColumn &col : companyColumns())
+    for (const CompanyField &col : companyFields())
         c.*col.field = rows.text(0, QString::fromLatin1(col.column));
     return c;
 }
@@ -66,7 +65,7 @@ Outcome saveCompany(Connection &db, GlobalState &state, const Company &typed)
     Company c;
     Params values;
     QStringList sets, names, marks;
-    for (const CompanyColumn &col : companyColumns()) {
+    for (const CompanyField &col : companyFields()) {
         c.*col.field = (typed.*col.field).trimmed();
         const QString column = QString::fromLatin1(col.column);
         values.set(column, c.*col.field);
@@ -83,9 +82,17 @@ Outcome saveCompany(Connection &db, GlobalState &state, const Company &typed)
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("保存失败，错误信息：") + e.message());
     }
-    for (const CompanyColumn &col : companyColumns())
-        state.*col.state = c.*col.field;
+    copyCompany(c, state);
     return Outcome::done(QStringLiteral("公司信息保存成功！"));
+}
+
+void readCompanyInto(Connection &db, GlobalState &state)
+{
+    const DataSet rows = db.query(QStringLiteral("SELECT * FROM ZlCompany"));
+    if (rows.isEmpty())
+        return;
+    for (const CompanyField &col : companyFields())
+        state.*col.state = rows.text(0, QString::fromLatin1(col.column)).trimmed();
 }
 
 int digitsOf(const QString &pattern)

@@ -18,11 +18,23 @@ struct Company
 {
     QString name, address, contact, phone, fax, email, postcode, url, note;
 };
+// The company tab's fields in its order: caption, column, field and the state's value.
+struct CompanyField
+{
+    const char *caption;
+    const char *column;
+    QString Company::*field;
+    QString GlobalState::*state;
+};
+const QList<CompanyField> &companyFields();
 // The first row (empty fields when the table is empty). Throws DbError.
 Company loadCompany(Connection &db);
 // Refuses an empty name; writes the row (the first one, or a new one) in one transaction and
 // then copies it into the state. A failed write leaves the state as it was.
 Outcome saveCompany(Connection &db, GlobalState &state, const Company &company);
+// The first row's fields, trimmed, into the state (nothing changes when the table is empty).
+// Throws DbError.
+void readCompanyInto(Connection &db, GlobalState &state);
 
 // A number pattern ("0.00") and its digit count (the characters after the first "."), 0 to 4.
 int digitsOf(const QString &pattern);

@@ -171,7 +171,7 @@ PeriodReport movementSummary()
     };
     Columns columns = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
                        {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},     {"CKNAME", "仓库名称"}};
-    QStringList sums, counts, amounts, inKinds, outKinds, moneyKinds;
+    QStringList sums, counts, amounts, inKinds, outKinds;
     QStringList select{QStringLiteral("T.QS_S")};
     for (const Measure &m : Measures) {
         const QString name = QString::fromLatin1(m.name);

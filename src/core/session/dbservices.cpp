@@ -1,5 +1,6 @@
 #include "session/dbservices.h"
 
+#include "admin/operators.h"
 #include "bills/billkinds.h"
 #include "bills/billrecords.h"
 
@@ -23,7 +24,14 @@ void requireIdentifier(const QString &name)
 
 bool isAdministrator(const GlobalState &g)
 {
-    return g.sUserCode.toLower() == QLatin1String("admin");
+    return Operators::isAdministrator(g.sUserCode);
+}
+
+// The logged-in operator's rights rows.
+DataSet rightsOf(Tdm &dm)
+{
+    return dm.connection().query(QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from ZlUserModule Where UserCode=:sCode"),
+                                 {{"sCode", dm.state().sUserCode.trimmed()}});
 }
 
 bool matches(const DataSet &captions, int row, const CaptionFilter &filter)
@@ -167,9 +175,7 @@ void DbServices::MenuPop(const QList<RightsItem> &menuItems)
     if (isAdministrator(g))
         return;
     try {
-        DataSet rights = m_dm.connection().query(
-            QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from ZlUserModule Where UserCode=:sCode"),
-            {{"sCode", g.sUserCode.trimmed()}});
+        const DataSet rights = rightsOf(m_dm);
         m_dm.FDMemRight = rights;
         m_dm.fdMemRight_2 = rights;
         for (const RightsItem &item : menuItems)
@@ -194,9 +200,7 @@ void DbServices::ModuleIfTrue(const QString &menuName, const QList<RightsItem> &
     // read again as the window opens, so that a change of the operator's rights reaches the
     // next window without a new login (the menu keeps the rights of the login)
     try {
-        m_dm.FDMemRight = m_dm.connection().query(
-            QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from ZlUserModule Where UserCode=:sCode"),
-            {{"sCode", m_dm.state().sUserCode.trimmed()}});
+        m_dm.FDMemRight = rightsOf(m_dm);
     } catch (const DbError &) {
         // the rights read at login stay
     }

@@ -1,5 +1,6 @@
 #include "session/tdm.h"
 
+#include "admin/systemsettings.h"
 #include "reports/periodreports.h"
 #include "schema/schemaupgrade.h"
 
@@ -193,18 +194,7 @@ void Tdm::InitVar()
     Settings::read(file, m_state);
 
     feedback().beginWait(QStringLiteral("正在载入全局信息..."));
-    DataSet company = m_db.query(QStringLiteral("SELECT * FROM ZlCompany"));
-    if (!company.isEmpty()) {
-        m_state.CompanyName = company.text(0, QStringLiteral("CompanyName")).trimmed();
-        m_state.CompanyAddr = company.text(0, QStringLiteral("CompanyAddr")).trimmed();
-        m_state.CompanyPhone = company.text(0, QStringLiteral("CompanyPhone")).trimmed();
-        m_state.CompanyFax = company.text(0, QStringLiteral("CompanyFax")).trimmed();
-        m_state.CompanyMan = company.text(0, QStringLiteral("CompanyMan")).trimmed();
-        m_state.CompanyEmail = company.text(0, QStringLiteral("CompanyEmail")).trimmed();
-        m_state.CompanyURL = company.text(0, QStringLiteral("CompanyURL")).trimmed();
-        m_state.CompanyNote = company.text(0, QStringLiteral("CompanyNote")).trimmed();
-        m_state.CompanyYB = company.text(0, QStringLiteral("CompanyYB")).trimmed();
-    }
+    SystemSettings::readCompanyInto(m_db, m_state);
     dropMissingDefaults();
 
     feedback().beginWait(QStringLiteral("正在载入自定义字段信息..."));

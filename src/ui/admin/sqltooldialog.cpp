@@ -60,15 +60,13 @@ TfrmSQL::TfrmSQL(Tdm &dm, QWidget *parent)
 
 void TfrmSQL::execute()
 {
-    if (m_text->toPlainText().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("SQL命令不能为空。"), QStringLiteral("系统警告"));
-        m_text->setFocus();
-        return;
-    }
+    // a refusal (an empty text, the database's error) leaves the text for correction
     if (m_query->isChecked()) {
         DataSet rows;
-        if (!ShowOutcome(SqlTool::query(m_dm.connection(), m_text->toPlainText(), &rows)))
+        if (!ShowOutcome(SqlTool::query(m_dm.connection(), m_text->toPlainText(), &rows))) {
+            m_text->setFocus();
             return;
+        }
         m_grid->setRows(rows);
         // each column as wide as its content, and 20 more
         m_grid->resizeColumnsToContents();
@@ -76,7 +74,8 @@ void TfrmSQL::execute()
             m_grid->horizontalHeader()->resizeSection(c, m_grid->horizontalHeader()->sectionSize(c) + 20);
         return;
     }
-    ShowOutcome(SqlTool::update(m_dm.connection(), m_text->toPlainText()));
+    if (!ShowOutcome(SqlTool::update(m_dm.connection(), m_text->toPlainText())))
+        m_text->setFocus();
 }
 
 void TfrmSQL::loadFile()

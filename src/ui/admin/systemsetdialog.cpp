@@ -22,17 +22,6 @@
 
 namespace {
 
-// The company fields in the tab's order: caption and column.
-const QList<QPair<const char *, const char *>> &companyFields()
-{
-    static const QList<QPair<const char *, const char *>> fields = {
-        {"公司名称", "COMPANYNAME"}, {"联系地址", "COMPANYADDR"}, {"联系人", "COMPANYMAN"},
-        {"联系电话", "COMPANYPHONE"}, {"传真号码", "COMPANYFAX"}, {"电子邮箱", "COMPANYEMAIL"},
-        {"邮政编码", "COMPANYYB"},   {"公司网址", "COMPANYURL"},   {"公司描述", "COMPANYNOTE"},
-    };
-    return fields;
-}
-
 QComboBox *digitsBox(QWidget *parent, const char *name)
 {
     auto *box = new QComboBox(parent);
@@ -71,11 +60,11 @@ QWidget *TfrmSysSet::companyPage()
 {
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    for (const auto &[caption, column] : companyFields()) {
+    for (const SystemSettings::CompanyField &f : SystemSettings::companyFields()) {
         auto *edit = new QLineEdit(page);
-        edit->setObjectName(QStringLiteral("edt") + QString::fromLatin1(column));
-        m_company.insert(QString::fromLatin1(column), edit);
-        form->addRow(QString::fromUtf8(caption), edit);
+        edit->setObjectName(QStringLiteral("edt") + QString::fromLatin1(f.column));
+        m_company.insert(QString::fromLatin1(f.column), edit);
+        form->addRow(QString::fromUtf8(f.caption), edit);
     }
     return page;
 }
@@ -167,9 +156,8 @@ void TfrmSysSet::load(int tab)
         } catch (const DbError &e) {
             ShowError(QStringLiteral("读取公司信息失败：") + e.message());
         }
-        const QList<QString> values = {c.name, c.address, c.contact, c.phone, c.fax, c.email, c.postcode, c.url, c.note};
-        for (int i = 0; i < companyFields().size(); ++i)
-            m_company.value(QString::fromLatin1(companyFields()[i].second))->setText(values[i]);
+        for (const SystemSettings::CompanyField &f : SystemSettings::companyFields())
+            companyEdit(QString::fromLatin1(f.column))->setText(c.*f.field);
         break;
     }
     case DecimalsTab: {
@@ -203,11 +191,10 @@ void TfrmSysSet::save()
     Outcome o;
     switch (m_tabs->currentIndex()) {
     case CompanyTab: {
-        auto text = [this](const char *column) { return m_company.value(QString::fromLatin1(column))->text(); };
-        o = SystemSettings::saveCompany(m_dm.connection(), g,
-                                        {text("COMPANYNAME"), text("COMPANYADDR"), text("COMPANYMAN"), text("COMPANYPHONE"),
-                                         text("COMPANYFAX"), text("COMPANYEMAIL"), text("COMPANYYB"), text("COMPANYURL"),
-                                         text("COMPANYNOTE")});
+        SystemSettings::Company c;
+        for (const SystemSettings::CompanyField &f : SystemSettings::companyFields())
+            c.*f.field = companyEdit(QString::fromLatin1(f.column))->text();
+        o = SystemSettings::saveCompany(m_dm.connection(), g, c);
         if (!o.ok() && !o.isError()) {
             ShowOutcome(o);
             m_company.value(QStringLiteral("COMPANYNAME"))->setFocus();
