@@ -9,7 +9,7 @@ PACKAGES=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # charts beside the sales reports
-  qt6-charts-dev
+  qt6-charts-dev libqt6opengl6-dev
   # Qt's own strings in Chinese (qtbase_zh_CN)
   qt6-translations-l10n
   # Firebird: client, embedded engine, headers, tools and the server binary for workgroups/tests
