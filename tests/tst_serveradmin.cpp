@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -346,6 +347,12 @@ private slots:
             }
         });
         writer->start();
+        // the writer stops before this test's locals go, also when a check fails on the way
+        auto stopWriter = qScopeGuard([&] {
+            stop = true;
+            writer->wait();
+            delete writer;
+        });
         QTRY_VERIFY_WITH_TIMEOUT(written > 5, 10000);
 
         FolderService service(m_folder.dataDir);
@@ -373,8 +380,10 @@ private slots:
             else
                 QVERIFY2(reply == QStringLiteral("ERR 服务器正在备份这个账套，请稍后再试"), qPrintable(reply));
         }
-        QVERIFY(tool.waitForFinished(180000));
+        // the tool may have ended while the requests above ran the event loop
+        QVERIFY(tool.state() == QProcess::NotRunning || tool.waitForFinished(180000));
         const QString toolSaid = QString::fromUtf8(tool.readAll());
+        stopWriter.dismiss();
         stop = true;
         writer->wait();
         delete writer;
