@@ -1,3 +1,4 @@
+#include "support/bookscheck.h"
 #include "support/testsupport.h"
 
 #include "app/appinfo.h"
@@ -5,10 +6,12 @@
 #include "bills/billrecords.h"
 #include "database/connection.h"
 #include "database/decimal.h"
+#include "database/transaction.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -79,30 +82,6 @@ Stock stockOf(Connection &db, const QString &warehouse, const QString &code)
     s.qty = r.decimal(0, QStringLiteral("SPQTY"));
     s.price = r.value(0, QStringLiteral("SPPRICE"));
     return s;
-}
-
-// The stock every audited bill adds up to, by warehouse and goods, against STOCKINFO: the
-// differences as text (empty when they agree).
-QString recomputeDifferences(Connection &db)
-{
-    const DataSet moved = db.query(QStringLiteral(
-        "SELECT b.CKNAME, l.SPCODE, SUM(CASE WHEN b.BILLTYPE IN ('JH', 'XT') THEN l.SPQTY ELSE -l.SPQTY END) AS QTY "
-        "FROM BUSBILL b JOIN BUSBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH GROUP BY b.CKNAME, l.SPCODE"));
-    QHash<QString, Decimal> expected;
-    for (int r = 0; r < moved.rowCount(); ++r)
-        expected.insert(moved.text(r, "CKNAME") + u'|' + moved.text(r, "SPCODE"), moved.decimal(r, "QTY"));
-    const DataSet stock = db.query(QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"));
-    QStringList differences;
-    for (int r = 0; r < stock.rowCount(); ++r) {
-        const QString key = stock.text(r, "CKNAME") + u'|' + stock.text(r, "SPCODE");
-        const Decimal want = expected.take(key);
-        if (stock.decimal(r, "SPQTY") != want)
-            differences << QStringLiteral("%1: %2 stored, %3 moved").arg(key, stock.decimal(r, "SPQTY").toString(), want.toString());
-    }
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        if (!it.value().isZero())
-            differences << QStringLiteral("%1: no row, %2 moved").arg(it.key(), it.value().toString());
-    return differences.join(u'\n');
 }
 
 } // namespace
@@ -315,7 +294,7 @@ private slots:
         QVERIFY(post(db(), "XS", cased).done());
         QCOMPARE(stockOf(db(), "主仓", "a1").qty, d("-1"));
         QCOMPARE(stockOf(db(), "主仓", "A1").qty, d("-2"));
-        QCOMPARE(recomputeDifferences(db()), QString());
+        QCOMPARE(TestSupport::stockDifferences(db()), QString());
     }
 
     // The header: audited state, who audited, settled when the amounts agree; every refusal
@@ -398,7 +377,7 @@ private slots:
         QVERIFY(BillRecords::remove(other, kind("XS"), code).done());
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", code}}).toInt(), 0);
         QCOMPARE(post(db(), "XS", code).status, PostResult::Status::Missing);
-        QCOMPARE(recomputeDifferences(db()), QString());
+        QCOMPARE(TestSupport::stockDifferences(db()), QString());
     }
 
     // A fixed seed drives deliveries, receipts, edits, audits and un-audits; the stock always
@@ -436,9 +415,9 @@ private slots:
                 }
             }
             if (step % 50 == 49)
-                QCOMPARE(recomputeDifferences(db()), QString());
+                QCOMPARE(TestSupport::stockDifferences(db()), QString());
         }
-        QCOMPARE(recomputeDifferences(db()), QString());
+        QCOMPARE(TestSupport::stockDifferences(db()), QString());
     }
 
     // Server: (a) two workstations issue the same goods from one warehouse through different
@@ -505,7 +484,49 @@ private slots:
             if (!saved.done())
                 QCOMPARE(saved.status, BillWriteResult::Status::Audited);
         }
-        QCOMPARE(recomputeDifferences(first), QString());
+        QCOMPARE(TestSupport::stockDifferences(first), QString());
+    }
+
+    // An audit, an edit and a delete that wait for another workstation's delete of the same
+    // bill: once that delete commits, each is told the bill is gone (the engine's "cannot
+    // update erased record" is a collision, and the action run again finds no bill).
+    void anActionWaitingForADeleteFindsTheBillGone_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("audit") << 0;
+        QTest::newRow("edit") << 1;
+        QTest::newRow("delete") << 2;
+    }
+    void anActionWaitingForADeleteFindsTheBillGone()
+    {
+        QFETCH(int, action);
+        const QString code = save(db(), "XS", makeBill("主仓", {{"E1", "1", "1"}}));
+        const BillRecord stored = BillRecords::load(db(), kind("XS"), code);
+        Connection other;
+        other.open(db().params());
+        Transaction deleting(other);
+        other.execute("DELETE FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", code}});
+        other.execute("DELETE FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}});
+        Outcome seen;
+        bool missing = false;
+        std::thread t([&] {
+            if (action == 0) {
+                const PostResult r = post(db(), "XS", code);
+                missing = r.status == PostResult::Status::Missing;
+                seen = r;
+            } else {
+                const BillWriteResult r = action == 1 ? BillRecords::saveEdit(db(), kind("XS"), stored, "x", QDateTime::currentDateTime())
+                                                      : BillRecords::remove(db(), kind("XS"), code);
+                missing = r.status == BillWriteResult::Status::Missing;
+                seen = r;
+            }
+        });
+        QThread::msleep(300);   // the action now waits for the delete's lock
+        deleting.commit();
+        t.join();
+        QVERIFY2(missing, qPrintable(seen.message));
+        QCOMPARE(TestSupport::stockDifferences(db()), QString());
+        QVERIFY(db().query("SELECT 1 FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).isEmpty());
     }
 
     // (d) Four processes audit and un-audit 40 bills on 10 shared goods at random; afterwards
@@ -563,7 +584,7 @@ private slots:
             db.open(c[0]->params());
         else
             db.open(ConnectionParams::local(target[1]));
-        QCOMPARE(recomputeDifferences(db), QString());
+        QCOMPARE(TestSupport::stockDifferences(db), QString());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/bookscheck.h"
 #include "support/testsupport.h"
 
 #include "bills/billrecords.h"
@@ -101,39 +102,6 @@ void setStock(Connection &db, const QString &warehouse, const QString &code, con
 {
     db.execute(QStringLiteral("UPDATE OR INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (:w, :c, :n, :q, :p) MATCHING (CKNAME, SPCODE)"),
                {{"w", warehouse}, {"c", code}, {"n", QStringLiteral("商品") + code}, {"q", QVariant::fromValue(d(qty))}, {"p", QVariant::fromValue(d(price))}});
-}
-
-// What the audited bills of every kind add up to per warehouse and goods, against STOCKINFO:
-// the differences as text (empty when they agree). Stock-takings move by their difference.
-QString recomputeDifferences(Connection &db)
-{
-    const DataSet moved = db.query(QStringLiteral(
-        "SELECT W, C, SUM(Q) AS QTY FROM ("
-        " SELECT b.CKNAME AS W, l.SPCODE AS C, CASE WHEN b.BILLTYPE IN ('JH', 'XT') THEN l.SPQTY ELSE -l.SPQTY END AS Q"
-        "  FROM BUSBILL b JOIN BUSBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.CKNAME, l.SPCODE, CASE WHEN b.BILLTYPE = 'LR' THEN -l.SPQTY ELSE l.SPQTY END"
-        "  FROM LRBILL b JOIN LRBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.CKNAME, l.SPCODE, CASE WHEN b.BILLTYPE = 'CK' THEN -l.SPQTY ELSE l.SPQTY END"
-        "  FROM RKBILL b JOIN RKBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.OUTCK, l.SPCODE, -l.SPQTY FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.INCK, l.SPCODE, l.SPQTY FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.CKNAME, l.SPCODE, l.SPQTY FROM PDBILL b JOIN PDBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        ") GROUP BY W, C"));
-    QHash<QString, Decimal> expected;
-    for (int r = 0; r < moved.rowCount(); ++r)
-        expected.insert(moved.text(r, "W").trimmed() + u'|' + moved.text(r, "C").trimmed(), moved.decimal(r, "QTY"));
-    const DataSet stock = db.query(QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"));
-    QStringList differences;
-    for (int r = 0; r < stock.rowCount(); ++r) {
-        const QString key = stock.text(r, "CKNAME").trimmed() + u'|' + stock.text(r, "SPCODE").trimmed();
-        const Decimal want = expected.take(key);
-        if (stock.decimal(r, "SPQTY") != want)
-            differences << QStringLiteral("%1: %2 stored, %3 moved").arg(key, stock.decimal(r, "SPQTY").toString(), want.toString());
-    }
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        if (!it.value().isZero())
-            differences << QStringLiteral("%1: no row, %2 moved").arg(it.key(), it.value().toString());
-    return differences.join(u'\n');
 }
 
 const QString Main = QStringLiteral("主仓");
@@ -267,7 +235,7 @@ private slots:
             if (eastBefore[i] == QLatin1String("none") && steps[i].kind == QLatin1String("DB"))
                 QCOMPARE(state(East), QStringLiteral("0@7"));
         }
-        QCOMPARE(recomputeDifferences(db()), QString());
+        QCOMPARE(TestSupport::stockDifferences(db()), QString());
     }
 
     // The edge cases of the warehouse kinds, each on its own goods.
@@ -408,9 +376,9 @@ private slots:
                 m.audited = !m.audited;
             }
             if (step % 100 == 99)
-                QCOMPARE(recomputeDifferences(db()), QString());
+                QCOMPARE(TestSupport::stockDifferences(db()), QString());
         }
-        QCOMPARE(recomputeDifferences(db()), QString());
+        QCOMPARE(TestSupport::stockDifferences(db()), QString());
         for (const Made &m : bills)
             QCOMPARE(db().scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = :c").arg(kind(m.kind).header()), {{"c", m.code}}).toBool(),
                      m.audited);

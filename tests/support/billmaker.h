@@ -43,9 +43,8 @@ inline Decimal dec(const QString &text)
     return *Decimal::parse(text);
 }
 
-// Saves the bill (and audits it when asked); its code, or empty when the save or the audit
-// failed.
-inline QString makeBill(Connection &db, const MadeBill &m)
+// The bill as its entry window fills it in, not yet saved.
+inline BillRecord makeRecord(const MadeBill &m)
 {
     const BillKind &k = *BillKinds::byCode(m.kind);
     BillRecord b;
@@ -82,6 +81,15 @@ inline QString makeBill(Connection &db, const MadeBill &m)
         b.lines.append(l);
     }
     b.due = b.total;
+    return b;
+}
+
+// Saves the bill (and audits it when asked); its code, or empty when the save or the audit
+// failed.
+inline QString makeBill(Connection &db, const MadeBill &m)
+{
+    const BillKind &k = *BillKinds::byCode(m.kind);
+    BillRecord b = makeRecord(m);
     if (!BillRecords::saveNew(db, k, b, QStringLiteral("x"), QDateTime::currentDateTime()).done())
         return QString();
     if (m.audit && !PostStock(db, k, b.code, PostAction::Audit, QStringLiteral("x")).done())

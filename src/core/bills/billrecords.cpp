@@ -185,7 +185,9 @@ BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, 
                 insertLines(db, kind, number, b.lines);
                 return number;
             },
-            RetryOptions{5, true});
+            // each run that finds its number taken loses to one other workstation saving the
+            // same kind at that moment: enough runs for a shop's workstations all saving at once
+            RetryOptions{12, true});
         bill.code = code;
         return outcome(Status::Done);
     } catch (const Refused &r) {

@@ -43,6 +43,12 @@ bool DbError::isUpdateConflict() const
     for (long code : m_codes)
         if (code == isc_update_conflict || code == isc_lock_conflict || code == isc_lock_timeout)
             return true;
+    // A statement that waited for another transaction's delete of its row is told, once that
+    // delete commits, that it "cannot update erased record" (or delete it): the engine raises
+    // this under its generic code, so its own words are all that tells it apart. Run again, the
+    // action reads the row as gone.
+    if (gdsCode() == isc_random && m_message.contains(QLatin1String("erased record")))
+        return true;
     return gdsCode() == isc_deadlock;
 }
 

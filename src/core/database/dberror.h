@@ -24,7 +24,7 @@ public:
 
     // The network link to the server broke, or the server went away.
     bool isLostConnection() const;
-    // Another transaction changed or locked the same row (retry the whole action).
+    // Another transaction changed, locked or deleted the same row (retry the whole action).
     bool isUpdateConflict() const;
     // A primary or unique key would be duplicated.
     bool isDuplicateKey() const;

@@ -3,11 +3,19 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <atomic>
+
 namespace RetryDetail {
 
 namespace {
 int s_savepoints = 0;   // names stay unique within one process's nesting
+std::atomic<qint64> s_reruns{0};
 } // namespace
+
+qint64 reruns()
+{
+    return s_reruns.load();
+}
 
 Savepoint::Savepoint(Connection &db) : m_db(db), m_name(QStringLiteral("QS_JOINED_%1").arg(++s_savepoints))
 {
@@ -40,6 +48,7 @@ bool isCollision(const DbError &error, const RetryOptions &options)
 
 void pause(const RetryOptions &options)
 {
+    ++s_reruns;
     const qint64 low = options.shortestPause.count();
     const qint64 high = std::max(low, qint64(options.longestPause.count()));
     QThread::msleep(quint64(QRandomGenerator::global()->bounded(low, high + 1)));

@@ -37,6 +37,8 @@ private:
 // Whether a failure of one run is worth another run.
 bool isCollision(const DbError &error, const RetryOptions &options);
 void pause(const RetryOptions &options);
+// How many times actions of this process have been run again after a collision.
+qint64 reruns();
 } // namespace RetryDetail
 
 // Runs one database action as one transaction and commits it; on an update conflict, a
