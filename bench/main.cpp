@@ -20,7 +20,7 @@
 // Each measurement is the best of several alternating rounds.
 //
 //   qsbench [--dir DIR] [--rows N] [--big N] [--rounds N] [--goods N] [--backup-mb N] [--report-lines N]
-//   qsbench --reports-only [--report-lines N]   (only (i))
+//   qsbench --reports-only [--report-lines N] [--report-set FILE] [--report-case TEXT]   (only (i))
 //   qsbench --grid-only [--goods N] [--rounds N]   (only (c))
 //   qsbench --compress SOURCE TARGET    (used by (e): one backup, then its peak memory)
 
@@ -272,7 +272,10 @@ int main(int argc, char **argv)
     QCommandLineOption reportsOpt("reports-only", "Run only (i), the reports.");
     QCommandLineOption gridOpt("grid-only", "Run only (c), the rows into the grid.");
     QCommandLineOption reportLinesOpt("report-lines", "Bill lines of the account set for (i).", "n", "1000000");
-    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt, reportsOpt, reportLinesOpt, gridOpt});
+    QCommandLineOption reportSetOpt("report-set", "The account set of (i): made in this file the first time, then reused and kept.", "file");
+    QCommandLineOption reportCaseOpt("report-case", "Only the cases of (i) whose name contains this text.", "text");
+    parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt, reportsOpt, reportLinesOpt, reportSetOpt,
+                       reportCaseOpt, gridOpt});
     parser.process(app);
     // (h) on its own account sets: embedded, and on the test server when one is described
     auto runAudit = [&]() -> int {
@@ -304,7 +307,8 @@ int main(int argc, char **argv)
     auto runReports = [&]() -> int {
         QTemporaryDir scratch;
         try {
-            reportCases(out, parser.isSet(dirOpt) ? parser.value(dirOpt) : scratch.path(), parser.value(reportLinesOpt).toInt(), 3);
+            reportCases(out, parser.isSet(dirOpt) ? parser.value(dirOpt) : scratch.path(), parser.value(reportLinesOpt).toInt(), 3,
+                        parser.value(reportSetOpt), parser.value(reportCaseOpt));
         } catch (const std::exception &e) {
             QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
             return 1;

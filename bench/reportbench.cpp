@@ -103,16 +103,20 @@ struct Case
 
 } // namespace
 
-void reportCases(QTextStream &out, const QString &dir, int lines, int rounds)
+void reportCases(QTextStream &out, const QString &dir, int lines, int rounds, const QString &keep, const QString &only)
 {
-    const QString path = QDir(dir).filePath(QStringLiteral("reports.FDB"));
-    QFile::remove(path);
-    SchemaBuilder::createAccountSet(path);
+    const QString path = keep.isEmpty() ? QDir(dir).filePath(QStringLiteral("reports.FDB")) : keep;
+    const bool reuse = !keep.isEmpty() && QFile::exists(keep);
+    if (!reuse) {
+        QFile::remove(path);
+        SchemaBuilder::createAccountSet(path);
+    }
     Connection db;
     db.open(ConnectionParams::local(path));
     QElapsedTimer made;
     made.start();
-    makeAccountSet(db, lines);
+    if (!reuse)
+        makeAccountSet(db, lines);
     out << "(i) account set of " << db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM BUSBILL_2) + (SELECT COUNT(*) FROM LRBILL_2) + "
                                                             "(SELECT COUNT(*) FROM RKBILL_2) + (SELECT COUNT(*) FROM DBBILL_2) + "
                                                             "(SELECT COUNT(*) FROM PDBILL_2) FROM RDB$DATABASE"))
@@ -162,10 +166,15 @@ void reportCases(QTextStream &out, const QString &dir, int lines, int rounds)
     };
     const QDate monthFrom(2026, 6, 1), monthTo(2026, 6, 30), allFrom(2024, 1, 1), allTo(2026, 12, 31);
     for (const Case &c : cases) {
+        if (!QString::fromLatin1(c.name).contains(only))
+            continue;
         const ReportStatement month = c.statement(monthFrom, monthTo);
         const double first = bestOf(rounds, [&] {
-            db.query(month.sql, month.params, RowWindow{0, 50});
-            Reports::totals(db, month);
+            DataSet page = db.query(month.sql, month.params, RowWindow{0, 50});
+            if (month.sumsBeside)   // as the report window reads them
+                Reports::takeTotals(page, month);
+            else
+                Reports::totals(db, month);
         });
         const ReportStatement all = c.statement(allFrom, allTo);
         qint64 rows = 0;
@@ -178,5 +187,6 @@ void reportCases(QTextStream &out, const QString &dir, int lines, int rounds)
         out.flush();
     }
     db.close();
-    QFile::remove(path);
+    if (keep.isEmpty())
+        QFile::remove(path);
 }

@@ -162,6 +162,10 @@ private slots:
         const QHash<QString, Decimal> totals = Reports::totals(db(), s);
         QCOMPARE(totals.value("NOWQTY").toString(), QStringLiteral("15"));
         QCOMPARE(totals.value("THISQTY").toString(), QStringLiteral("16"));
+        // ... and come beside the rows: a page of one row carries the sums of all three
+        DataSet page = db().query(s.sql, s.params, RowWindow{0, 1});
+        QCOMPARE(Reports::takeTotals(page, s), totals);
+        QCOMPARE(page.columnCount(), int(sum.columns.size()));
         // filters: the warehouse and the goods name as the stock row has it
         QCOMPARE(texts(run(sum, filterValues(sum, {{"仓库选择", East}})), {"SPCODE", "CKNAME"}), QStringList{"A 东仓"});
         QCOMPARE(run(sum, filterValues(sum, {{"商品名称", "商品B"}})).rowCount(), 1);

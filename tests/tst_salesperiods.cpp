@@ -232,6 +232,33 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
+    // The movement summary brings its footer with its rows: one row a page, the footer sums
+    // every row on every page, the grid and what is printed hold the report's columns alone,
+    // and a period without movements shows zeros.
+    void theSummarysFooterComesWithItsFirstPage()
+    {
+        m_set.state.iPageSize = 1;
+        TestSupport::makeBill(db(), MadeBill{"JH", QDate(2026, 12, 1), Main, {{"A", "10", "2"}, {"B", "4", "1"}}});
+        sell(QDate(2026, 12, 2), QStringLiteral("华联超市"), {{"A", "3", "5"}});
+        auto w = open("mmJXCSUM", QDate(2026, 12, 1), QDate(2026, 12, 31));
+        const DataGrid *grid = w->grid();
+        auto footer = [&](const char *column) { return grid->footerText(grid->columnOf(QString::fromLatin1(column))); };
+        QCOMPARE(rows(*w, {"SPCODE", "RKQTY", "CKQTY"}), QStringList{"A 10 3"});
+        QCOMPARE(w->query().data().columnCount(), int(PeriodReport::byMenu("mmJXCSUM")->columns.size()));
+        QCOMPARE(footer("RKQTY"), QStringLiteral("14.00"));
+        QCOMPARE(footer("NOWQTY"), QStringLiteral("11.00"));
+        w->nextPage();
+        QCOMPARE(rows(*w, {"SPCODE", "RKQTY", "CKQTY"}), QStringList{"B 4 0"});
+        QCOMPARE(footer("RKQTY"), QStringLiteral("14.00"));
+        QCOMPARE(footer("SXCHMONEY"), QStringLiteral("15.00"));
+
+        w->beginBox()->setDate(QDate(2020, 1, 1));
+        w->endBox()->setDate(QDate(2020, 1, 31));
+        w->RefreshRecord();
+        QCOMPARE(w->query().data().rowCount(), 0);
+        QCOMPARE(footer("RKQTY"), QStringLiteral("0.00"));
+    }
+
     void everyWindowIsRegistered()
     {
         for (const char *menu : {"mmDaySaleByGoods", "mmMonthSaleByGoods", "mmYearSaleByGoods", "mmDaySaleByBill", "mmMonthSaleByBill",

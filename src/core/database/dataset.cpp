@@ -1,5 +1,7 @@
 #include "database/dataset.h"
 
+#include <algorithm>
+
 #include "database/dberror.h"
 
 DataSet::DataSet(QList<Field> fields) : m_fields(std::move(fields))
@@ -92,6 +94,17 @@ void DataSet::appendRow(QList<QVariant> cells)
 {
     cells.resize(m_fields.size());
     m_rows.append(std::move(cells));
+}
+
+void DataSet::removeLastFields(int count)
+{
+    count = std::clamp(count, 0, int(m_fields.size()));
+    const int keep = int(m_fields.size()) - count;
+    m_fields.resize(keep);
+    for (auto it = m_index.begin(); it != m_index.end();)
+        it = it.value() >= keep ? m_index.erase(it) : std::next(it);
+    for (auto &row : m_rows)
+        row.resize(keep);
 }
 
 int DataSet::addField(const Field &field)

@@ -73,6 +73,8 @@ public:
 
     // Adds a column filled with NULL (for values computed when rows are read).
     int addField(const Field &field);
+    // Takes the last `count` columns out of the fields and every row.
+    void removeLastFields(int count);
 
 private:
     int requireIndex(const QString &name) const;

@@ -206,21 +206,28 @@ PeriodReport movementSummary()
                                   {"仓库选择", "S.CKNAME", I::Warehouse},
                                   {"品牌名称", "S.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
                                   {"条形码", "S.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"}};
-    // grouped by the stock row's key first; the row's description is read by that key
-    QStringList outer{QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, S.CKNAME")};
-    for (const QString &c : sums)
-        if (c != QLatin1String("NOWQTY"))
-            outer << QStringLiteral("G.") + c;
-    outer << QStringLiteral("S.SPQTY AS NOWQTY");
+    // Grouped by the stock row's key first; the groups go through the filters, their footer
+    // sums and their sort narrow (the key, the two sort columns, the figures), and only then is
+    // each row described by its key: a footer computed over (and a sort of) the long
+    // descriptive texts costs as much again as reading the month's lines.
+    QStringList narrow{QStringLiteral("G.QS_S, S.SPCODE, S.CKNAME")}, described{QStringLiteral(
+                                                                          "D.SPCODE, D.SPNAME, D.SPKG, D.SPDW, D.SPCOLOR, D.SPPINPAI, D.SPSN, D.CKNAME")};
+    for (const QString &c : sums) {
+        narrow << (c == QLatin1String("NOWQTY") ? QStringLiteral("S.SPQTY AS NOWQTY") : QStringLiteral("G.") + c);
+        described << QStringLiteral("W.") + c;
+    }
     PeriodReport r{"mmJXCSUM", "frmInOutSum", "进出存汇总", "fdInOutSum",
                    QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) T GROUP BY T.QS_S) G JOIN STOCKINFO S ON S.RDB$DB_KEY = G.QS_S")
-                       .arg(outer.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
+                       .arg(narrow.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
                    "1 = 1", "", "S.SPCODE, S.CKNAME",
                    QList<ReportFilter>(std::begin(goods), std::end(goods)), false, columns, sums, counts, "未审核单据不在汇总范围",
                    "生成商品进出存汇总表出错,请重试：", -1, nullptr};
     r.rightsKey = "mmInOutSum";
     r.periodColumn = nullptr;
     r.amounts = amounts;
+    // a month of lines is read once for the page and its footer
+    r.sumsBeside = true;
+    r.describe = QStringLiteral("SELECT %1%3 FROM (%2) W JOIN STOCKINFO D ON D.RDB$DB_KEY = W.QS_S").arg(described.join(QStringLiteral(", ")));
     return r;
 }
 

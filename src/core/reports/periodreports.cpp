@@ -38,7 +38,21 @@ bool PeriodReport::statement(const QDate &from, const QDate &to, const QStringLi
     out.sumsBody = QStringLiteral(" FROM (%1) R").arg(out.sql);
     for (const QString &column : sums)
         out.sumExpressions << QStringLiteral("R.\"%1\"").arg(column);
-    out.sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(orderBy);
+    if (sumsBeside) {
+        QStringList columns{QStringLiteral("R.*")}, order, carried;
+        for (int i = 0; i < sums.size(); ++i) {
+            columns << QStringLiteral("SUM(R.\"%1\") OVER () AS %2").arg(sums[i], Reports::besideColumn(i));
+            carried << QStringLiteral(", W.") + Reports::besideColumn(i);
+        }
+        for (const QString &item : QString::fromLatin1(orderBy).split(u','))
+            order << QStringLiteral("R.") + item.trimmed().section(u'.', -1);
+        out.sql = QStringLiteral("SELECT %1 FROM (%2) R ORDER BY %3").arg(columns.join(QStringLiteral(", ")), out.sql, order.join(QStringLiteral(", ")));
+        if (!describe.isEmpty())   // the sorted rows drive the join that describes them
+            out.sql = describe.arg(out.sql, carried.join(QString()));
+        out.sumsBeside = true;
+    } else {
+        out.sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(orderBy);
+    }
     out.params = params;
     out.sums = sums;
     return true;

@@ -51,6 +51,13 @@ struct PeriodReport
     bool auditUnchosen = false;            // the audit choice starts with none chosen: every bill
     QStringList amounts;                   // shown in money's pattern besides the sums
     ReportChart chart;
+    // The footer sums come beside the rows (ReportStatement::sumsBeside); the order's columns
+    // must then be result columns, as the order is applied to the result by their names.
+    bool sumsBeside = false;
+    // With sumsBeside: the statement that gives the sorted rows, with their sums, their final
+    // columns ("SELECT ...%3 FROM (%2) W JOIN ..."; %2 the sorted rows as W, %3 where the sums'
+    // columns go), or empty for the rows as they are.
+    QString describe;
     // The caption rows applied to the grid: the goods table's, or (BUSBILL) the delivery's of
     // `captionFlag`, or none.
     const char *gridCaptions = "ZLSPINFO";

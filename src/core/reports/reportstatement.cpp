@@ -2,11 +2,20 @@
 
 namespace Reports {
 
+QString besideColumn(int i)
+{
+    return QStringLiteral("QS_SUM%1").arg(i);
+}
+
 QHash<QString, Decimal> totals(Connection &db, const ReportStatement &statement)
 {
     QHash<QString, Decimal> out;
     if (statement.sums.isEmpty())
         return out;
+    if (statement.sumsBeside) {
+        DataSet first = db.query(statement.sql, statement.params, RowWindow{0, 1});
+        return takeTotals(first, statement);
+    }
     QStringList columns;
     for (int i = 0; i < statement.sums.size(); ++i) {
         const QString alias = QStringLiteral("S%1").arg(i);
@@ -21,6 +30,19 @@ QHash<QString, Decimal> totals(Connection &db, const ReportStatement &statement)
     const DataSet d = db.query(sql, statement.params);
     for (int i = 0; i < statement.sums.size(); ++i)
         out.insert(statement.sums[i].toUpper(), d.isEmpty() ? Decimal() : d.decimal(0, QStringLiteral("S%1").arg(i)));
+    return out;
+}
+
+QHash<QString, Decimal> takeTotals(DataSet &rows, const ReportStatement &statement)
+{
+    QHash<QString, Decimal> out;
+    if (!statement.sumsBeside)
+        return out;
+    for (int i = 0; i < statement.sums.size(); ++i) {
+        const QString column = besideColumn(i);
+        out.insert(statement.sums[i].toUpper(), rows.isEmpty() || !rows.hasField(column) ? Decimal() : rows.decimal(0, column));
+    }
+    rows.removeLastFields(int(statement.sums.size()));
     return out;
 }
 

@@ -21,6 +21,11 @@ struct ReportStatement
     // name, as "a.*, b.*" does): the statement's FROM and WHERE, and each sum's expression.
     QString sumsBody;
     QStringList sumExpressions;
+    // The statement brings the footer sums beside every row, as its last columns (one per
+    // `sums` column, in that order: window sums over the whole result), so that the first page
+    // carries its footer and a long result is computed once, not once for the page and once
+    // more for the sums.
+    bool sumsBeside = false;
 };
 
 // One bar of a report's chart.
@@ -35,6 +40,11 @@ namespace Reports {
 // The sums of the statement's `sums` columns over all its rows, by column name (0 for a result
 // without rows). Throws DbError.
 QHash<QString, Decimal> totals(Connection &db, const ReportStatement &statement);
+// For a statement with `sumsBeside`: the sums carried by rows it returned (0 for none), and
+// those columns taken out of the rows, which then hold the report's own columns alone.
+QHash<QString, Decimal> takeTotals(DataSet &rows, const ReportStatement &statement);
+// The name of the column that carries the sum of `sums[i]` beside the rows.
+QString besideColumn(int i);
 
 // The sums of column `value` per value of column `label` over the statement's whole result:
 // in label order, or the `top` largest (top > 0). Throws DbError.

@@ -110,10 +110,12 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString 
 
 void TfrmBaseQueryManager::printRows(int printKind, const DataSet &rows)
 {
+    DataSet own = rows;
+    Reports::takeTotals(own, m_current);   // the report's own columns only
     TfrmBillReport dialog(m_dm, this);
     dialog.FBeginDate = m_begin->date();
     dialog.FEndDate = m_end->date();
-    dialog.ShowReport(TBillType(printKind), DataSet(), rows);
+    dialog.ShowReport(TBillType(printKind), DataSet(), own);
 }
 
 QPushButton *TfrmBaseQueryManager::addReportButton(const char *name, const QString &text)
@@ -154,7 +156,8 @@ void TfrmBaseQueryManager::RefreshRecord()
     m_query.params() = m_current.params;
     m_totals.clear();
     try {
-        m_totals = Reports::totals(m_dm.connection(), m_current);
+        if (!m_current.sumsBeside)   // else the first page brings them
+            m_totals = Reports::totals(m_dm.connection(), m_current);
     } catch (const DbError &e) {
         WaitWindow::end();
         ShowError(m_errorText + e.message(), QStringLiteral("错误提示"));
@@ -177,6 +180,11 @@ void TfrmBaseQueryManager::fetchPage()
         ShowError(m_errorText + error, QStringLiteral("错误提示"));
         updateLabels();
         return;
+    }
+    if (m_current.sumsBeside) {
+        const QHash<QString, Decimal> sums = Reports::takeTotals(m_query.data(), m_current);
+        if (!m_query.data().isEmpty() || pageIndex() == 0)
+            m_totals = sums;
     }
     const bool first = !grid()->isOpen();
     showPage(first);
