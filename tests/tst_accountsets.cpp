@@ -3,6 +3,10 @@
 #include "admin/passwordhash.h"
 #include "schema/schemabuilder.h"
 #include "session/accountsetcatalogue.h"
+#include "bills/billkinds.h"
+#include "database/decimal.h"
+#include "schema/demoaccountset.h"
+#include "support/bookscheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +134,59 @@ private slots:
         m_catalogue->connection().execute("UPDATE MUTILDBTABLE SET DBPWD = ''");
         QVERIFY(!m_catalogue->remove("旧账套", "x").ok());
         QVERIFY(m_catalogue->remove("旧账套", "").ok());
+    }
+
+    // The demo account set: listed with its note, every list filled, bills of all eleven kinds
+    // up to today, nearly all audited, and its stock what those bills add up to.
+    void theDemoHoldsBooksOfEveryKind()
+    {
+        const QDate today(2026, 12, 31);
+        const Outcome made = m_catalogue->createDemo("123", today);
+        QVERIFY2(made.ok(), qPrintable(made.message));
+        const auto entries = m_catalogue->list();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].name, DemoAccountSet::name());
+        QVERIFY(entries[0].note.contains(QStringLiteral("示例数据")));
+
+        Connection db;
+        db.open(ConnectionParams::local(data(DemoAccountSet::name() + ".FDB")));
+        for (const char *table : {"ZLSPINFO", "ZLSPCLASS", "ZLCUSTOM", "ZLCUSTOMCLASS", "ZLEMPLOYEE", "ZLEMPLOYEECLASS", "ZLCKINFO", "STOCKINFO"})
+            QVERIFY2(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() > 2, table);
+        QStringList kinds;
+        int unaudited = 0;
+        for (const BillKind &k : BillKinds::all()) {
+            const QString where = k.hasKindColumn() ? QStringLiteral(" WHERE BILLTYPE = '%1'").arg(k.codeText()) : QString();
+            const DataSet d = db.query(QStringLiteral("SELECT COUNT(*) AS N, SUM(CASE WHEN ISSH THEN 0 ELSE 1 END) AS U, MAX(DDATE) AS LAST "
+                                                      "FROM %1%2").arg(k.header(), where));
+            if (d.integer(0, "N") > 0)
+                kinds << k.codeText();
+            unaudited += int(d.integer(0, "U"));
+            QVERIFY(!(d.date(0, "LAST") > today));
+        }
+        QCOMPARE(kinds.size(), 11);
+        QVERIFY(unaudited > 0 && unaudited < 5);
+        QVERIFY(db.scalar("SELECT COUNT(*) FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH AND DDATE = :d", {{"d", today}}).toInt() > 0);
+        QVERIFY(db.scalar("SELECT COUNT(*) FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH AND YSMONEY > GETEDMONEY").toInt() > 0);
+        QCOMPARE(TestSupport::stockDifferences(db), QString());
+        QVERIFY(db.scalar("SELECT MIN(SPQTY) FROM STOCKINFO").value<Decimal>() >= Decimal());
+    }
+
+    // A demo whose filling fails leaves neither a file nor a row: here the template already
+    // holds a goods item of the demo's.
+    void aDemoThatCannotBeFilledLeavesNothing()
+    {
+        m_catalogue.reset();
+        {
+            Connection db;
+            db.open(ConnectionParams::local(data("qsSale.FDB")));
+            db.execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('SP0005', '占用的编码')");
+        }
+        m_catalogue = AccountSetCatalogue::openLocal(m_dir.filePath("data"));
+        const Outcome made = m_catalogue->createDemo("123", QDate(2026, 12, 31));
+        QVERIFY(!made.ok());
+        QVERIFY2(made.message.startsWith(QStringLiteral("演示账套生成失败：")), qPrintable(made.message));
+        QVERIFY(!QFile::exists(data(DemoAccountSet::name() + ".FDB")));
+        QVERIFY(m_catalogue->list().isEmpty());
     }
 };
 

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -55,6 +56,34 @@ private:
 
 private slots:
     void init() { m_folder.fresh(); }
+
+    // A first start offers the demo beside the empty list; once made it is listed, chosen
+    // and logged into, and the offer is gone.
+    void aFirstStartOffersTheDemo()
+    {
+        AccountSetDialog dialog(m_g, "123");
+        QVERIFY(dialog.openCatalogue());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *demo = dialog.findChild<QPushButton *>("btnDemo");
+        QVERIFY(demo && demo->isVisible());
+        QVERIFY(dialog.findChild<QLabel *>("lblDemo")->text().contains(QStringLiteral("示例数据")));
+        QString seen;
+        {
+            ModalScript script({ModalScript::answerBox(&seen)});
+            demo->click();
+            QVERIFY(script.finished());
+        }
+        QVERIFY2(seen.startsWith(QStringLiteral("演示账套已建立。")), qPrintable(seen));
+        QCOMPARE(dialog.list()->rowCount(), 1);
+        QCOMPARE(dialog.list()->item(0, 0)->text(), QStringLiteral("演示账套"));
+        QVERIFY(!demo->isVisible());
+        dialog.choose();
+        QVERIFY(dialog.canLogin());
+        auto dm = openAccountSet(QStringLiteral("演示账套"));
+        QVERIFY(dm);
+        QVERIFY(dm->connection().scalar("SELECT COUNT(*) FROM BUSBILL").toInt() > 100);
+    }
 
     void firstStartCreatesProtectsAndDeletesAnAccountSet()
     {

@@ -1,4 +1,6 @@
 #include "session/accountsetcatalogue.h"
+
+#include "schema/demoaccountset.h"
 #include "schema/schemaupgrade.h"
 
 #include "admin/passwordhash.h"
@@ -108,8 +110,30 @@ QList<AccountSetCatalogue::Entry> AccountSetCatalogue::list(const QString &cloud
     return entries;
 }
 
-Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note,
-                                                         const QString &defaultPassword)
+Outcome AccountSetCatalogue::create(const QString &name, const QString &note, const QString &defaultPassword)
+{
+    return create(name, note, defaultPassword, {});
+}
+
+Outcome AccountSetCatalogue::createDemo(const QString &defaultPassword, const QDate &today)
+{
+    const Outcome made = create(DemoAccountSet::name(), DemoAccountSet::note(), defaultPassword, [&](const QString &file) {
+        try {
+            Connection db;
+            db.open(ConnectionParams::local(file));
+            return DemoAccountSet::fill(db, today);
+        } catch (const DbError &e) {
+            return Outcome::failed(QStringLiteral("演示账套生成失败：") + e.message());
+        }
+    });
+    if (!made)
+        return made;
+    return Outcome::done(QStringLiteral("演示账套已建立。其中的商品、往来单位、职员和单据都是示例数据，可以随意练习；"
+                                        "正式记账请用“新建账套”建立自己的账套。"));
+}
+
+Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note, const QString &defaultPassword,
+                                    const std::function<Outcome(const QString &file)> &prepare)
 {
     const QString name = plainName(rawName);
     if (name.isEmpty())
@@ -125,6 +149,13 @@ Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note,
     const QString templatePath = QDir(m_dataDir).filePath(QString::fromLatin1(SchemaBuilder::TemplateFileName));
     if (!QFile::copy(templatePath, target))   // never overwrites
         return error(QStringLiteral("建立账套失败。"));
+    if (prepare) {
+        const Outcome prepared = prepare(target);
+        if (!prepared) {
+            QFile::remove(target);
+            return prepared;
+        }
+    }
     try {
         m_db->execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
                       {{"n", name}, {"d", QDate::currentDate()}, {"p", PasswordHash::hash(defaultPassword)},

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The catalogue of account sets (MUTILDB.FDB, or Mutildb.FDB on a server) and, locally, the
@@ -35,6 +36,10 @@ public:
     // A byte copy of the template as dataDir/name.FDB (never over an existing file, never the
     // template's own name) and its catalogue row with the default password.
     Outcome create(const QString &name, const QString &note, const QString &defaultPassword);
+    // The demo account set ("演示账套", its note saying it holds sample data): created as
+    // above, and filled with the demo's books (dated up to `today`) before its catalogue row is
+    // written; a filling that fails leaves no file and no row.
+    Outcome createDemo(const QString &defaultPassword, const QDate &today);
     // Deletes the file and then the row, when the password matches.
     Outcome remove(const QString &name, const QString &password);
     // Replaces the password when the old one matches and the new one is typed twice alike.
@@ -53,6 +58,9 @@ public:
     std::unique_ptr<Connection> takeConnection() { return std::move(m_db); }
 
 private:
+    // `create`, with `prepare` run on the new file before its row is written.
+    Outcome create(const QString &name, const QString &note, const QString &defaultPassword,
+                   const std::function<Outcome(const QString &file)> &prepare);
     // Refuses a catalogue newer than this build (DbError) and runs the missing upgrade steps.
     void bringUpToDate();
     AccountSetCatalogue() = default;

@@ -4,16 +4,20 @@
 //   qsmkdb --data-dir DIR      the same in DIR
 //   qsmkdb --account-set FILE  build one account-set database (template schema and seed rows)
 //   qsmkdb --catalogue FILE    build one empty catalogue
+//   qsmkdb --demo FILE         build an account set filled with the demo's sample books
 //
 // Existing files are never overwritten.
 
 #include "app/appinfo.h"
 #include "database/dberror.h"
 #include "database/firebirdenv.h"
+#include "database/connection.h"
+#include "schema/demoaccountset.h"
 #include "schema/schemabuilder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char **argv)
@@ -32,7 +36,8 @@ int main(int argc, char **argv)
     QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."), QStringLiteral("dir"));
     QCommandLineOption accountSet(QStringLiteral("account-set"), QStringLiteral("Account-set file to build."), QStringLiteral("file"));
     QCommandLineOption catalogue(QStringLiteral("catalogue"), QStringLiteral("Catalogue file to build."), QStringLiteral("file"));
-    parser.addOptions({dataDir, accountSet, catalogue});
+    QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo account set to build, with sample books."), QStringLiteral("file"));
+    parser.addOptions({dataDir, accountSet, catalogue, demo});
     parser.process(app);
 
     try {
@@ -44,7 +49,23 @@ int main(int argc, char **argv)
             SchemaBuilder::createCatalogue(parser.value(catalogue));
             out << "created " << parser.value(catalogue) << "\n";
         }
-        if (!parser.isSet(accountSet) && !parser.isSet(catalogue)) {
+        if (parser.isSet(demo)) {
+            const QString file = parser.value(demo);
+            SchemaBuilder::createAccountSet(file);
+            Outcome filled;
+            {
+                Connection db;
+                db.open(ConnectionParams::local(file));
+                filled = DemoAccountSet::fill(db, QDate::currentDate());
+            }
+            if (!filled) {
+                QFile::remove(file);   // half a demo is no demo
+                err << filled.message << "\n";
+                return 1;
+            }
+            out << "created " << file << ": " << filled.message << "\n";
+        }
+        if (!parser.isSet(accountSet) && !parser.isSet(catalogue) && !parser.isSet(demo)) {
             const QString dir = parser.isSet(dataDir) ? parser.value(dataDir) : AppInfo::dataDir();
             for (const QString &file : SchemaBuilder::ensureDataFolder(dir))
                 out << "created " << file << "\n";

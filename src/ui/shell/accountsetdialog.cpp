@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -32,7 +33,10 @@ const QString Servercfg = QStringLiteral("Servercfg");
 AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPassword, QWidget *parent)
     : QDialog(parent), m_state(state), m_defaultPassword(defaultPassword), m_list(new QTableWidget(this)),
       m_create(new QPushButton(QStringLiteral("新建账套"), this)), m_delete(new QPushButton(QStringLiteral("删除账套"), this)),
-      m_password(new QPushButton(QStringLiteral("账套密码"), this))
+      m_password(new QPushButton(QStringLiteral("账套密码"), this)), m_demo(new QPushButton(QStringLiteral("演示账套"), this)),
+      m_demoNote(new QLabel(QStringLiteral("还没有账套。可以先建立“演示账套”看看软件的用法：其中的商品、往来单位、职员和"
+                                           "单据都是示例数据，可以随意练习。正式记账请用“新建账套”。"),
+                            this))
 {
     setWindowTitle(QStringLiteral("账套文件管理"));
     setObjectName(QStringLiteral("AccountSetDialog"));
@@ -61,11 +65,21 @@ AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPas
     connect(m_create, &QPushButton::clicked, this, &AccountSetDialog::createAccountSet);
     connect(m_delete, &QPushButton::clicked, this, &AccountSetDialog::deleteAccountSet);
     connect(m_password, &QPushButton::clicked, this, &AccountSetDialog::changePassword);
-    for (QPushButton *b : {login, m_create, m_delete, m_password})
+    m_demo->setObjectName(QStringLiteral("btnDemo"));
+    connect(m_demo, &QPushButton::clicked, this, &AccountSetDialog::createDemo);
+    m_demoNote->setObjectName(QStringLiteral("lblDemo"));
+    m_demoNote->setWordWrap(true);
+    m_demoNote->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
+    m_demo->hide();
+    m_demoNote->hide();
+    for (QPushButton *b : {login, m_create, m_delete, m_password, m_demo})
         b->setMinimumSize(96, 32);
-    auto *buttons = ButtonColumn({login, m_create, m_delete, m_password});
+    auto *buttons = ButtonColumn({login, m_create, m_delete, m_password, m_demo});
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_list, 1);
+    left->addWidget(m_demoNote);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_list, 1);
+    layout->addLayout(left, 1);
     layout->addLayout(buttons);
     resize(620, 340);
 
@@ -151,6 +165,10 @@ void AccountSetDialog::reload()
         }
         if (!entries.isEmpty())
             m_list->selectRow(0);
+        // a first start: the demo is offered beside the empty list (local account sets only)
+        const bool offerDemo = entries.isEmpty() && m_state.DBType == DbModeLocal;
+        m_demo->setVisible(offerDemo);
+        m_demoNote->setVisible(offerDemo);
     } catch (const DbError &e) {
         WaitWindow::end();
         ShowError(QStringLiteral("读取账套管理文件失败。") + e.message(), QStringLiteral("错误提示"));
@@ -186,6 +204,15 @@ void AccountSetDialog::createAccountSet()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ShowOutcome(m_catalogue->create(dialog.name(), dialog.note(), m_defaultPassword));
+    reload();
+}
+
+void AccountSetDialog::createDemo()
+{
+    WaitWindow::begin(QStringLiteral("正在建立演示账套，请稍候......"));
+    const Outcome made = m_catalogue->createDemo(m_defaultPassword, QDate::currentDate());
+    WaitWindow::end();
+    ShowOutcome(made);
     reload();
 }
 

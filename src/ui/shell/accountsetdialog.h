@@ -33,6 +33,8 @@ public:
     void createAccountSet();
     void deleteAccountSet();
     void changePassword();
+    // "演示账套": the demo account set, offered while the local catalogue is empty.
+    void createDemo();
 
     // How a password is asked (an input box titled "账套密码"); replaceable for tests.
     std::function<QString(const QString &prompt, bool *ok)> askPassword;
@@ -52,6 +54,8 @@ private:
     QPushButton *m_create;
     QPushButton *m_delete;
     QPushButton *m_password;
+    QPushButton *m_demo;
+    class QLabel *m_demoNote;
     bool m_canLogin = false;
 };
 
