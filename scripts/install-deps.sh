@@ -21,7 +21,9 @@ PACKAGES=(
   # a Chinese font, so that characters are not drawn as boxes
   fonts-wqy-microhei fontconfig
   # virtual display for screenshots and headless starts
-  xvfb x11-apps imagemagick
+  xvfb x11-apps x11-utils imagemagick
+  # the Debian package: cpack finds its library dependencies with dpkg-shlibdeps
+  dpkg-dev
   # the compatible mode of the spreadsheet import converts workbooks with LibreOffice
   libreoffice-calc-nogui
 )

@@ -22,6 +22,11 @@ QString shortVersion()
 
 QString programDir()
 {
+    // An installed program keeps its executables apart from the folder it writes in: its
+    // launcher names each user's program folder in QSCK_HOME.
+    const QString home = qEnvironmentVariable("QSCK_HOME");
+    if (!home.isEmpty())
+        return QDir(home).absolutePath();
     return QCoreApplication::applicationDirPath();
 }
 

@@ -11,7 +11,8 @@ QString title();
 QString version();
 // Major and minor, "1.0".
 QString shortVersion();
-// The program folder (where the executable is); data/, GridDB/ and SysSet.ini live here.
+// The program folder (where the executable is, or what QSCK_HOME names: the folder an
+// installed program's launcher makes for each user); data/, GridDB/ and SysSet.ini live here.
 // Needs a QCoreApplication.
 QString programDir();
 // The folder of the account-set files, programDir()/data.
