@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the account-set window, the login window, the main window with its home page,
+# the demo account set's windows and the manual (docs/manual/images/ holds those of the demo),
 # a list, the print dialog, preview and designer, of a printed slip and label, and of a
 # workstation in server mode (account-set and main window), taken on a
 # virtual display (Xvfb) by the qsscreens tool of the build.
@@ -12,6 +13,8 @@ output=${2:-$build/screenshots}
 cmake --build "$build" --target qsscreens excel_templates >/dev/null
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 xvfb-run -a -s "-screen 0 1366x768x24" "$build/bin/qsscreens" "$output"
+# the demo account set as a first start makes it, its windows with data and the manual
+xvfb-run -a -s "-screen 0 1366x768x24" "$build/bin/qsscreens" --demo "$output"
 # the printed slip and label as pictures
 for pdf in "$output"/sales-delivery.pdf "$output"/sales-delivery-audited.pdf "$output"/sales-delivery-discounted.pdf "$output"/barcode-label.pdf; do
   [ -f "$pdf" ] && pdftoppm -r 150 -png -singlefile "$pdf" "${pdf%.pdf}"

@@ -9,9 +9,16 @@
 #include "shell/homepage.h"
 #include "shell/mainmenu.h"
 #include "shell/mainwindow.h"
+#include "shell/manualwindow.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,6 +39,11 @@ private slots:
         set.state.sUserName = QStringLiteral("管理员");
         MainWindow window(*set.dm, set.state);
         window.confirmExit = [] { return true; };
+        QList<QUrl> browsed;
+        window.openInBrowser = [&browsed](const QUrl &url) {
+            browsed << url;
+            return true;
+        };
         window.show();
 
         // every modal window is closed as it appears: a dialog given up, a box answered "否"
@@ -95,8 +107,42 @@ private slots:
         window.menuAction("mmClose")->trigger();
         closer.stop();
         QCOMPARE(window.tabs()->count(), 1);
-        // the only boxes: "关于..." and the help item, whose manual the program does not ship
-        QCOMPARE(seen, (QStringList{PendingPage::textFor(QStringLiteral("操作说明")), AppInfo::title() + "\nv" + AppInfo::version()}));
+        // the only box: "关于..."; the help item opened the manual in the browser
+        QCOMPARE(seen, QStringList{AppInfo::title() + "\nv" + AppInfo::version()});
+        QVERIFY(!browsed.isEmpty());
+        QCOMPARE(browsed.first(), QUrl::fromLocalFile(ManualWindow::indexFile()));
+    }
+
+    // "操作说明" opens the shipped manual in the browser, or where there is none in the
+    // program's own window, whose pictures are there too; a missing manual is said in a box.
+    void theHelpItemOpensTheManual()
+    {
+        TestSupport::OpenAccountSet set;
+        QVERIFY(set.open());
+        set.state.sUserCode = "admin";
+        MainWindow window(*set.dm, set.state);
+        window.confirmExit = [] { return true; };
+        window.openInBrowser = [](const QUrl &) { return false; };
+        QVERIFY(QFile::exists(ManualWindow::indexFile()));
+        window.menuAction("mmHelp")->trigger();
+        auto *manual = window.findChild<ManualWindow *>();
+        QVERIFY(manual && manual->isVisible());
+        QCOMPARE(manual->browser()->documentTitle(), QStringLiteral("青枢仓库管理软件 操作说明"));
+        const QString html = manual->browser()->toHtml();
+        for (const char *section : {"启动和账套", "单据：录入到审核", "报表", "打印和模板", "导入和导出", "备份和恢复", "网络版"})
+            QVERIFY2(html.contains(QString::fromUtf8(section)), section);
+        // every picture the manual names is shipped beside it
+        QFile index(ManualWindow::indexFile());
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(index.readAll());
+        const QRegularExpression picture(QStringLiteral("src=\"([^\"]+)\""));
+        int pictures = 0;
+        for (auto it = picture.globalMatch(text); it.hasNext(); ++pictures) {
+            const QString file = QFileInfo(ManualWindow::indexFile()).dir().filePath(it.next().captured(1));
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+        }
+        QVERIFY(pictures >= 5);
+        manual->close();
     }
 
 };

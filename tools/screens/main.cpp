@@ -128,8 +128,16 @@ int main(int argc, char **argv)
         QDir().mkpath(QString::fromLocal8Bit(argv[3]));
         return workstationShots(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
+    if (argc == 3 && qstrcmp(argv[1], "--demo") == 0) {
+        FirebirdEnv::setUp(AppInfo::programDir());
+        GuiFeedback gui;
+        setFeedback(&gui);
+        InstallQtTranslations(app);
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        return demoScreens(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc != 2) {
-        QTextStream(stderr) << "usage: qsscreens OUTPUT_DIR | qsscreens --workstation PROGRAM_FOLDER OUTPUT_DIR\n";
+        QTextStream(stderr) << "usage: qsscreens OUTPUT_DIR | qsscreens --workstation PROGRAM_FOLDER OUTPUT_DIR | qsscreens --demo OUTPUT_DIR\n";
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);

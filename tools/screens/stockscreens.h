@@ -18,3 +18,8 @@ bool reportScreens(Tdm &dm, const QString &out);
 // The three tabs of the system settings, the operator page with its rights tree, and the
 // clearing window with the business data ticked.
 bool adminScreens(Tdm &dm, const QString &out);
+
+// The demo account set made as a first start offers it, and its windows with data: the home
+// page, lists, a delivery, reports and the manual. A program folder of its own; 0 when every
+// picture was saved.
+int demoScreens(const QString &out);

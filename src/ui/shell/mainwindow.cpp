@@ -1,4 +1,5 @@
 #include "shell/mainwindow.h"
+#include "shell/manualwindow.h"
 
 #include "app/appinfo.h"
 #include "session/globals.h"
@@ -23,6 +24,7 @@
 #include "shell/startnotices.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QShortcut>
 #include <QLabel>
@@ -95,6 +97,7 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
         TfrmExit dialog([this](const BackupStream::Progress &progress) { m_backup->backupOnExit(progress); }, this);
         return dialog.exec() == QDialog::Accepted;
     };
+    openInBrowser = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     ShowMPIForm(QStringLiteral("home"), [this] {
         m_home = new HomePage(*this, m_state, m_dm);
@@ -159,6 +162,7 @@ void MainWindow::addCommands()
         {QStringLiteral("mmClose"), [this] { closeAllPages(); }},
         {QStringLiteral("N9"), [this] { restart(); }},
         {QStringLiteral("mmOut"), [this] { close(); }},
+        {QStringLiteral("mmHelp"), [this] { ManualWindow::present(this, openInBrowser); }},
         {QStringLiteral("mmAbout"),
          [] { ShowInfo(AppInfo::title() + QStringLiteral("\nv") + AppInfo::version(), QStringLiteral("关于...")); }},
         {QStringLiteral("mmModPas"), [this] { TfrmModPas(m_dm, this).exec(); }},

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -47,6 +49,9 @@ public:
 
     // How leaving is confirmed (the exit dialog); replaceable for tests.
     std::function<bool()> confirmExit;
+    // How "操作说明" opens the manual in the desktop's browser (false: there is none, and the
+    // program's own window shows it); replaceable for tests.
+    std::function<bool(const QUrl &)> openInBrowser;
 
 signals:
     void firstPainted();
