@@ -37,6 +37,8 @@ QString addressText(QHostAddress address)
 // One client of the service, from its request to the closed connection.
 class FolderConnection : public QObject
 {
+    Q_OBJECT   // the service finds its connections among its children by their class
+
 public:
     FolderConnection(FolderService &service, QTcpSocket *socket)
         : QObject(&service), m_service(service), m_socket(socket), m_address(addressText(socket->peerAddress()))
@@ -103,11 +105,11 @@ private:
         while (m_state != State::Closing && m_state != State::Working && m_socket->canReadLine()) {
             if (m_state == State::Sending && m_socket->bytesToWrite() >= MaxQueuedBytes)
                 return;   // the download timer ends a client that never reads again
-            const QString line = QString::fromUtf8(m_socket->readLine(MaxRequestLength)).trimmed();
+            const QByteArray line = m_socket->readLine(MaxRequestLength);
             switch (m_state) {
-            case State::Request: request(line); break;
-            case State::Answer: answered(line); break;
-            case State::Sending: send(line); break;
+            case State::Request: request(FolderRequest::parse(line)); break;
+            case State::Answer: answered(FolderAuthLine::parse(line)); break;
+            case State::Sending: send(QString::fromUtf8(line).trimmed()); break;
             default: break;
             }
         }
@@ -117,18 +119,18 @@ private:
             end();   // no line in sight: not a client of ours
     }
 
-    void request(const QString &line)
+    void request(const FolderRequest &r)
     {
-        if (line.compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0)
+        if (r.kind == FolderRequest::Kind::Dir)
             return reply(m_service.m_dataDir);
-        if (line.compare(QLatin1String("cat"), Qt::CaseInsensitive) == 0) {
+        if (r.kind == FolderRequest::Kind::Catalogue) {
             // the catalogue's file name as it is written in the data folder
             const QString catalogue = SchemaBuilder::catalogueIn(m_service.m_dataDir);
             return reply(QFile::exists(catalogue) ? QFileInfo(catalogue).fileName()
                                                   : QStringLiteral("ERR 服务器的数据目录中没有账套目录文件"));
         }
-        const bool backup = line.startsWith(QLatin1String("bak"));
-        const bool download = line.startsWith(QLatin1String("DBK"));
+        const bool backup = r.kind == FolderRequest::Kind::Backup;
+        const bool download = r.kind == FolderRequest::Kind::Download;
         if (!backup && !download)
             return reply(FolderService::unknownRequestReply());
         const FolderService::Access &access = m_service.m_access;
@@ -136,12 +138,13 @@ private:
             return reply(QStringLiteral("ERR 服务器没有开放备份"));
         if (download && !access.downloads)
             return reply(QStringLiteral("ERR 服务器没有开放下载"));
-        const QString path = m_service.accountSetPath(line.mid(3));
+        const QString path = m_service.accountSetPath(r.name);
         if (path.isEmpty())
             return reply(QStringLiteral("ERR 备份失败：账套名称不正确"));
         if (!FolderAuth::validKey(access.key))
             return reply(QStringLiteral("ERR 服务器没有设置备份密钥"));
-        m_request = line;
+        m_request = r.line;
+        m_name = r.name;
         m_download = QString();
         m_wantsFile = download;
         m_challenge = FolderAuth::newChallenge();
@@ -150,15 +153,13 @@ private:
         m_timer.start(m_service.m_limits.requestTimeoutMs);
     }
 
-    void answered(const QString &line)
+    void answered(const FolderAuthLine &line)
     {
         const QString &key = m_service.m_access.key;
         const QByteArray expected = FolderAuth::answer(key, m_challenge, m_request);
         const QByteArray challenge = m_challenge;
         m_challenge.clear();   // one answer per challenge, right or wrong
-        // "AUTH " + the answer + " " + the client's own challenge
-        const QList<QByteArray> parts = line.toLatin1().split(' ');
-        if (parts.size() != 3 || parts[0] != "AUTH" || !FolderAuth::matches(expected, parts[1]) || !FolderAuth::isChallenge(parts[2])) {
+        if (!line.valid() || !FolderAuth::matches(expected, line.answer) || !FolderAuth::isChallenge(line.challenge)) {
             m_state = State::Closing;
             m_timer.stop();
             // a guesser gets one try per connection and per delay
@@ -166,12 +167,12 @@ private:
             return;
         }
         // the client goes on only when the service proves the key in turn
-        m_socket->write("PROOF " + FolderAuth::proof(key, parts[2], challenge, m_request) + "\r\n");
+        m_socket->write("PROOF " + FolderAuth::proof(key, line.challenge, challenge, m_request) + "\r\n");
         m_state = State::Working;
         m_timer.stop();
         QPointer<FolderConnection> self(this);
         const bool wantsFile = m_wantsFile;
-        const QString name = m_request.mid(3).trimmed();
+        const QString name = m_name;
         const bool queued = m_service.queueBackup(name, wantsFile, [self, wantsFile, name](const QString &path, const QString &error, bool busy) {
             if (!self) {
                 if (wantsFile && !path.isEmpty())
@@ -225,6 +226,7 @@ private:
     State m_state = State::Request;
     bool m_finished = false;
     QString m_request;
+    QString m_name;   // of the account set the request names
     QByteArray m_challenge;
     bool m_wantsFile = false;
     QString m_download;   // the backup file being sent, removed when the connection ends
@@ -398,6 +400,34 @@ QString FolderService::unknownRequestReply()
     return QStringLiteral("ERR 不支持的请求");
 }
 
+FolderRequest FolderRequest::parse(const QByteArray &bytes)
+{
+    FolderRequest r;
+    r.line = QString::fromUtf8(bytes).trimmed();
+    if (r.line.compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0)
+        r.kind = Kind::Dir;
+    else if (r.line.compare(QLatin1String("cat"), Qt::CaseInsensitive) == 0)
+        r.kind = Kind::Catalogue;
+    else if (r.line.startsWith(QLatin1String("bak")))
+        r.kind = Kind::Backup;
+    else if (r.line.startsWith(QLatin1String("DBK")))
+        r.kind = Kind::Download;
+    if (r.kind == Kind::Backup || r.kind == Kind::Download)
+        r.name = r.line.mid(3).trimmed();
+    return r;
+}
+
+FolderAuthLine FolderAuthLine::parse(const QByteArray &bytes)
+{
+    const QList<QByteArray> parts = bytes.trimmed().split(' ');
+    FolderAuthLine a;
+    if (parts.size() == 3 && parts[0] == "AUTH" && !parts[1].isEmpty() && !parts[2].isEmpty()) {
+        a.answer = parts[1];
+        a.challenge = parts[2];
+    }
+    return a;
+}
+
 QString FolderService::accountSetPath(const QString &name) const
 {
     const QString n = name.trimmed();
@@ -488,3 +518,5 @@ bool matches(const QByteArray &expected, const QByteArray &given)
 }
 
 } // namespace FolderAuth
+
+#include "folderservice.moc"

@@ -122,6 +122,30 @@ private:
     QThreadPool m_pool;
 };
 
+// What one request line asks the folder service for, read from the line as it arrived (UTF-8
+// bytes, at most one line): "dir", "cat" (any letter case), "bak" + name, "DBK" + name, or
+// nothing it knows.
+struct FolderRequest
+{
+    enum class Kind { Dir, Catalogue, Backup, Download, Unknown };
+    Kind kind = Kind::Unknown;
+    QString line;   // the request as a text, trimmed (what the key's answers are made over)
+    QString name;   // of the account set, for a backup or a download (trimmed)
+
+    static FolderRequest parse(const QByteArray &line);
+};
+
+// The client's answer to a challenge: "AUTH " + its answer + " " + its own challenge. Empty
+// parts when the line is not one.
+struct FolderAuthLine
+{
+    QByteArray answer;
+    QByteArray challenge;
+
+    static FolderAuthLine parse(const QByteArray &line);
+    bool valid() const { return !answer.isEmpty() && !challenge.isEmpty(); }
+};
+
 // The backup key of the folder service, its challenges and the answers of both sides. The key
 // is a random secret of its own (never a password): 32 bytes written as Base64 text, made by
 // `qsserveradmin init` and typed on the workstations as "备份密钥".
