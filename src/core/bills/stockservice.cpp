@@ -49,9 +49,10 @@ QMap<QByteArray, QPair<QString, QStringList>> inLockOrder(const QList<Key> &keys
 QSet<QString> lockRows(Connection &db, const QList<Key> &keys)
 {
     QSet<QString> found;
-    for (const auto &[warehouse, codes] : inLockOrder(keys))
+    for (const auto &entry : inLockOrder(keys)) {
+        const QString &warehouse = entry.first;   // a name a lambda can capture
         SqlText::forSlices(
-            codes, CodesPerStatement,
+            entry.second, CodesPerStatement,
             [&](const QString &marks, const Params &p) {
                 const DataSet rows = db.query(
                     QStringLiteral("SELECT SPCODE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE IN (%1) ORDER BY SPCODE WITH LOCK").arg(marks), p);
@@ -59,6 +60,7 @@ QSet<QString> lockRows(Connection &db, const QList<Key> &keys)
                     found.insert(warehouse + u'|' + rows.text(r, QStringLiteral("SPCODE")).trimmed());
             },
             Params::positional({warehouse}));
+    }
     return found;
 }
 
@@ -163,10 +165,12 @@ Outcome recompute(Connection &db, const QList<Key> &keys, int *changed)
     return inTransaction(db, QStringLiteral("计算库存失败。"), [&] {
         const QSet<QString> present = lockRows(db, keys);
         QHash<QString, Decimal> sums;
-        for (const auto &[warehouse, codes] : inLockOrder(keys))
-            SqlText::forSlices(codes, CodesPerStatement,
+        for (const auto &entry : inLockOrder(keys)) {
+            const QString &warehouse = entry.first;
+            SqlText::forSlices(entry.second, CodesPerStatement,
                                [&](const QString &marks, const Params &p) { addMovements(db, warehouse, marks, p, sums); },
                                Params::positional({warehouse}));
+        }
         QList<Params> rows;
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
             if (present.contains(it.key()))
