@@ -425,7 +425,15 @@ private slots:
         crowd.clear();
         // the service takes clients again once descriptors are free
         const QString folder = QDir(m_dir.filePath("data")).absolutePath() + "/";
-        QTRY_COMPARE_WITH_TIMEOUT(FolderClient::request("127.0.0.1", "dir", starved.port, 2000), folder, 10000);
+        // (until it does, a request may be cut off: asked again)
+        auto ask = [&] {
+            try {
+                return FolderClient::request("127.0.0.1", "dir", starved.port, 2000);
+            } catch (const DbError &e) {
+                return e.message();
+            }
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ask(), folder, 10000);
         QCOMPARE(starved.process.state(), QProcess::Running);
     }
 
