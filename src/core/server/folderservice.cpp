@@ -37,8 +37,6 @@ QString addressText(QHostAddress address)
 // One client of the service, from its request to the closed connection.
 class FolderConnection : public QObject
 {
-    Q_OBJECT   // the service finds its connections among its children by their class
-
 public:
     FolderConnection(FolderService &service, QTcpSocket *socket)
         : QObject(&service), m_service(service), m_socket(socket), m_address(addressText(socket->peerAddress()))
@@ -250,7 +248,11 @@ FolderService::~FolderService()
     m_pool.waitForDone();
     // deliver what the workers finished, so that downloads nobody takes are removed
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    qDeleteAll(findChildren<FolderConnection *>(Qt::FindDirectChildrenOnly));
+    // the connections among the children (findChildren would take every child: the class has
+    // no meta-object of its own)
+    const QObjectList children = this->children();
+    for (QObject *child : children)
+        delete dynamic_cast<FolderConnection *>(child);
 }
 
 void FolderService::setBackup(const ServerBackup::Settings &settings)
@@ -518,5 +520,3 @@ bool matches(const QByteArray &expected, const QByteArray &given)
 }
 
 } // namespace FolderAuth
-
-#include "folderservice.moc"
