@@ -4,7 +4,7 @@
 # and the folder service's systemd unit and settings example.
 set(QS_PACKAGE_ROOT opt/qsck)
 
-install(TARGETS qsck qsmkdb qsfolderd qsserveradmin qsxltemplates RUNTIME DESTINATION ${QS_PACKAGE_ROOT})
+install(TARGETS qsck qsxlsread qsmkdb qsfolderd qsserveradmin qsxltemplates RUNTIME DESTINATION ${QS_PACKAGE_ROOT})
 install(FILES ${QS_PROGRAM_DIR}/defaults.ini DESTINATION ${QS_PACKAGE_ROOT})
 install(PROGRAMS ${QS_PROGRAM_DIR}/fbserver.sh DESTINATION ${QS_PACKAGE_ROOT})
 install(DIRECTORY ${QS_PROGRAM_DIR}/firebird/ DESTINATION ${QS_PACKAGE_ROOT}/firebird PATTERN lock EXCLUDE)

@@ -16,7 +16,7 @@ dpkg-deb -x "$deb" "$scratch/root"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | sort >"$build/package-files.txt"
 
 status=0
-for f in usr/bin/qsck opt/qsck/qsck opt/qsck/qsmkdb opt/qsck/qsfolderd opt/qsck/qsserveradmin opt/qsck/fbserver.sh \
+for f in usr/bin/qsck opt/qsck/qsck opt/qsck/qsxlsread opt/qsck/qsmkdb opt/qsck/qsfolderd opt/qsck/qsserveradmin opt/qsck/fbserver.sh \
          opt/qsck/defaults.ini opt/qsck/firebird/firebird.conf opt/qsck/firebird/intl/libfbintl.so opt/qsck/data/qsSale.FDB \
          opt/qsck/data/MUTILDB.FDB opt/qsck/Excel opt/qsck/translations/qtbase_zh_CN.qm usr/share/applications/qsck.desktop \
          usr/share/icons/hicolor/scalable/apps/qsck.svg lib/systemd/system/qsck-folderd.service usr/share/doc/qsck/folderd.ini.example; do

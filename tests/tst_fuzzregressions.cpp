@@ -42,7 +42,8 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QCOMPARE(t->run(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 0);
+        const auto run = t->contained ? t->contained : t->run;
+        QCOMPARE(run(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 0);
     }
 
     void everyTargetHasSeeds()

@@ -63,12 +63,21 @@ int xlsx(const uint8_t *data, size_t size)
     return 0;
 }
 
+// What qsxlsread runs: the reader inside the process that contains it.
 int xls(const uint8_t *data, size_t size)
 {
     QString error;
     const QString path = asFile("input.xls", data, size);
     SheetReader::readableOle2Workbook(path);
-    readAllSheets(SheetReader::openXls(path, &error));
+    readAllSheets(SheetReader::openXlsHere(path, &error));
+    return 0;
+}
+
+// What the import runs: the reader in its own process, whatever becomes of that process.
+int xlsContained(const uint8_t *data, size_t size)
+{
+    QString error;
+    readAllSheets(SheetReader::openXls(asFile("contained.xls", data, size), &error));
     return 0;
 }
 
@@ -166,7 +175,7 @@ QString scratchDir()
 const QList<Target> &all()
 {
     static const QList<Target> targets = {
-        {"xlsx", xlsx},           {"xls", xls},       {"fbz", fbz},
+        {"xlsx", xlsx},           {"xls", xls, xlsContained}, {"fbz", fbz},
         {"countfile", countFile}, {"settings", settingsFile}, {"cloudkey", cloudKey},
         {"template", printTemplate}, {"folderrequest", folderRequest},
     };

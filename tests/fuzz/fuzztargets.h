@@ -17,6 +17,9 @@ struct Target
 {
     const char *name;   // also the folder of its seeds and regressions
     int (*run)(const uint8_t *data, size_t size);
+    // What the regressions test runs instead, where the program keeps the reader in a process
+    // of its own (the .xls reader): the input through that process.
+    int (*contained)(const uint8_t *data, size_t size) = nullptr;
 };
 
 const QList<Target> &all();

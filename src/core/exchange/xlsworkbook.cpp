@@ -292,7 +292,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<WorkbookReader> openXls(const QString &path, QString *error)
+std::unique_ptr<WorkbookReader> openXlsHere(const QString &path, QString *error)
 {
     auto book = std::make_unique<XlsWorkbook>();
     if (!book->open(path, error))
