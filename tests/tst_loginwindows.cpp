@@ -14,6 +14,7 @@
 #include "admin/serverconfigdialog.h"
 #include "settings/settings.h"
 #include "shell/accountsetdialog.h"
+#include "shell/movetoserverdialog.h"
 #include "shell/functionpage.h"
 #include "shell/homepage.h"
 #include "shell/logindialog.h"
@@ -83,6 +84,65 @@ private slots:
         auto dm = openAccountSet(QStringLiteral("演示账套"));
         QVERIFY(dm);
         QVERIFY(dm->connection().scalar("SELECT COUNT(*) FROM BUSBILL").toInt() > 100);
+    }
+
+    // "迁移到服务器" takes the chosen account set's file and the server of the settings; a
+    // missing backup key is asked for before anything is sent, and a move done closes it.
+    void aLocalAccountSetIsMovedToTheServerOfTheSettings()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("一店", "", "123").ok());
+        catalogue.reset();
+        const QString ini = m_g.settingsPath();
+        IniWrite(ini, "Servercfg", "ServerIP", "127.0.0.1");
+        IniWrite(ini, "Servercfg", "ServerPort", "29999");
+        IniWrite(ini, "Servercfg", "FolderPort", "29998");
+        AccountSetDialog dialog(m_g, "123");
+        QVERIFY(dialog.openCatalogue());
+        QVERIFY(dialog.findChild<QPushButton *>("btnMove")->isVisibleTo(&dialog));
+        dialog.list()->selectRow(0);
+        QString file, name, refusal, done;
+        AccountSetMove::Server used;
+        // the clicks are queued: a box opened inside a step is answered by the next step
+        auto startLater = [](MoveToServerDialog *d) {
+            QTimer::singleShot(0, d, [d] { d->findChild<QPushButton *>("btnStart")->click(); });
+        };
+        ModalScript script({[&](QWidget *w) {
+                                auto *d = qobject_cast<MoveToServerDialog *>(w);
+                                QVERIFY(d);
+                                QCOMPARE(d->box("edtName")->text(), QStringLiteral("一店"));
+                                QCOMPARE(d->box("edtHost")->text(), QStringLiteral("127.0.0.1"));
+                                QCOMPARE(d->box("edtPort")->text(), QStringLiteral("29999"));
+                                QCOMPARE(d->box("edtFolderPort")->text(), QStringLiteral("29998"));
+                                d->mover = [&](const QString &f, const QString &n, const QString &, const AccountSetMove::Server &s) {
+                                    file = f;
+                                    name = n;
+                                    used = s;
+                                    return Outcome::done(QStringLiteral("账套已迁移。"));
+                                };
+                                d->box("edtPassword")->setText("pw");
+                                d->box("edtName")->setText("门店一");
+                                startLater(d);   // no key: asked for
+                            },
+                            ModalScript::answerBox(&refusal),
+                            [&](QWidget *w) {
+                                auto *d = qobject_cast<MoveToServerDialog *>(w);
+                                QVERIFY(d);
+                                d->box("edtFolderKey")->setText("the-key");
+                                startLater(d);
+                            },
+                            ModalScript::answerBox(&done)});
+        dialog.findChild<QPushButton *>("btnMove")->click();
+        QVERIFY(script.finished());
+        QVERIFY2(refusal.contains(QStringLiteral("备份密钥")), qPrintable(refusal));
+        QCOMPARE(done, QStringLiteral("账套已迁移。"));
+        QCOMPARE(file, QDir(m_g.dataDir()).filePath(QStringLiteral("一店.FDB")));
+        QCOMPARE(name, QStringLiteral("门店一"));
+        QCOMPARE(used.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(used.port, QStringLiteral("29999"));
+        QCOMPARE(used.folderPort, quint16(29998));
+        QCOMPARE(used.password, QStringLiteral("pw"));
+        QCOMPARE(used.folderKey, QStringLiteral("the-key"));
     }
 
     void firstStartCreatesProtectsAndDeletesAnAccountSet()

@@ -147,7 +147,7 @@ int folderRequest(const uint8_t *data, size_t size)
     static FolderService service(scratchDir());
     const QByteArray line = bytes(data, size);
     const FolderRequest r = FolderRequest::parse(line);
-    if (r.kind == FolderRequest::Kind::Backup || r.kind == FolderRequest::Kind::Download) {
+    if (r.kind == FolderRequest::Kind::Backup || r.kind == FolderRequest::Kind::Download || r.kind == FolderRequest::Kind::Create) {
         const QString path = service.accountSetPath(r.name);
         if (!path.isEmpty()) {
             if (!path.startsWith(service.dataDir()) || path.mid(service.dataDir().size()).contains(u'/'))

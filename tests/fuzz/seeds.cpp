@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     ok &= templates > 0;
 
     int request = 0;
-    for (const char *line : {"dir\r\n", "cat\r\n", "bak门店\r\n", "DBK门店\r\n", "bak../MUTILDB\r\n",
+    for (const char *line : {"dir\r\n", "cat\r\n", "bak门店\r\n", "DBK门店\r\n", "bak../MUTILDB\r\n", "new门店\t从本机迁移\r\n",
                              "AUTH 00ff 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\r\n"})
         ok &= put(dir, QStringLiteral("folderrequest"), QStringLiteral("request%1.txt").arg(++request), line);
     QTextStream(ok ? stdout : stderr) << (ok ? "seeds written to " : "seeds not all written to ") << dir << '\n';

@@ -129,20 +129,25 @@ private:
         }
         const bool backup = r.kind == FolderRequest::Kind::Backup;
         const bool download = r.kind == FolderRequest::Kind::Download;
-        if (!backup && !download)
+        const bool create = r.kind == FolderRequest::Kind::Create;
+        if (!backup && !download && !create)
             return reply(FolderService::unknownRequestReply());
         const FolderService::Access &access = m_service.m_access;
         if (backup && !access.backups)
             return reply(QStringLiteral("ERR 服务器没有开放备份"));
         if (download && !access.downloads)
             return reply(QStringLiteral("ERR 服务器没有开放下载"));
+        if (create && (!access.creates || !m_service.m_create))
+            return reply(QStringLiteral("ERR 服务器没有开放建立账套"));
         const QString path = m_service.accountSetPath(r.name);
         if (path.isEmpty())
-            return reply(QStringLiteral("ERR 备份失败：账套名称不正确"));
+            return reply(create ? QStringLiteral("ERR 建立账套失败：账套名称不正确") : QStringLiteral("ERR 备份失败：账套名称不正确"));
         if (!FolderAuth::validKey(access.key))
             return reply(QStringLiteral("ERR 服务器没有设置备份密钥"));
         m_request = r.line;
         m_name = r.name;
+        m_note = r.note;
+        m_creates = create;
         m_download = QString();
         m_wantsFile = download;
         m_challenge = FolderAuth::newChallenge();
@@ -168,6 +173,10 @@ private:
         m_socket->write("PROOF " + FolderAuth::proof(key, line.challenge, challenge, m_request) + "\r\n");
         m_state = State::Working;
         m_timer.stop();
+        if (m_creates) {
+            const Outcome made = m_service.m_create(m_name, m_note);
+            return reply((made.ok() ? QStringLiteral("OK ") : QStringLiteral("ERR ")) + made.message);
+        }
         QPointer<FolderConnection> self(this);
         const bool wantsFile = m_wantsFile;
         const QString name = m_name;
@@ -225,6 +234,8 @@ private:
     bool m_finished = false;
     QString m_request;
     QString m_name;   // of the account set the request names
+    QString m_note;   // of a new one
+    bool m_creates = false;
     QByteArray m_challenge;
     bool m_wantsFile = false;
     QString m_download;   // the backup file being sent, removed when the connection ends
@@ -258,6 +269,11 @@ FolderService::~FolderService()
 void FolderService::setBackup(const ServerBackup::Settings &settings)
 {
     m_backup = std::make_unique<ServerBackup>(m_dataDir, settings);
+}
+
+void FolderService::setCreator(std::function<Outcome(const QString &name, const QString &note)> create)
+{
+    m_create = std::move(create);
 }
 
 void FolderService::setAccess(const Access &access)
@@ -414,8 +430,14 @@ FolderRequest FolderRequest::parse(const QByteArray &bytes)
         r.kind = Kind::Backup;
     else if (r.line.startsWith(QLatin1String("DBK")))
         r.kind = Kind::Download;
+    else if (r.line.startsWith(QLatin1String("new")))
+        r.kind = Kind::Create;
     if (r.kind == Kind::Backup || r.kind == Kind::Download)
         r.name = r.line.mid(3).trimmed();
+    if (r.kind == Kind::Create) {
+        r.name = r.line.mid(3).section(u'\t', 0, 0).trimmed();
+        r.note = r.line.mid(3).section(u'\t', 1).trimmed();
+    }
     return r;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/serverbackup.h"
+#include "session/outcome.h"
 
 #include <QDir>
 #include <QHash>
@@ -26,7 +27,10 @@
 //   "DBK" + name   -> makes a backup and sends it: the size in bytes as a line, then for each
 //                     line the client sends (the count it has received) the next block of at
 //                     most 32,768 bytes, until the client sends "END"
-// "bak" and "DBK" are refused unless the host enables them (Access) and has a backup key, and
+//   "new" + name [TAB note] -> creates an empty account set of that name in the data folder,
+//                     listed in the catalogue (a workstation moving its books to the server),
+//                     and answers "OK " or "ERR " with one line for the user
+// "bak", "DBK" and "new" are refused unless the host enables them (Access) and has a backup key, and
 // then each side shows the other that it knows the key without sending it: the service answers
 // the request with "NONCE " + a fresh random challenge; the client sends "AUTH " +
 // FolderAuth::answer() + " " + a challenge of its own; the service answers that with "PROOF " +
@@ -51,6 +55,7 @@ public:
     {
         bool backups = false;     // "bak"
         bool downloads = false;   // "DBK"
+        bool creates = false;     // "new", which `create` then carries out
         QString key;              // the backup key clients prove (FolderAuth::validKey); without
                                   // one neither is served
         QList<Subnet> allowFrom;  // the addresses served at all; empty: every address
@@ -73,6 +78,8 @@ public:
     // Both are set before listen().
     void setBackup(const ServerBackup::Settings &settings);
     void setAccess(const Access &access);
+    // How "new" makes an account set (the server's own account-set management).
+    void setCreator(std::function<Outcome(const QString &name, const QString &note)> create);
     void setLimits(const Limits &limits);
     const Access &access() const { return m_access; }
     const Limits &limits() const { return m_limits; }
@@ -114,6 +121,7 @@ private:
     std::unique_ptr<ServerBackup> m_backup;
     Access m_access;
     Limits m_limits;
+    std::function<Outcome(const QString &name, const QString &note)> m_create;
     int m_open = 0;
     QHash<QString, int> m_openFrom;
     QHash<QString, std::deque<BackupJob>> m_queued;
@@ -127,10 +135,11 @@ private:
 // nothing it knows.
 struct FolderRequest
 {
-    enum class Kind { Dir, Catalogue, Backup, Download, Unknown };
+    enum class Kind { Dir, Catalogue, Backup, Download, Create, Unknown };
     Kind kind = Kind::Unknown;
     QString line;   // the request as a text, trimmed (what the key's answers are made over)
-    QString name;   // of the account set, for a backup or a download (trimmed)
+    QString name;   // of the account set, for a backup, a download or a new one (trimmed)
+    QString note;   // of a new account set
 
     static FolderRequest parse(const QByteArray &line);
 };

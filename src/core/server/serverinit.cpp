@@ -78,6 +78,7 @@ Outcome ServerAdmin::init(const InitOptions &o)
         "FbPassword=%7\n"
         "AllowBackup=1\n"
         "AllowDownload=0\n"
+        "AllowCreate=1\n"
         "BackupKey=%8\n")
         .arg(data, backup, folderHost.toString(), QString::number(o.folderPort), fbHost, o.port.trimmed(),
              Settings::encodePassword(o.password), key);

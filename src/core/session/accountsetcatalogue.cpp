@@ -182,6 +182,18 @@ bool AccountSetCatalogue::checkPassword(const QString &name, const QString &pass
     return false;
 }
 
+QString AccountSetCatalogue::storedPassword(const QString &name)
+{
+    const DataSet rows = m_db->query(QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE WHERE DBNAME = :n"), {{"n", name.trimmed()}});
+    return rows.rowCount() == 1 ? rows.text(0, QStringLiteral("DBPWD")).trimmed() : QString();
+}
+
+void AccountSetCatalogue::setStoredPassword(const QString &name, const QString &stored)
+{
+    if (m_db->execute(QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = :p WHERE DBNAME = :n"), {{"p", stored}, {"n", name.trimmed()}}) != 1)
+        throw DbError(QStringLiteral("账套目录中没有账套“%1”").arg(name.trimmed()));
+}
+
 Outcome AccountSetCatalogue::remove(const QString &rawName, const QString &password)
 {
     const QString name = rawName.trimmed();

@@ -45,6 +45,11 @@ public:
     // Replaces the password when the old one matches and the new one is typed twice alike.
     Outcome changePassword(const QString &name, const QString &oldPassword, const QString &newPassword,
                            const QString &repeated);
+    // The stored password (its hash, as the catalogue keeps it) of an account set, empty when
+    // the catalogue does not list it; and the same written for another catalogue's account set
+    // that moves here, so that it keeps its password. Throw DbError.
+    QString storedPassword(const QString &name);
+    void setStoredPassword(const QString &name, const QString &stored);
     bool fileExists(const QString &name) const;
     // The account-set name of what was typed: trimmed, a trailing ".FDB" in any letter case
     // dropped once (the file is the name plus ".FDB", so "wg1.FDB" names the file wg1.FDB).

@@ -17,7 +17,9 @@
 //   FbPassword=...              that user's password in Base64; without it no backups are made
 //   AllowBackup=0               1: serve "bak" (server backups asked for by a workstation)
 //   AllowDownload=0             1: serve "DBK" (a full copy of an account set sent to the client)
-//   BackupKey=...               the backup key workstations prove for "bak" and "DBK": 32
+//   AllowCreate=0               1: serve "new" (an empty account set made for a workstation that
+//                               moves its local books to the server)
+//   BackupKey=...               the backup key workstations prove for "bak", "DBK" and "new": 32
 //                               random bytes in Base64, as qsserveradmin init or newkey writes
 //                               it; without a valid one both stay refused
 //   AllowFrom=192.168.1.0/24    addresses served at all, separated by commas (default: all)
@@ -30,6 +32,8 @@
 #include "database/firebirdenv.h"
 #include "app/stopsignals.h"
 #include "server/folderservice.h"
+#include "server/serveradmin.h"
+#include "settings/settings.h"
 #include "server/serverfolder.h"
 
 #include <QCommandLineParser>
@@ -78,6 +82,7 @@ int main(int argc, char **argv)
     FolderService::Access access;
     access.backups = config.readInteger(section, QStringLiteral("AllowBackup"), 0) != 0;
     access.downloads = config.readInteger(section, QStringLiteral("AllowDownload"), 0) != 0;
+    access.creates = config.readInteger(section, QStringLiteral("AllowCreate"), 0) != 0;
     access.key = config.readString(section, QStringLiteral("BackupKey")).trimmed();
     if (!FolderAuth::validKey(access.key))
         access.key.clear();
@@ -90,13 +95,19 @@ int main(int argc, char **argv)
     limits.connections = std::max(1, config.readInteger(section, QStringLiteral("MaxConnections"), limits.connections));
     limits.perAddress = std::max(1, config.readInteger(section, QStringLiteral("MaxPerAddress"), limits.perAddress));
     limits.requestTimeoutMs = 1000 * std::max(1, config.readInteger(section, QStringLiteral("RequestTimeout"), 5));
-    if ((access.backups || access.downloads) && access.key.isEmpty())
-        err << "AllowBackup or AllowDownload is set, but BackupKey is missing or not a key (qsserveradmin newkey makes one): "
+    if ((access.backups || access.downloads || access.creates) && access.key.isEmpty())
+        err << "AllowBackup, AllowDownload or AllowCreate is set, but BackupKey is missing or not a key (qsserveradmin newkey makes one): "
                "both stay refused"
             << Qt::endl;
     FirebirdEnv::setUp(QCoreApplication::applicationDirPath());
     service.setBackup(backup);
     service.setAccess(access);
+    // "new": a workstation moving its books here gets an empty account set of the server's
+    // template, with the program's default account-set password, as "qsserveradmin create"
+    const QString accountSetPassword = Settings::defaultAccountSetPassword(QCoreApplication::applicationDirPath() + u'/');
+    service.setCreator([folder, accountSetPassword](const QString &name, const QString &note) {
+        return ServerAdmin(folder).create(name, note, accountSetPassword);
+    });
     service.setLimits(limits);
     // a backup lock left by a service that stopped in the middle of a backup
     ServerBackup(dataDir, backup).endLeftBackups();

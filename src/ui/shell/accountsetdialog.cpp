@@ -1,4 +1,5 @@
 #include "shell/accountsetdialog.h"
+#include "shell/movetoserverdialog.h"
 
 #include "common/dialoghelpers.h"
 
@@ -34,6 +35,7 @@ AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPas
     : QDialog(parent), m_state(state), m_defaultPassword(defaultPassword), m_list(new QTableWidget(this)),
       m_create(new QPushButton(QStringLiteral("新建账套"), this)), m_delete(new QPushButton(QStringLiteral("删除账套"), this)),
       m_password(new QPushButton(QStringLiteral("账套密码"), this)), m_demo(new QPushButton(QStringLiteral("演示账套"), this)),
+      m_move(new QPushButton(QStringLiteral("迁移到服务器"), this)),
       m_demoNote(new QLabel(QStringLiteral("还没有账套。可以先建立“演示账套”看看软件的用法：其中的商品、往来单位、职员和"
                                            "单据都是示例数据，可以随意练习。正式记账请用“新建账套”。"),
                             this))
@@ -66,15 +68,17 @@ AccountSetDialog::AccountSetDialog(GlobalState &state, const QString &defaultPas
     connect(m_delete, &QPushButton::clicked, this, &AccountSetDialog::deleteAccountSet);
     connect(m_password, &QPushButton::clicked, this, &AccountSetDialog::changePassword);
     m_demo->setObjectName(QStringLiteral("btnDemo"));
+    m_move->setObjectName(QStringLiteral("btnMove"));
+    connect(m_move, &QPushButton::clicked, this, &AccountSetDialog::moveToServer);
     connect(m_demo, &QPushButton::clicked, this, &AccountSetDialog::createDemo);
     m_demoNote->setObjectName(QStringLiteral("lblDemo"));
     m_demoNote->setWordWrap(true);
     m_demoNote->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
     m_demo->hide();
     m_demoNote->hide();
-    for (QPushButton *b : {login, m_create, m_delete, m_password, m_demo})
+    for (QPushButton *b : {login, m_create, m_delete, m_password, m_move, m_demo})
         b->setMinimumSize(96, 32);
-    auto *buttons = ButtonColumn({login, m_create, m_delete, m_password, m_demo});
+    auto *buttons = ButtonColumn({login, m_create, m_delete, m_password, m_move, m_demo});
     auto *left = new QVBoxLayout;
     left->addWidget(m_list, 1);
     left->addWidget(m_demoNote);
@@ -116,7 +120,7 @@ bool AccountSetDialog::openCatalogue()
         break;
     case DbModeServer:
     case DbModeCloud: {
-        for (QPushButton *b : {m_create, m_delete, m_password})
+        for (QPushButton *b : {m_create, m_delete, m_password, m_move})
             b->hide();   // account sets are managed on the server
         const bool cloud = m_state.DBType == DbModeCloud;
         m_state.sUKey = IniRead(ini, Servercfg, QStringLiteral("UKEY"));
@@ -214,6 +218,15 @@ void AccountSetDialog::createDemo()
     WaitWindow::end();
     ShowOutcome(made);
     reload();
+}
+
+void AccountSetDialog::moveToServer()
+{
+    if (!checkSelection(QStringLiteral("账套文件不存在，不能迁移。"), QStringLiteral("请选择要迁移到服务器的账套。")))
+        return;
+    const QString name = selectedName();
+    MoveToServerDialog dialog(m_state.settingsPath(), m_state.sAppPath, m_catalogue->filePath(name), name, this);
+    dialog.exec();
 }
 
 bool AccountSetDialog::checkSelection(const QString &missingFileMessage, const QString &noNameMessage)

@@ -35,6 +35,8 @@ public:
     void changePassword();
     // "演示账套": the demo account set, offered while the local catalogue is empty.
     void createDemo();
+    // "迁移到服务器": the chosen local account set copied to a workgroup server.
+    void moveToServer();
 
     // How a password is asked (an input box titled "账套密码"); replaceable for tests.
     std::function<QString(const QString &prompt, bool *ok)> askPassword;
@@ -55,6 +57,7 @@ private:
     QPushButton *m_delete;
     QPushButton *m_password;
     QPushButton *m_demo;
+    QPushButton *m_move;
     class QLabel *m_demoNote;
     bool m_canLogin = false;
 };

@@ -1,0 +1,172 @@
+#include "server/accountsetmove.h"
+
+#include "database/connection.h"
+#include "database/dberror.h"
+#include "database/transaction.h"
+#include "schema/schemabuilder.h"
+#include "schema/schemaupgrade.h"
+#include "server/folderclient.h"
+#include "session/accountsetcatalogue.h"
+#include "text/texthelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace AccountSetMove {
+
+namespace {
+
+struct Table
+{
+    QString name;
+    QStringList columns;    // stored columns (computed ones are left to the engine)
+    QStringList identity;   // identity columns, restarted after the copy
+};
+
+// The program's tables of an account set, with their stored columns, in name order.
+QList<Table> tablesOf(Connection &db)
+{
+    const DataSet rows = db.query(QStringLiteral(
+        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(f.RDB$FIELD_NAME) AS C, f.RDB$IDENTITY_TYPE AS I "
+        "FROM RDB$RELATIONS r JOIN RDB$RELATION_FIELDS f ON f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
+        "JOIN RDB$FIELDS d ON d.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE "
+        "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL AND r.RDB$RELATION_TYPE = 0 "
+        "AND d.RDB$COMPUTED_BLR IS NULL ORDER BY r.RDB$RELATION_NAME, f.RDB$FIELD_POSITION"));
+    QList<Table> tables;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString table = rows.text(r, QStringLiteral("T"));
+        if (tables.isEmpty() || tables.last().name != table)
+            tables.append({table, {}, {}});
+        tables.last().columns << rows.text(r, QStringLiteral("C"));
+        if (!rows.isNull(r, QStringLiteral("I")))
+            tables.last().identity << rows.text(r, QStringLiteral("C"));
+    }
+    return tables;
+}
+
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+qint64 countOf(Connection &db, const Table &t)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedName(t.name))).toLongLong();
+}
+
+} // namespace
+
+Outcome toServer(const QString &localFile, const QString &typedName, const QString &note, const Server &server,
+                 const Progress &progress)
+{
+    const QString name = AccountSetCatalogue::plainName(typedName);
+    if (name.isEmpty() || !IsPlainFileName(name) || AccountSetCatalogue::isReservedName(name))
+        return Outcome::refused(QStringLiteral("请输入服务器上的账套名称，请使用数字或字母。"));
+    // read from a copy: the engine writes its bookkeeping into a file it opens, and the local
+    // books stay exactly as they were
+    QTemporaryDir scratch;
+    const QString copy = QDir(scratch.path()).filePath(QStringLiteral("moving.FDB"));
+    if (!scratch.isValid() || !QFile::copy(localFile, copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
+        return Outcome::failed(QStringLiteral("迁移账套失败：不能复制本机账套 %1").arg(QDir::toNativeSeparators(localFile)));
+    Connection local;
+    QString dataDir, catalogue, password;
+    try {
+        // the account set keeps its password: the local catalogue's stored hash goes with it
+        const QFileInfo file(localFile);
+        const QString localCatalogue = SchemaBuilder::catalogueIn(file.absolutePath());
+        if (!localCatalogue.isEmpty() && QFile::exists(localCatalogue))
+            password = AccountSetCatalogue::openLocal(file.absolutePath())->storedPassword(file.completeBaseName());
+        local.open(ConnectionParams::local(copy));
+        if (SchemaUpgrade::version(local) != SchemaUpgrade::latest(SchemaUpgrade::Target::AccountSet))
+            return Outcome::refused(QStringLiteral("这个账套的结构版本与本程序不同，请先登录这个账套（程序会先升级它），再迁移到服务器。"));
+        dataDir = FolderClient::dataFolder(server.host, server.folderPort).trimmed();
+        catalogue = FolderClient::catalogueFile(server.host, server.folderPort);
+        auto remote = AccountSetCatalogue::openRemote(
+            ConnectionParams::remote(server.host, server.port, dataDir + catalogue, server.user, server.password));
+        for (const AccountSetCatalogue::Entry &e : remote->list())
+            if (e.name.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return Outcome::refused(QStringLiteral("服务器上已经有名为“%1”的账套，请换一个名称。").arg(e.name.trimmed()));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("迁移账套失败：%1（数据库服务器 %2:%3）").arg(e.message(), server.host, server.port));
+    }
+
+    // the folder service makes the account set (its file in the data folder, its catalogue row)
+    try {
+        const QString reply = FolderClient::request(server.host, QStringLiteral("new") + name + u'\t' + note.trimmed(), server.folderPort,
+                                                    120000, server.folderKey);
+        if (!reply.startsWith(QLatin1String("OK ")))
+            return Outcome::failed(QStringLiteral("迁移账套失败：") + (reply.startsWith(QLatin1String("ERR ")) ? reply.mid(4) : reply));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message());
+    }
+
+    // every row, in one transaction: the new account set holds the template's seed rows,
+    // which the local ones replace
+    const QString unfinished = QStringLiteral("\n服务器上已建立的账套“%1”没有复制完整，请在服务器上删除它（qsserveradmin delete %1）后再迁移。").arg(name);
+    qint64 copiedRows = 0;
+    QList<Table> tables;
+    try {
+        Connection target;
+        target.open(ConnectionParams::remote(server.host, server.port, dataDir + name + QStringLiteral(".FDB"), server.user, server.password));
+        tables = tablesOf(local);
+        {
+            Transaction tr(target);
+            int done = 0;
+            for (const Table &t : tables) {
+                target.execute(QStringLiteral("DELETE FROM %1").arg(quotedName(t.name)));
+                QStringList columns, marks;
+                for (int i = 0; i < t.columns.size(); ++i) {
+                    columns << quotedName(t.columns[i]);
+                    marks << QStringLiteral(":p%1").arg(i);
+                }
+                const DataSet rows = local.query(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quotedName(t.name)));
+                QList<Params> values;
+                values.reserve(rows.rowCount());
+                for (int r = 0; r < rows.rowCount(); ++r) {
+                    Params p;
+                    for (int i = 0; i < t.columns.size(); ++i)
+                        p.set(QStringLiteral("p%1").arg(i), rows.value(r, i));
+                    values << p;
+                }
+                const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(t.name), columns.join(u','), marks.join(u','));
+                if (target.executeArray(insert, values) != values.size())
+                    throw DbError(QStringLiteral("表 %1 写入的行数不对").arg(t.name));
+                copiedRows += values.size();
+                if (progress)
+                    progress(++done, int(tables.size()));
+            }
+            tr.commit();
+        }
+        // generated keys go on after the copied ones (Firebird 3 takes the value it restarts
+        // with as the last one given)
+        for (const Table &t : tables)
+            for (const QString &c : t.identity) {
+                const qint64 last = target.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(quotedName(c), quotedName(t.name))).toLongLong();
+                target.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3").arg(quotedName(t.name), quotedName(c)).arg(last));
+            }
+        // the copy holds what the file holds, table by table
+        QStringList differences;
+        for (const Table &t : tables) {
+            const qint64 here = countOf(local, t), there = countOf(target, t);
+            if (here != there)
+                differences << QStringLiteral("%1：本机 %2 行，服务器 %3 行").arg(t.name).arg(here).arg(there);
+        }
+        if (!differences.isEmpty())
+            return Outcome::failed(QStringLiteral("迁移后行数不一致：") + differences.join(QStringLiteral("；")) + unfinished);
+        if (!password.isEmpty())
+            AccountSetCatalogue::openRemote(ConnectionParams::remote(server.host, server.port, dataDir + catalogue, server.user, server.password))
+                ->setStoredPassword(name, password);
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message() + unfinished);
+    }
+    return Outcome::done(QStringLiteral("账套已迁移到服务器 %1，名为“%2”：%3 个表、%4 行，逐表核对行数一致。%5本机的账套文件没有改动。")
+                             .arg(server.host, name)
+                             .arg(tables.size())
+                             .arg(copiedRows)
+                             .arg(password.isEmpty() ? QStringLiteral("账套密码是服务器的默认密码。") : QStringLiteral("账套密码与本机相同。")));
+}
+
+} // namespace AccountSetMove
