@@ -84,15 +84,18 @@ struct Daemon
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/qsfolderd");
         if (!wrapper.isEmpty() && qEnvironmentVariableIsSet("UBSAN_OPTIONS")) {
             // A sanitized daemon's type checks read memory through a pipe of their own: starved
-            // of descriptors, they take every object for one of no known type. They are left
-            // out in that daemon alone.
+            // of descriptors, they cannot read the object and report it as one of no known type
+            // (whether a suppression catches that depends on what else is short at the moment).
+            // That daemon goes on after a report; typeReportsOnlyOfUnreadableMemory() then
+            // fails the test on any report but those.
             QFile suppressions(dir.filePath(tag + QStringLiteral(".ubsan")));
-            if (!suppressions.open(QIODevice::WriteOnly | QIODevice::Truncate) || suppressions.write("vptr_check:*\n") < 0)
+            if (!suppressions.open(QIODevice::WriteOnly | QIODevice::Truncate) || suppressions.write("vptr_check:*\nvptr:*\n") < 0)
                 return false;
             suppressions.close();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("UBSAN_OPTIONS"),
-                       qEnvironmentVariable("UBSAN_OPTIONS") + QStringLiteral(":suppressions=") + suppressions.fileName());
+            env.insert(QStringLiteral("UBSAN_OPTIONS"), qEnvironmentVariable("UBSAN_OPTIONS")
+                                                            + QStringLiteral(":halt_on_error=0:print_stacktrace=0:suppressions=")
+                                                            + suppressions.fileName());
             process.setProcessEnvironment(env);
         }
         if (wrapper.isEmpty())
@@ -101,6 +104,24 @@ struct Daemon
             process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), wrapper + QStringLiteral(" exec \"$0\" \"$@\""), program,
                                                       QStringLiteral("--config"), config.fileName()});
         return process.waitForReadyRead(10000);   // it says where it listens once it does
+    }
+    // The sanitizer reports on the daemon's error output, other than a type check that could
+    // not read its object for want of a descriptor ("<memory cannot be printed>").
+    QStringList unexpectedReports()
+    {
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n');
+        QStringList reports;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString &line = lines[i];
+            if (!line.contains(QLatin1String("runtime error")) && !line.contains(QLatin1String("Sanitizer")))
+                continue;
+            const bool unreadable = line.contains(QLatin1String("does not point to an object of type")) && i + 2 < lines.size()
+                                    && lines[i + 1].contains(QLatin1String("invalid vptr"))
+                                    && lines[i + 2].contains(QLatin1String("<memory cannot be printed>"));
+            if (!unreadable)
+                reports << line;
+        }
+        return reports;
     }
     ~Daemon()
     {
@@ -448,6 +469,8 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(ask(), folder, 10000);
         QCOMPARE(starved.process.state(), QProcess::Running);
+        const QStringList reports = starved.unexpectedReports();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
     }
 
     void anUnreachableServiceIsAnErrorForTheUser()
