@@ -49,11 +49,8 @@ int demoScreens(const QString &out)
     });
     accountSets.createDemo();
     ok &= saveShot(accountSets, out + QStringLiteral("/demo-account-set.png"));
-    accountSets.choose();
     Tdm dm(g);
-    if (auto catalogue = accountSets.takeCatalogue())
-        dm.setCatalogueConnection(catalogue->takeConnection());
-    if (!dm.create())
+    if (!openChosen(accountSets, dm))
         return 1;
     LoginDialog login(dm.connection(), g);
     login.tryLogin();

@@ -163,12 +163,9 @@ int main(int argc, char **argv)
     AccountSetDialog accountSets(g, QStringLiteral("123"));
     accountSets.openCatalogue();
     ok &= save(accountSets, out + QStringLiteral("/account-sets.png"));
-    accountSets.choose();
 
     Tdm dm(g);
-    if (auto catalogue = accountSets.takeCatalogue())
-        dm.setCatalogueConnection(catalogue->takeConnection());
-    if (!dm.create())
+    if (!openChosen(accountSets, dm))
         return 1;
     LoginDialog login(dm.connection(), g);
     ok &= save(login, out + QStringLiteral("/login.png"));

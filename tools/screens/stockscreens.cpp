@@ -7,6 +7,8 @@
 #include "reports/viewstock.h"
 #include "session/globals.h"
 #include "session/tdm.h"
+#include "session/accountsetcatalogue.h"
+#include "shell/accountsetdialog.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -62,6 +64,14 @@ bool saveShot(QWidget &w, const QString &path)
     const bool ok = w.grab().save(path);
     w.hide();
     return ok;
+}
+
+bool openChosen(AccountSetDialog &accountSets, Tdm &dm)
+{
+    accountSets.choose();
+    if (auto catalogue = accountSets.takeCatalogue())
+        dm.setCatalogueConnection(catalogue->takeConnection());
+    return dm.create().ok();
 }
 
 bool stockScreens(Tdm &dm, const QString &out)

@@ -2,11 +2,15 @@
 
 #include <QString>
 
+class AccountSetDialog;
 class QWidget;
 class Tdm;
 
 // Shows the window a moment and saves its picture.
 bool saveShot(QWidget &w, const QString &path);
+
+// Opens the account set chosen in the window, on the catalogue's connection as the program does.
+bool openChosen(AccountSetDialog &accountSets, Tdm &dm);
 
 // The purchase and warehouse bill windows with lines, and the receivables report with data.
 bool stockScreens(Tdm &dm, const QString &out);
