@@ -43,9 +43,12 @@ for spec in "${targets[@]}"; do
   IFS=: read -r t workers go <<<"$spec"
   log="$build/fuzz_$t.log"
   if [ -n "$workers" ]; then
-    # fork mode: the last status line "#RUNS: cov: ... exec/s: RATE ... time: SECONDSs"
-    runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
-    rate=$(sed -n 's/^#[0-9]*: cov:.*exec\/s: \([0-9]*\).*/\1/p' "$log" | tail -1)
+    # fork mode: the last status line "#RUNS: cov: ... exec/s RATE ... time: SECONDSs", whose
+    # rate is the last job's; the average is the runs over the time
+    line=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1)
+    runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' <<<"$line")
+    secs=$(sed -n 's/.* time: \([0-9]*\)s.*/\1/p' <<<"$line")
+    rate=$([ -n "$runs" ] && [ "${secs:-0}" -gt 0 ] && echo $((runs / secs)) || true)
   else
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
