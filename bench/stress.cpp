@@ -43,7 +43,6 @@
 
 namespace {
 
-const char *const Kinds[] = {"XS", "XT", "JH", "TH", "LR", "LT", "SC", "RK", "CK", "DB", "PD"};
 const char *const HeaderTables[] = {"BUSBILL", "LRBILL", "RKBILL", "DBBILL", "PDBILL"};
 
 QString goodsCode(int i)
@@ -95,15 +94,12 @@ private:
     void refreshBills()
     {
         m_bills.clear();
-        for (const char *table : HeaderTables) {
-            const bool hasKind = QLatin1String(table) != QLatin1String("DBBILL") && QLatin1String(table) != QLatin1String("PDBILL");
-            const DataSet d = m_db.query(QStringLiteral("SELECT BILLCODE%1 FROM %2").arg(hasKind ? QStringLiteral(", BILLTYPE") : QString(),
-                                                                                       QString::fromLatin1(table)));
-            for (int r = 0; r < d.rowCount(); ++r) {
-                const QString kind = hasKind ? d.text(r, QStringLiteral("BILLTYPE"))
-                                             : QString::fromLatin1(QLatin1String(table) == QLatin1String("DBBILL") ? "DB" : "PD");
-                m_bills.append({d.text(r, QStringLiteral("BILLCODE")).trimmed(), BillKinds::byCode(kind.trimmed())});
-            }
+        for (const BillKind &kind : BillKinds::all()) {
+            const QString sql = QStringLiteral("SELECT BILLCODE FROM ") + kind.header();
+            const DataSet d = kind.hasKindColumn() ? m_db.query(sql + QStringLiteral(" WHERE BILLTYPE = :k"), {{"k", QString::fromLatin1(kind.code)}})
+                                                   : m_db.query(sql);
+            for (int r = 0; r < d.rowCount(); ++r)
+                m_bills.append({d.text(r, QStringLiteral("BILLCODE")).trimmed(), &kind});
         }
     }
 
@@ -111,7 +107,7 @@ private:
 
     void create()
     {
-        const BillKind &kind = *BillKinds::byCode(QString::fromLatin1(Kinds[m_random.bounded(int(std::size(Kinds)))]));
+        const BillKind &kind = BillKinds::all()[m_random.bounded(int(BillKinds::all().size()))];
         const int warehouse = int(m_random.bounded(m_warehouses));
         TestSupport::MadeBill m{kind.code, QDate(2026, 12, 1 + int(m_random.bounded(28))), warehouseName(warehouse), {}};
         if (kind.effect == StockEffect::Transfer)   // into another warehouse

@@ -25,8 +25,8 @@ cmake --build "$build" --target $(printf 'fuzz_%s ' "${names[@]}")
 export ASAN_OPTIONS="detect_leaks=0:alloc_dealloc_mismatch=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_LOGGING_RULES="*=false"
-for spec in "${targets[@]}"; do
-  IFS=: read -r t workers go <<<"$spec"
+for entry in "${targets[@]}"; do
+  IFS=: read -r t workers go <<<"$entry"
   mkdir -p "$build/corpus/$t" "$build/crashes/$t"
   cp -n tests/fuzz/corpus/$t/* "$build/corpus/$t/" 2>/dev/null || true
   extra=()
@@ -39,8 +39,8 @@ wait || true
 
 status=0
 printf '%-15s %15s %10s %8s\n' target executions "per second" crashes
-for spec in "${targets[@]}"; do
-  IFS=: read -r t workers go <<<"$spec"
+for entry in "${targets[@]}"; do
+  IFS=: read -r t workers go <<<"$entry"
   log="$build/fuzz_$t.log"
   if [ -n "$workers" ]; then
     # fork mode: the last status line "#RUNS: cov: ... exec/s RATE ... time: SECONDSs", whose

@@ -50,7 +50,7 @@ private:
     // Runs the move on another thread while this one serves the folder service's requests.
     Outcome move(const QString &name, const AccountSetMove::Server &server)
     {
-        std::future<Outcome> f = std::async(std::launch::async, [=] {
+        std::future<Outcome> f = std::async(std::launch::async, [this, name, server] {
             return AccountSetMove::toServer(m_local, name, QStringLiteral("从门店电脑迁来"), server);
         });
         QElapsedTimer t;

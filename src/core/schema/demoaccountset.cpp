@@ -93,11 +93,6 @@ Decimal dec(const char *text)
     return *Decimal::parse(QString::fromLatin1(text));
 }
 
-Decimal fromCents(qint64 cents)
-{
-    return Decimal::fromInt(int(cents)) / Decimal::fromInt(100);
-}
-
 // The bills of the demo, made one after the other through the bill services.
 class Filler
 {
@@ -467,6 +462,17 @@ Outcome fill(Connection &db, const QDate &today, const std::function<void(int, i
         return Outcome::failed(QStringLiteral("演示账套生成失败：") + e.message());
     }
     return Outcome::done(QStringLiteral("演示账套已生成：%1 张单据。").arg(f.bills));
+}
+
+Outcome fillFile(const QString &file, const QDate &today)
+{
+    try {
+        Connection db;
+        db.open(ConnectionParams::local(file));
+        return fill(db, today);
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("演示账套生成失败：") + e.message());
+    }
 }
 
 } // namespace DemoAccountSet

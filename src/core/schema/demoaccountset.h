@@ -24,5 +24,7 @@ QString note();
 // the windows write it, one transaction each; the first failure stops the filling and is
 // returned.
 Outcome fill(Connection &db, const QDate &today, const std::function<void(int done, int total)> &progress = {});
+// The same for the account-set file `file`, opened here; a database error is the outcome's.
+Outcome fillFile(const QString &file, const QDate &today);
 
 } // namespace DemoAccountSet

@@ -72,7 +72,8 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
     if (!scratch.isValid() || !QFile::copy(localFile, copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
         return Outcome::failed(QStringLiteral("迁移账套失败：不能复制本机账套 %1").arg(QDir::toNativeSeparators(localFile)));
     Connection local;
-    QString dataDir, catalogue, password;
+    QString dataDir, password;
+    std::unique_ptr<AccountSetCatalogue> remote;   // the server's catalogue
     try {
         // the account set keeps its password: the local catalogue's stored hash goes with it
         const QFileInfo file(localFile);
@@ -83,8 +84,8 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
         if (SchemaUpgrade::version(local) != SchemaUpgrade::latest(SchemaUpgrade::Target::AccountSet))
             return Outcome::refused(QStringLiteral("这个账套的结构版本与本程序不同，请先登录这个账套（程序会先升级它），再迁移到服务器。"));
         dataDir = FolderClient::dataFolder(server.host, server.folderPort).trimmed();
-        catalogue = FolderClient::catalogueFile(server.host, server.folderPort);
-        auto remote = AccountSetCatalogue::openRemote(
+        const QString catalogue = FolderClient::catalogueFile(server.host, server.folderPort);
+        remote = AccountSetCatalogue::openRemote(
             ConnectionParams::remote(server.host, server.port, dataDir + catalogue, server.user, server.password));
         for (const AccountSetCatalogue::Entry &e : remote->list())
             if (e.name.trimmed().compare(name, Qt::CaseInsensitive) == 0)
@@ -157,8 +158,7 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
         if (!differences.isEmpty())
             return Outcome::failed(QStringLiteral("迁移后行数不一致：") + differences.join(QStringLiteral("；")) + unfinished);
         if (!password.isEmpty())
-            AccountSetCatalogue::openRemote(ConnectionParams::remote(server.host, server.port, dataDir + catalogue, server.user, server.password))
-                ->setStoredPassword(name, password);
+            remote->setStoredPassword(name, password);
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message() + unfinished);
     }

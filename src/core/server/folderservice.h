@@ -131,8 +131,8 @@ private:
 };
 
 // What one request line asks the folder service for, read from the line as it arrived (UTF-8
-// bytes, at most one line): "dir", "cat" (any letter case), "bak" + name, "DBK" + name, or
-// nothing it knows.
+// bytes, at most one line): "dir", "cat" (any letter case), "bak" + name, "DBK" + name,
+// "new" + name [TAB note], or nothing it knows.
 struct FolderRequest
 {
     enum class Kind { Dir, Catalogue, Backup, Download, Create, Unknown };

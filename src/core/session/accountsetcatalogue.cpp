@@ -117,15 +117,8 @@ Outcome AccountSetCatalogue::create(const QString &name, const QString &note, co
 
 Outcome AccountSetCatalogue::createDemo(const QString &defaultPassword, const QDate &today)
 {
-    const Outcome made = create(DemoAccountSet::name(), DemoAccountSet::note(), defaultPassword, [&](const QString &file) {
-        try {
-            Connection db;
-            db.open(ConnectionParams::local(file));
-            return DemoAccountSet::fill(db, today);
-        } catch (const DbError &e) {
-            return Outcome::failed(QStringLiteral("演示账套生成失败：") + e.message());
-        }
-    });
+    const Outcome made = create(DemoAccountSet::name(), DemoAccountSet::note(), defaultPassword,
+                                [&](const QString &file) { return DemoAccountSet::fillFile(file, today); });
     if (!made)
         return made;
     return Outcome::done(QStringLiteral("演示账套已建立。其中的商品、往来单位、职员和单据都是示例数据，可以随意练习；"

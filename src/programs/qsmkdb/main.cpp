@@ -11,7 +11,6 @@
 #include "app/appinfo.h"
 #include "database/dberror.h"
 #include "database/firebirdenv.h"
-#include "database/connection.h"
 #include "schema/demoaccountset.h"
 #include "schema/schemabuilder.h"
 
@@ -52,12 +51,7 @@ int main(int argc, char **argv)
         if (parser.isSet(demo)) {
             const QString file = parser.value(demo);
             SchemaBuilder::createAccountSet(file);
-            Outcome filled;
-            {
-                Connection db;
-                db.open(ConnectionParams::local(file));
-                filled = DemoAccountSet::fill(db, QDate::currentDate());
-            }
+            const Outcome filled = DemoAccountSet::fillFile(file, QDate::currentDate());
             if (!filled) {
                 QFile::remove(file);   // half a demo is no demo
                 err << filled.message << "\n";

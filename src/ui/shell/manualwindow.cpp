@@ -4,7 +4,6 @@
 #include "common/windowbase.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
