@@ -38,8 +38,8 @@ int HomePage::firstTab(int defaultUi)
 }
 
 HomePage::HomePage(MainWindow &window, const GlobalState &state, Tdm &dm)
-    : FunctionPage(QStringLiteral("home"), QStringLiteral("软件首页")), m_window(window), m_tabs(new QTabBar(this)),
-      m_panels(new QStackedWidget(this)), m_dm(dm), m_figures(new QGridLayout), m_latest(new QListWidget(this))
+    : FunctionPage(QStringLiteral("home"), QStringLiteral("软件首页")), m_window(window), m_dm(dm),
+      m_figures(new QGridLayout), m_latest(new QListWidget(this)), m_tabs(new QTabBar(this)), m_panels(new QStackedWidget(this))
 {
     m_tabs->setObjectName(QStringLiteral("tbNavigation"));
     m_tabs->setExpanding(false);

@@ -52,11 +52,11 @@ private:
     void openLatest(QListWidgetItem *item);
 
     MainWindow &m_window;
-    QTabBar *m_tabs;
-    QStackedWidget *m_panels;
     Tdm &m_dm;
     QGridLayout *m_figures;
     QListWidget *m_latest;
     QMap<QString, QPushButton *> m_figureButtons;
+    QTabBar *m_tabs;
+    QStackedWidget *m_panels;
     QList<QListWidget *> m_lists;
 };
