@@ -180,6 +180,11 @@ private:
             ++refused[QStringLiteral("打开修改时单据已不存在")];
             return;
         }
+        if (bill.lines.isEmpty()) {
+            // the header was read before another process's delete committed, the lines after it
+            ++refused[QStringLiteral("打开修改时单据已不存在")];
+            return;
+        }
         BillLine &line = bill.lines[int(m_random.bounded(bill.lines.size()))];
         const Decimal more = Decimal::fromInt(1 + int(m_random.bounded(5)));
         if (b.kind->effect == StockEffect::Count) {
