@@ -45,6 +45,15 @@ class TestServerAdmin : public QObject
     ServerAdmin admin() const { return ServerAdmin(m_folder); }
 
     // What a refusal must leave as it was: the catalogue and the files of the data folder.
+    static QByteArray fileHash(const QString &path)
+    {
+        QFile f(path);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        if (f.open(QIODevice::ReadOnly))
+            h.addData(&f);
+        return h.result().toHex();
+    }
+
     QStringList snapshot()
     {
         QStringList state;
@@ -229,7 +238,11 @@ private slots:
         const Outcome restored = admin().restore(QStringLiteral("分店"), backup);
         QVERIFY2(restored.ok(), qPrintable(restored.message));
         QCOMPARE(reportCount(QStringLiteral("分店")), reports);
-        QVERIFY(QFile::exists(QDir(m_folder.dataDir).filePath(QStringLiteral("分店.FDB.previous"))));
+        // the replaced books are kept in the backup folder under a dated name the message gives
+        QVERIFY2(QFileInfo(restored.detail).absolutePath() == QFileInfo(m_folder.backupDir).absoluteFilePath(), qPrintable(restored.detail));
+        QVERIFY2(QFileInfo(restored.detail).fileName().startsWith(QStringLiteral("分店-恢复前-")), qPrintable(restored.detail));
+        QVERIFY(restored.message.contains(restored.detail));
+        QVERIFY(TestSupport::isAccountSet(restored.detail));
     }
 
     void aDamagedBackupIsNotRestored_data()
@@ -252,6 +265,29 @@ private slots:
         QTest::newRow("a byte changed") << flipped << "不能恢复";
         QTest::newRow("text") << QByteArray("not a backup at all") << "不能恢复";
         QTest::newRow("not a database inside") << notDatabase << "不是可用的账套数据库";
+        // databases that open, but are not books this program can open
+        const auto compressed = [&](const QString &file) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            QByteArray bytes = f.readAll();
+            BackupStream::CompressStream(bytes);
+            return bytes;
+        };
+        const QString seven = m_dir.filePath(QStringLiteral("seven.FDB"));
+        QFile::remove(seven);
+        TestSupport::makeSevenTableDatabase(seven);
+        QTest::newRow("seven empty tables of the same names") << compressed(seven) << "它缺少数据表";
+        const QString newer = m_dir.filePath(QStringLiteral("newer.FDB"));
+        QFile::remove(newer);
+        QVERIFY(QFile::copy(TestSupport::templatePath(), newer));
+        QFile::setPermissions(newer, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            Connection c;
+            c.open(ConnectionParams::local(newer));
+            TestSupport::setSchemaVersion(c, 7);
+        }
+        QTest::newRow("made by a newer program") << compressed(newer) << "请先升级本程序";
     }
     void aDamagedBackupIsNotRestored()
     {
@@ -265,7 +301,10 @@ private slots:
         }
         const QStringList before = snapshot();
         const qint64 reports = reportCount(QStringLiteral("门店"));
+        const QString live = QDir(m_folder.dataDir).filePath(QStringLiteral("门店.FDB"));
+        const QByteArray liveBytes = fileHash(live);
         const Outcome o = admin().restore(QStringLiteral("门店"), file);
+        QCOMPARE(fileHash(live), liveBytes);   // the books byte for byte as they were
         QVERIFY(!o.ok());
         QVERIFY2(o.message.contains(message), qPrintable(o.message));
         QVERIFY2(o.message.endsWith(QStringLiteral("什么也没有改变。")), qPrintable(o.message));
@@ -396,7 +435,7 @@ private slots:
         for (const QString &backup : {served, byTool}) {
             const QString restored = m_dir.filePath(QStringLiteral("restored-%1.FDB").arg(++n));
             QVERIFY2(BackupStream::decompressFile(backup, restored), qPrintable(backup));
-            QVERIFY(BackupService::isAccountSet(restored));
+            QVERIFY(TestSupport::isAccountSet(restored));
             QCOMPARE(TestSupport::validationErrors(ConnectionParams::local(restored)), QString());
         }
         QCOMPARE(attach(name)->scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt(), 0);

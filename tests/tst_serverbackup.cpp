@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(backupState(), 0);
         QVERIFY(!QFile::exists(file + QStringLiteral(".backup-owner")));
         QVERIFY(BackupStream::decompressFile(out("after-crash.fbz"), out("after-crash.FDB")));
-        QVERIFY(BackupService::isAccountSet(out("after-crash.FDB")));
+        QVERIFY(TestSupport::isAccountSet(out("after-crash.FDB")));
         lockDatabase();
         QVERIFY(markOurs());
         QVERIFY(leaveDeadOwnersLock());
@@ -316,7 +316,7 @@ private slots:
         open.rollback();
 
         QVERIFY(BackupStream::decompressFile(backup, out("server.FDB")));
-        QVERIFY(BackupService::isAccountSet(out("server.FDB")));
+        QVERIFY(TestSupport::isAccountSet(out("server.FDB")));
         Connection restored;
         restored.open(ConnectionParams::local(out("server.FDB")));
         QCOMPARE(billRows(restored), committed);
@@ -385,7 +385,7 @@ private slots:
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
         QCOMPARE(QFileInfo(target).size(), total);
         QVERIFY(BackupStream::decompressFile(target, out("cloud.FDB")));
-        QVERIFY(BackupService::isAccountSet(out("cloud.FDB")));
+        QVERIFY(TestSupport::isAccountSet(out("cloud.FDB")));
         Connection restored;
         restored.open(ConnectionParams::local(out("cloud.FDB")));
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS WHERE TYPE=99")).toInt(), 20);

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "app/appinfo.h"
+#include "backup/accountsetcheck.h"
 #include "database/dberror.h"
 #include "database/firebirdenv.h"
 #include "server/folderclient.h"
@@ -68,6 +69,30 @@ QString templatePath()
     return QStringLiteral(QS_TEST_TEMPLATE);
 }
 
+bool isAccountSet(const QString &path)
+{
+    const Outcome o = AccountSetCheck::check(ConnectionParams::local(path), ConnectionParams::local(templatePath()));
+    if (!o)
+        qWarning("%s", qPrintable(o.message));
+    return o.ok();
+}
+
+void makeSevenTableDatabase(const QString &path)
+{
+    Connection::createDatabase(ConnectionParams::local(path));
+    Connection db;
+    db.open(ConnectionParams::local(path));
+    for (const char *table : {"ZLUSERINFO", "ZLSPINFO", "BUSBILL", "BUSBILL_2", "STOCKINFO", "REPORTS", "ZLCOMPANY"})
+        db.execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    db.close();
+}
+
+void setSchemaVersion(Connection &db, int version)
+{
+    if (db.execute(QStringLiteral("UPDATE QSSCHEMA SET VERSION = :v"), {{"v", version}}) == 0)
+        db.execute(QStringLiteral("INSERT INTO QSSCHEMA (ID, VERSION) VALUES (1, :v)"), {{"v", version}});
+}
+
 QString copyTemplate(const QTemporaryDir &dir, const QString &name)
 {
     const QString path = dir.filePath(name + QStringLiteral(".FDB"));
@@ -90,7 +115,9 @@ bool OpenAccountSet::open()
     dm.reset();
     QDir(dir.path()).removeRecursively();
     QDir().mkpath(dir.filePath(QStringLiteral("data")));
-    if (!QFile::copy(templatePath(), dir.filePath(QStringLiteral("data/a.FDB"))))
+    // the account set and, as in a program folder, the template it is checked against
+    if (!QFile::copy(templatePath(), dir.filePath(QStringLiteral("data/a.FDB")))
+        || !QFile::copy(templatePath(), dir.filePath(QStringLiteral("data/qsSale.FDB"))))
         return false;
     state = GlobalState();
     state.sAppPath = dir.path() + u'/';

@@ -24,6 +24,12 @@ void initEnvironment();
 
 // The template account set built with the project for the tests.
 QString templatePath();
+// Whether a database file is an account set of this program, as a restore checks it.
+bool isAccountSet(const QString &path);
+// A Firebird database holding empty tables named as seven of an account set's, and nothing else.
+void makeSevenTableDatabase(const QString &path);
+// Records the tables' version as a build of that version would.
+void setSchemaVersion(Connection &db, int version);
 // A byte copy of the template in `dir`, like a newly created account set. Returns its path.
 QString copyTemplate(const QTemporaryDir &dir, const QString &name = QStringLiteral("test"));
 

@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "session/tdm.h"
 #include "server/folderclient.h"
+#include "schema/schemabuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,31 +58,23 @@ QString BackupService::backupFolder() const
     return m_dm.state().sAppPath + QStringLiteral("Backup/");
 }
 
-bool BackupService::isAccountSet(const QString &path, QString *why)
+QString BackupService::templateFile() const
 {
-    return isAccountSet(ConnectionParams::local(path), why);
+    return m_dm.state().dataDir() + QString::fromLatin1(SchemaBuilder::TemplateFileName);
 }
 
-bool BackupService::isAccountSet(const ConnectionParams &params, QString *why)
+Outcome BackupService::checkAccountSet(const QString &path, AccountSetCheck::Facts *facts) const
 {
-    try {
-        Connection db;
-        db.open(params);
-        const qint64 tables = db.scalar(QStringLiteral(
-            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
-            "('ZLUSERINFO', 'ZLSPINFO', 'BUSBILL', 'BUSBILL_2', 'STOCKINFO', 'REPORTS', 'ZLCOMPANY')")).toLongLong();
-        db.close();
-        if (tables != 7) {
-            if (why)
-                *why = QStringLiteral("这个文件不是本软件的账套。");
-            return false;
-        }
-        return true;
-    } catch (const DbError &e) {
-        if (why)
-            *why = QStringLiteral("这个文件不是可用的账套数据库：") + e.message();
-        return false;
-    }
+    return AccountSetCheck::check(ConnectionParams::local(path), ConnectionParams::local(templateFile()), facts);
+}
+
+QString BackupService::keptCopyName(const QString &folder, const QString &name, const QDateTime &now)
+{
+    const QString stem = QDir(folder).filePath(name + QStringLiteral("-恢复前-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString path = stem + QStringLiteral(".FDB");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QStringLiteral("-%1.FDB").arg(n);
+    return path;
 }
 
 // Copies the live file to the temporary name (never over an existing file) with the
@@ -183,6 +176,16 @@ Outcome BackupService::cloudDownload(const QDateTime &now, const BackupStream::P
     } catch (const DbError &e) {
         return error(e.message());
     }
+    // a download is only as good as the books it brings: one that is not an account set this
+    // program can open is not kept where a restore would find it
+    const QString scratch = target + QStringLiteral(".checking");
+    struct Cleanup { QString path; ~Cleanup() { QFile::remove(path); } } cleanup{scratch};
+    const Outcome inflated = BackupStream::decompressFile(target, scratch);
+    const Outcome checked = inflated ? checkAccountSet(scratch) : inflated;
+    if (!checked) {
+        QFile::remove(target);
+        return error(QStringLiteral("下载的备份不是可用的账套，没有保存：") + checked.message);
+    }
     return info(QStringLiteral("数据已成功下载至：") + target, target);
 }
 
@@ -200,13 +203,14 @@ bool BackupService::liveFileInUseElsewhere()
     }
 }
 
-Outcome BackupService::restoreFile(const QString &chosen, const BackupStream::Progress &progress)
+Outcome BackupService::restoreFile(const QString &chosen, const Confirm &confirm, const BackupStream::Progress &progress)
 {
     if (!QFile::exists(chosen))
         return error(QStringLiteral("源文件不存在。"));
     const QString live = liveFile();
     // The restored database is made beside the live file and checked there; the live file is
-    // replaced only by a complete, working account set.
+    // replaced only by a complete account set this program can open, and only after the user
+    // has seen whose books the backup holds.
     const QString incoming = live + QStringLiteral(".restoring");
     QFile::remove(incoming);
     struct Cleanup { QString path; ~Cleanup() { QFile::remove(path); } } cleanup{incoming};
@@ -220,34 +224,50 @@ Outcome BackupService::restoreFile(const QString &chosen, const BackupStream::Pr
     } else if (!QFile::copy(chosen, incoming)) {
         return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
     }
-    QString why;
-    if (!isAccountSet(incoming, &why))
-        return error(QStringLiteral("恢复失败。") + QStringLiteral("\n") + why);
+    QFile::setPermissions(incoming, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    RestoreQuestion question;
+    question.accountSet = m_dm.state().sDBName;
+    question.backupTime = QFileInfo(chosen).lastModified();
+    const Outcome checked = checkAccountSet(incoming, &question.facts);
+    if (!checked)
+        return error(QStringLiteral("恢复失败。当前账套没有改变。") + QStringLiteral("\n") + checked.message);
+    if (!confirm || !confirm(question))
+        return Outcome::nothing();
 
     m_dm.connection().release();
     if (liveFileInUseElsewhere())
         return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
-    // The replaced file is kept beside the live one as ".previous" (one generation) until the
-    // next successful restore.
-    const QString replaced = live + QStringLiteral(".replacing");
-    QFile::remove(replaced);
-    if (QFile::exists(live) && !QFile::rename(live, replaced))
-        return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
+    // The replaced books are kept as a dated copy in the backup folder that no later restore
+    // overwrites.
+    QString kept;
+    if (QFile::exists(live)) {
+        QDir().mkpath(backupFolder());
+        kept = keptCopyName(backupFolder(), m_dm.state().sDBName, QDateTime::currentDateTime());
+        if (!QFile::rename(live, kept)) {
+            // another file system: copy, then the live file may go
+            if (!QFile::copy(live, kept) || !QFile::remove(live)) {
+                QFile::remove(kept);
+                return error(QStringLiteral("数据恢复失败，不能在备份目录 %1 保存原来的账套，当前账套没有改变。").arg(backupFolder()));
+            }
+        }
+    }
     if (!QFile::rename(incoming, live)) {
-        QFile::rename(replaced, live);
+        if (!kept.isEmpty())
+            if (!QFile::rename(kept, live))
+                QFile::copy(kept, live);
         return error(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
     }
-    const QString previous = live + QStringLiteral(".previous");
-    QFile::remove(previous);
-    QFile::rename(replaced, previous);
-    return info(QStringLiteral("数据恢复成功，请重新启动本软件。"));
+    QString message = QStringLiteral("数据恢复成功，请重新启动本软件。");
+    if (!kept.isEmpty())
+        message += QStringLiteral("\n恢复前的账套已保存为：") + QDir::toNativeSeparators(kept);
+    return info(message, kept);
 }
 
-Outcome BackupService::restore(const QString &chosen, const BackupStream::Progress &progress)
+Outcome BackupService::restore(const QString &chosen, const Confirm &confirm, const BackupStream::Progress &progress)
 {
     Outcome o;
     if (!chosen.trimmed().isEmpty())
-        o = restoreFile(chosen, progress);
+        o = restoreFile(chosen, confirm, progress);
     // after every attempt, cancelled and failed ones too
     try {
         if (!m_dm.connection().isOpen())

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "backup/accountsetcheck.h"
 #include "backup/backupstream.h"
 #include "session/outcome.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 class Tdm;
 struct ConnectionParams;
@@ -35,18 +38,35 @@ public:
     Outcome serverBackup();
     // Cloud mode on exit: downloads the account set's backup from the cloud host (admin only).
     Outcome cloudDownload(const QDateTime &now, const BackupStream::Progress &progress = {});
-    // "恢复旧的账套" in local mode; writes the log entry after every attempt. An empty name is a
-    // cancelled choice.
-    Outcome restore(const QString &chosen, const BackupStream::Progress &progress = {});
+    // What the user is asked before a restore replaces the live books: the account set it
+    // replaces and, read from the backup, whose books it holds and how recent they are.
+    struct RestoreQuestion
+    {
+        QString accountSet;           // the live account set's name
+        AccountSetCheck::Facts facts; // of the backup
+        QDateTime backupTime;         // the backup file's time
+    };
+    // Answers whether to go on; false leaves everything as it was.
+    using Confirm = std::function<bool(const RestoreQuestion &)>;
 
-    // Whether a database file opens and holds this program's tables.
-    static bool isAccountSet(const QString &path, QString *error = nullptr);
-    // The same for a database reached through a server.
-    static bool isAccountSet(const ConnectionParams &params, QString *error = nullptr);
+    // "恢复旧的账套" in local mode: the chosen backup is inflated beside the live file and
+    // checked as an account set (refused in words, nothing changed, when it is not one this
+    // program can open); `confirm` is asked; the live file is then kept as a dated copy in the
+    // backup folder (never overwritten) and replaced. Writes the log entry after every
+    // attempt. An empty name is a cancelled choice.
+    Outcome restore(const QString &chosen, const Confirm &confirm, const BackupStream::Progress &progress = {});
+
+    // The template account set the checks compare with: data/ of the program folder.
+    QString templateFile() const;
+    // Checks a database file as an account set of this program (see AccountSetCheck).
+    Outcome checkAccountSet(const QString &path, AccountSetCheck::Facts *facts = nullptr) const;
+    // A dated name in `folder` for the copy of `name` kept before a restore replaces it
+    // ("NAME-恢复前-yyyyMMdd-HHmmss.FDB", with "-2", "-3", ... when that exists already).
+    static QString keptCopyName(const QString &folder, const QString &name, const QDateTime &now);
 
 private:
     Outcome copyAndCompress(const QString &temporary, const QString &backup, const BackupStream::Progress &progress);
-    Outcome restoreFile(const QString &chosen, const BackupStream::Progress &progress);
+    Outcome restoreFile(const QString &chosen, const Confirm &confirm, const BackupStream::Progress &progress);
     bool liveFileInUseElsewhere();
 
     Tdm &m_dm;

@@ -1,6 +1,10 @@
 #include "backup/backupstream.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QSaveFile>
 
 #include <zlib.h>
@@ -175,6 +179,19 @@ Outcome decompressFile(const QString &source, const QString &target, const Progr
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("打开备份文件失败：") + in.errorString());
+    // the recorded length must fit on the target's disk before a byte is written
+    unsigned char header[4];
+    if (in.peek(reinterpret_cast<char *>(header), 4) == 4) {
+        const qint64 length = getLength(header);
+        const QStorageInfo disk(QFileInfo(target).absolutePath());
+        constexpr qint64 Margin = 16 * 1024 * 1024;
+        if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < length + Margin) {
+            const QLocale zh(QLocale::Chinese, QLocale::China);
+            return fail(QStringLiteral("磁盘空间不足：恢复出的账套有 %1，%2 所在的磁盘只剩 %3。请先腾出磁盘空间。")
+                            .arg(zh.formattedDataSize(length), QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
+                                 zh.formattedDataSize(disk.bytesAvailable())));
+        }
+    }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("建立文件失败：") + out.errorString());

@@ -107,6 +107,11 @@ bool needed(Connection &db, Target target)
     return version(db) < latest(target);
 }
 
+bool madeByUpgrade(const QString &table)
+{
+    return table.compare(QLatin1String("QSSCHEMA"), Qt::CaseInsensitive) == 0;   // the version table, step 1
+}
+
 void upgrade(Connection &db, Target target)
 {
     const QList<Step> all = steps(target);

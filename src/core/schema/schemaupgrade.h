@@ -21,6 +21,8 @@ int version(Connection &db);
 Outcome check(Connection &db, Target target);
 // Whether steps are missing.
 bool needed(Connection &db, Target target);
+// Whether a table is made by an upgrade step (an account set older than the step lacks it).
+bool madeByUpgrade(const QString &table);
 // Runs the missing steps in order. Throws DbError (the steps done so far stay done).
 void upgrade(Connection &db, Target target);
 

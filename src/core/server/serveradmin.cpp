@@ -492,8 +492,12 @@ Outcome ServerAdmin::restore(const QString &typed, const QString &backupFile, co
     QFile(incoming).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
     // a copy of a database that was shut down comes back shut down: open it for the check
     bringOnline(incoming);
-    if (!BackupService::isAccountSet(m_folder.params(incoming), &why))
-        return refusedUnchanged(QStringLiteral("备份文件 %1 不能恢复：%2").arg(backupFile, why));
+    const QString templatePath = existingFile(QString::fromLatin1(SchemaBuilder::TemplateFileName));
+    if (templatePath.isEmpty())
+        return refusedUnchanged(QStringLiteral("数据目录 %1 中没有账套模板 %2，不能检查备份").arg(m_folder.dataDir, QString::fromLatin1(SchemaBuilder::TemplateFileName)));
+    const Outcome checked = AccountSetCheck::check(m_folder.params(incoming), m_folder.params(templatePath));
+    if (!checked)
+        return refusedUnchanged(QStringLiteral("备份文件 %1 不能恢复：%2").arg(backupFile, checked.message));
 
     const bool hadLive = QFile::exists(live);
     if (hadLive) {
@@ -501,21 +505,31 @@ Outcome ServerAdmin::restore(const QString &typed, const QString &backupFile, co
         if (!shut)
             return shut;
     }
-    const QString previous = live + QStringLiteral(".previous");
+    // the replaced books are kept as a dated copy in the backup folder, never overwritten; it
+    // is brought online under its new name while still in the data folder (the only folder the
+    // server opens databases in), where no workstation knows that name
+    QString kept;
+    const QString aside = live + QStringLiteral(".replaced");
     if (hadLive) {
-        QFile::remove(previous);
-        if (!QFile::rename(live, previous)) {
+        QFile::remove(aside);
+        if (!QFile::rename(live, aside)) {
             bringOnline(live);
             return Outcome::failed(QStringLiteral("不能移开 %1；什么也没有改变。").arg(live));
         }
     }
     if (!QFile::rename(incoming, live)) {
-        if (hadLive && QFile::rename(previous, live))
+        if (hadLive && QFile::rename(aside, live))
             bringOnline(live);
         return Outcome::failed(QStringLiteral("不能把恢复的数据放到 %1；什么也没有改变。").arg(live));
     }
-    return Outcome::done(hadLive ? QStringLiteral("账套“%1”已从 %2 恢复；原来的文件保留为 %3。").arg(stored, backupFile, previous)
-                                 : QStringLiteral("账套“%1”已从 %2 恢复。").arg(stored, backupFile));
+    if (!hadLive)
+        return Outcome::done(QStringLiteral("账套“%1”已从 %2 恢复。").arg(stored, backupFile));
+    bringOnline(aside);
+    QDir().mkpath(m_folder.backupDir);
+    kept = BackupService::keptCopyName(m_folder.backupDir, stored, QDateTime::currentDateTime());
+    if (!QFile::rename(aside, kept) && !(QFile::copy(aside, kept) && QFile::remove(aside)))
+        kept = aside;   // still kept, beside the live file
+    return Outcome::done(QStringLiteral("账套“%1”已从 %2 恢复；恢复前的文件保存为 %3").arg(stored, backupFile, kept)).withDetail(kept);
 }
 
 QStringList ServerAdmin::status()

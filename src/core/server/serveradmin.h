@@ -69,7 +69,9 @@ public:
     Outcome backup(const QString &name);
     // Replaces the account set by a backup (".fbz", or a database file): inflated beside the
     // live file, checked as an account set of this program, swapped in only when nothing is
-    // attached to the live file. The replaced file is kept as NAME.FDB.previous.
+    // attached to the live file. The replaced file is kept in the backup folder as a dated
+    // copy (NAME-恢复前-yyyyMMdd-HHmmss.FDB) that no later restore overwrites; the outcome's
+    // detail is its path.
     Outcome restore(const QString &name, const QString &backupFile, const BackupStream::Progress &progress = {});
     // The services, their ports and the account sets, as lines for a terminal.
     QStringList status();

@@ -98,7 +98,12 @@ MessageBox::MessageBox(Kind kind, const QString &message, const QString &caption
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumWidth(88);
     }
-    m_yes->setDefault(true);
+    if (kind == Kind::DangerQuestion) {
+        m_no->setDefault(true);
+        m_no->setFocus();
+    } else {
+        m_yes->setDefault(true);
+    }
 
     auto *buttons = new QHBoxLayout;
     if (kind == Kind::Info || kind == Kind::Error) {
@@ -167,10 +172,18 @@ void MessageBox::onYes()
     accept();
 }
 
+QPushButton *MessageBox::defaultButton() const
+{
+    return m_no->isDefault() ? m_no : m_yes;
+}
+
 void MessageBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        onYes();
+        if (m_no->isDefault())
+            reject();
+        else
+            onYes();
         return;
     }
     QDialog::keyPressEvent(event);   // Esc rejects
@@ -224,6 +237,11 @@ void ShowError(const QString &message, const QString &caption)
 bool AskYesNo(const QString &message, const QString &caption)
 {
     return run(MessageBox::Kind::Question, message, caption);
+}
+
+bool AskYesNoDefaultNo(const QString &message, const QString &caption)
+{
+    return run(MessageBox::Kind::DangerQuestion, message, caption);
 }
 
 void ShowPlain(const QString &message, const QString &caption)

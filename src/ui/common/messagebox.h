@@ -24,7 +24,9 @@ class MessageBox : public QDialog
     Q_DISABLE_COPY(MessageBox)
 
 public:
-    enum class Kind { Info, Error, Question, Plain };
+    // DangerQuestion: a question whose "是" destroys or replaces data; "否" is its default
+    // button and Enter answers no.
+    enum class Kind { Info, Error, Question, Plain, DangerQuestion };
 
     MessageBox(Kind kind, const QString &message, const QString &caption, QWidget *parent = nullptr);
 
@@ -32,6 +34,8 @@ public:
     QString captionText() const;
     QPushButton *yesButton() const { return m_yes; }
     QPushButton *noButton() const { return m_no; }
+    // The button Enter presses.
+    QPushButton *defaultButton() const;
     bool isReconnectPrompt() const { return m_reconnect; }
 
     static const QString &lostConnectionText();   // "Error reading data from the connection"
@@ -67,6 +71,8 @@ void ShowInfo(const QString &message, const QString &caption = QStringLiteral("�
 void ShowError(const QString &message, const QString &caption = QStringLiteral("错误提示"));
 // "是" and "否"; true for "是".
 bool AskYesNo(const QString &message, const QString &caption = QStringLiteral("系统询问"));
+// A question whose "是" destroys or replaces data: "否" is the default; true for "是".
+bool AskYesNoDefaultNo(const QString &message, const QString &caption = QStringLiteral("系统询问"));
 // Both buttons, the answer ignored.
 void ShowPlain(const QString &message, const QString &caption = QStringLiteral("友情提示"));
 // Shows how a core service's action ended, in the box it names; returns whether it was done.
