@@ -4,6 +4,7 @@
 #include "app/singleinstance.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,8 @@ private slots:
             QVERIFY(!f.readAll().contains("s3cret"));   // Base64, as the format has it
         }
         QCOMPARE(IniRead(ini, "FloatSet", "CountSet"), QString("0."));   // a first-run file under it
+        // the file holds the server's password and the backup key: its owner's alone
+        QCOMPARE(QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 
         for (const QString &bad : {QStringLiteral("a/b"), QStringLiteral("host:0"), QStringLiteral("host:99999"), QStringLiteral("")}) {
             const QByteArray before = [&] { QFile f(ini); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -67,6 +70,22 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), before);
         }
+    }
+
+    // Every settings file is written readable by its owner only, a new one and one rewritten
+    // that others could read before; the file is never there with a wider mode, since the new
+    // content is made in a file of that mode which then takes the old one's place.
+    void settingsFilesAreWrittenForTheirOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("SysSet.ini");
+        const auto mode = [&] { return QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser); };
+        QVERIFY(IniWrite(ini, "Servercfg", "PWD", Settings::encodePassword("pw")));
+        QCOMPARE(mode(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QVERIFY(IniWrite(ini, "Servercfg", "FolderKey", Settings::encodePassword("key")));
+        QCOMPARE(mode(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(IniRead(ini, "Servercfg", "PWD"), Settings::encodePassword("pw"));
     }
 
     void firstRunFileHoldsTheFirstRunValuesInOrder()

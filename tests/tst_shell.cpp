@@ -26,6 +26,7 @@
 #include "shell/mainmenu.h"
 #include "shell/pageregistry.h"
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -297,6 +298,8 @@ private slots:
         QVERIFY2(seen.startsWith(QStringLiteral("备份密钥不正确")), qPrintable(seen));
         const QString key = FolderAuth::newKey();
         server.folderKeyBox()->setText(QLatin1Char(' ') + key + QLatin1Char(' '));
+        // a file others could read before is written readable by its owner only
+        QFile::setPermissions(m_g.settingsPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         {
             ModalScript script({ModalScript::answerBox(&seen)});
             QVERIFY(server.save());
@@ -304,6 +307,7 @@ private slots:
         }
         QCOMPARE(seen, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
         const QString ini = m_g.settingsPath();
+        QCOMPARE(QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(IniRead(ini, "Servercfg", "ServerIP"), QString("192.0.2.10"));
         QCOMPARE(IniRead(ini, "Servercfg", "ServerPort"), QString("3050"));
         QCOMPARE(IniRead(ini, "Servercfg", "LoginNetName"), QString("SYSDBA"));

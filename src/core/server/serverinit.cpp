@@ -111,9 +111,8 @@ Outcome ServerAdmin::newKey(const QString &root)
         return Outcome::failed(QStringLiteral("不能读取 %1").arg(path));
     const QString key = FolderAuth::newKey();
     config.writeString(QStringLiteral("FolderService"), QStringLiteral("BackupKey"), key);
-    if (!config.save())
+    if (!config.save())   // readable by its owner only, as every settings file
         return Outcome::failed(QStringLiteral("不能写入 %1").arg(path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return Outcome::done(QStringLiteral("新的备份密钥已写入 %1（文件夹服务重新启动后生效）。\n").arg(path) + keyText(key))
         .withDetail(key);
 }

@@ -55,8 +55,10 @@ bool IniFile::save() const
         for (const Line &l : s.lines)
             text += (l.key.isEmpty() ? l.raw : l.key + u'=' + l.value) + u'\n';
     }
+    // Settings files hold passwords and keys: the new content is written to a file readable by
+    // its owner only from the moment it exists, and that file takes the old one's place.
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser))
         return false;
     f.write(text.toUtf8());
     return f.commit();
