@@ -19,6 +19,8 @@
 #include "settings/inifile.h"
 #include "shell/mainwindow.h"
 
+#include <QScreen>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -434,8 +436,23 @@ private slots:
     {
         TfrmClearData dialog(*m_set.dm);
         QCOMPARE(dialog.height(), TfrmClearData::CompactHeight);
+        // both sizes stay on a screen of 1366 x 768, also when it grows from the middle
+        dialog.show();
+        const QRect room = dialog.screen()->availableGeometry();
+        QCOMPARE(room.height(), 768);
+        dialog.move(dialog.x(), (room.height() - dialog.frameGeometry().height()) / 2);
+        QVERIFY(room.contains(dialog.frameGeometry()));
         dialog.toggleAdvanced();
         QCOMPARE(dialog.height(), TfrmClearData::FullHeight);
+        QTRY_VERIFY2(room.contains(dialog.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialog.frameGeometry().x()).arg(dialog.frameGeometry().y()).arg(dialog.frameGeometry().width()).arg(dialog.frameGeometry().height())));
+        dialog.toggleAdvanced();
+        QVERIFY(room.contains(dialog.frameGeometry()));
+        dialog.toggleAdvanced();
+        // every table is shown by the name a user knows it by, beside its own name
+        QCOMPARE(dialog.list()->topLevelItem(0)->text(0), QStringLiteral("基础类型表（ZLTYPE）"));
+        for (int i = 0; i < dialog.list()->topLevelItemCount(); ++i)
+            QVERIFY2(dialog.list()->topLevelItem(i)->text(0).contains(QRegularExpression(QStringLiteral("^\\p{Han}+（\\w+）$"))),
+                     qPrintable(dialog.list()->topLevelItem(i)->text(0)));
         dialog.tick("ZlSpInfo", true);
         dialog.findChild<QRadioButton *>("rbBusiness")->click();
         QStringList expected = DataClearing::businessTables();
@@ -467,6 +484,17 @@ private slots:
         {
             Transaction held(other);
             other.execute("UPDATE STOCKINFO SET SPQTY = 6");
+            QString defaultOfTheQuestion;
+            ModalScript first({[&](QWidget *w) {
+                auto *box = qobject_cast<MessageBox *>(w);
+                QVERIFY(box);
+                defaultOfTheQuestion = box->defaultButton()->text();
+                QTest::keyClick(box, Qt::Key_Return);   // Enter answers the default
+            }});
+            dialog.start();
+            QVERIFY(first.finished());
+            QCOMPARE(defaultOfTheQuestion, QStringLiteral("否"));
+            QCOMPARE(dialog.stateOf("ZLCKINFO"), QString());   // nothing was tried
             const QStringList seen = ModalScript::answering([&] { dialog.start(); }, {true, false, true});
             QVERIFY(seen[0].contains(QStringLiteral("ZLCKINFO（仓库设置信息表）")));
             QVERIFY(seen[0].contains("STOCKINFO"));

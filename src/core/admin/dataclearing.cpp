@@ -33,6 +33,11 @@ const QList<Table> &tables()
     return list;
 }
 
+QString caption(const Table &table)
+{
+    return QString::fromUtf8(table.description).mid(2);
+}
+
 QStringList businessTables()
 {
     return {QStringLiteral("BUSBILL"), QStringLiteral("BUSBILL_2"), QStringLiteral("RKBILL"), QStringLiteral("RKBILL_2"),
@@ -58,7 +63,7 @@ QString question(const QStringList &ticked)
     QStringList described;
     for (const Table &t : tables())
         if (ticked.contains(QString::fromLatin1(t.name), Qt::CaseInsensitive))
-            described << QStringLiteral("%1（%2）").arg(QLatin1String(t.name), QString::fromUtf8(t.description).mid(2));
+            described << QStringLiteral("%1（%2）").arg(QLatin1String(t.name), caption(t));
     return QStringLiteral("是否真的要执行此操作，数据将不能再恢复，继续吗？\n将清空：") + described.join(QStringLiteral("、"));
 }
 

@@ -18,6 +18,8 @@ struct Table
     const char *name;
     const char *description;
 };
+// The name a user knows a table by ("仓库设置信息表"): its description without "清空".
+QString caption(const Table &table);
 // The tables offered, in list order.
 const QList<Table> &tables();
 // The business data: the bills of every kind and the stock (master data stays).

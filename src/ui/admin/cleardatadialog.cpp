@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -43,11 +44,15 @@ TfrmClearData::TfrmClearData(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(d
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("表名"), QStringLiteral("表名描述"), QStringLiteral("状态")});
     for (const DataClearing::Table &t : DataClearing::tables()) {
-        auto *item = new QTreeWidgetItem(m_list, {QString::fromLatin1(t.name), QString::fromUtf8(t.description), QString()});
+        // the table's own name beside the name a user knows it by ("商品资料表")
+        const QString table = QString::fromLatin1(t.name);
+        auto *item = new QTreeWidgetItem(m_list, {DataClearing::caption(t) + QStringLiteral("（") + table + QStringLiteral("）"),
+                                                  QString::fromUtf8(t.description), QString()});
+        item->setData(0, Qt::UserRole, table);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
-    m_list->header()->resizeSection(0, 160);
+    m_list->header()->resizeSection(0, 210);
     m_list->header()->resizeSection(1, 200);
     m_list->hide();
 
@@ -69,7 +74,7 @@ TfrmClearData::TfrmClearData(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(d
 void TfrmClearData::tick(const QString &table, bool on)
 {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->text(0).compare(table, Qt::CaseInsensitive) == 0)
+        if (tableAt(i).compare(table, Qt::CaseInsensitive) == 0)
             m_list->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -78,16 +83,21 @@ QStringList TfrmClearData::ticked() const
     QStringList names;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         if (m_list->topLevelItem(i)->checkState(0) == Qt::Checked)
-            names << m_list->topLevelItem(i)->text(0);
+            names << tableAt(i);
     return names;
 }
 
 QString TfrmClearData::stateOf(const QString &table) const
 {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->text(0).compare(table, Qt::CaseInsensitive) == 0)
+        if (tableAt(i).compare(table, Qt::CaseInsensitive) == 0)
             return m_list->topLevelItem(i)->text(2);
     return QString();
+}
+
+QString TfrmClearData::tableAt(int row) const
+{
+    return m_list->topLevelItem(row)->data(0, Qt::UserRole).toString();
 }
 
 void TfrmClearData::tickAll(bool on)
@@ -108,6 +118,13 @@ void TfrmClearData::toggleAdvanced()
     m_full = !m_full;
     m_list->setVisible(m_full);
     setFixedSize(width(), m_full ? FullHeight : CompactHeight);
+    // grown downwards from where it stood, it may run past the bottom of a small screen
+    if (const QScreen *where = screen()) {
+        const QRect room = where->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (frame.bottom() > room.bottom())
+            move(x(), std::max(room.top(), y() - (frame.bottom() - room.bottom())));
+    }
 }
 
 void TfrmClearData::start()
@@ -117,7 +134,7 @@ void TfrmClearData::start()
         ShowInfo(QStringLiteral("至少要选中一个项目。"), QStringLiteral("系统警告"));
         return;
     }
-    if (!AskYesNo(DataClearing::question(names)))
+    if (!AskYesNoDefaultNo(DataClearing::question(names)))
         return;
     // nothing brings the data back but a backup
     if (AskYesNo(QStringLiteral("清除前先备份这个账套吗？")) && !backup())
@@ -132,7 +149,7 @@ void TfrmClearData::start()
     }
     for (int i = 0; i < names.size() && i < states.size(); ++i)
         for (int row = 0; row < m_list->topLevelItemCount(); ++row)
-            if (m_list->topLevelItem(row)->text(0) == names[i])
+            if (tableAt(row) == names[i])
                 m_list->topLevelItem(row)->setText(2, states[i] == DataClearing::State::Cleared ? QStringLiteral("已清除")
                                                                                                : QStringLiteral("已失败"));
     if (!m_full)

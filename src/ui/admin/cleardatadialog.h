@@ -36,6 +36,8 @@ public:
     std::function<bool()> backup;
 
 private:
+    QString tableAt(int row) const;   // the table name of a row of the list
+
     Tdm &m_dm;
     QTreeWidget *m_list;
     QPushButton *m_advanced;
