@@ -1,6 +1,7 @@
 // System settings, operators and rights, data clearing and the SQL tool, on real windows and a
 // real account set.
 
+#include "backup/backupservice.h"
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
@@ -19,6 +20,8 @@
 #include "settings/inifile.h"
 #include "shell/mainwindow.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QRegularExpression>
 #include <QCheckBox>
@@ -74,6 +77,78 @@ private slots:
         loginAs("admin", QStringLiteral("管理员"));
     }
     void cleanup() { m_set.dm.reset(); }
+
+    // The services refuse an operator without their right themselves, whatever window calls
+    // them, and change nothing; the right given, the same call is done.
+    void guardedServicesRefuseAnOperatorWithoutTheRight_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("service");
+        for (const auto &[module, service] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"mmClean", "data clearing"},     {"mmSQL", "SQL query"},          {"mmSQL", "SQL command"},
+                 {"mmSysSet", "company"},          {"mmSysSet", "decimals"},        {"mmSysSet", "parameters"},
+                 {"mmBackup", "backup"},           {"mmRest", "restore"},           {"mmOperMan", "add an operator"},
+                 {"mmOperMan", "save rights"}})
+            QTest::newRow(service) << QString::fromLatin1(module) << QString::fromLatin1(service);
+    }
+    void guardedServicesRefuseAnOperatorWithoutTheRight()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, service);
+        db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        employee("E2", QStringLiteral("李四"));
+        plainOperator("E1", QStringLiteral("张三"));
+        QTemporaryDir out;
+        {
+            BackupService service(*m_set.dm);   // a backup to restore, made by the administrator
+            QVERIFY(service.manualLocal(out.filePath("b")).ok());
+        }
+        loginAs("E1", QStringLiteral("张三"));
+        const auto run = [&]() -> Outcome {
+            if (service == "data clearing")
+                return DataClearing::clear(*m_set.dm, {"ZLCKINFO"}, nullptr);
+            if (service == "SQL query") {
+                DataSet rows;
+                return SqlTool::query(db(), state().sUserCode, "SELECT COUNT(*) FROM ZLCKINFO", &rows);
+            }
+            if (service == "SQL command")
+                return SqlTool::update(db(), state().sUserCode, "DELETE FROM ZLCKINFO");
+            if (service == "company") {
+                SystemSettings::Company c = SystemSettings::loadCompany(db());
+                c.name = QStringLiteral("别人的公司");
+                return SystemSettings::saveCompany(db(), state(), c);
+            }
+            if (service == "decimals")
+                return SystemSettings::saveDecimals(db(), state().settingsPath(), state(), {4, 4, 4});
+            if (service == "parameters")
+                return SystemSettings::saveParameters(db(), state().settingsPath(), state(),
+                                                      SystemSettings::loadParameters(state().settingsPath(), state().sAppPath));
+            if (service == "backup")
+                return BackupService(*m_set.dm).manualLocal(out.filePath("by-clerk"));
+            if (service == "restore")
+                return BackupService(*m_set.dm).restore(out.filePath("b.fbz"), [](const auto &) { return true; });
+            if (service == "add an operator")
+                return Operators::add(db(), state().sUserCode, record("E2", QStringLiteral("李四")));
+            return Operators::saveRights(db(), state().sUserCode, "E1", Operators::rights(db(), "E1"));
+        };
+        const auto books = [&] {
+            return QStringList{QString::number(count("SELECT COUNT(*) FROM ZLCKINFO")), fileValue("FloatSet", "PriceSet"),
+                               SystemSettings::loadCompany(db()).name, QString::number(count("SELECT COUNT(*) FROM ZLUSERINFO")),
+                               QString::number(QDir(out.path()).entryList(QDir::Files).size()),
+                               QString::number(QDir(state().sAppPath + "Backup").entryList(QDir::Files).size())};
+        };
+        const QStringList before = books();
+        const Outcome refused = run();
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.message, QStringLiteral("没有该功能的操作权限，请在系统管理-操作员选项分配操作权限。"));
+        QCOMPARE(books(), before);
+        // a control right alone is not the window's right
+        db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1' AND IFFORM = 0");
+        QCOMPARE(run().message, refused.message);
+        db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1' AND MODULEENNAME = :m", {{"m", module}});
+        const Outcome allowed = run();
+        QVERIFY2(allowed.ok(), qPrintable(allowed.message));
+    }
 
     // each tab saves itself alone; the company name is required
     void settingsTabsSaveOnlyThemselves()
@@ -214,7 +289,7 @@ private slots:
         Operators::Record r = record(code, name);
         r.password = password;
         r.repeated = QTest::currentDataTag() == QByteArray("passwords differ") ? "y" : password;
-        const Outcome o = adding ? Operators::add(db(), r) : Operators::edit(db(), "admin", r);
+        const Outcome o = adding ? Operators::add(db(), "admin", r) : Operators::edit(db(), "admin", r);
         QCOMPARE(o.message, message);
         const bool stored = QTest::currentDataTag() == QByteArray("added");
         QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO"), users + (stored ? 1 : 0));
@@ -234,7 +309,7 @@ private slots:
     void editingKeepsWhatIsLeftEmpty()
     {
         employee("E1", QStringLiteral("张三"));
-        QVERIFY(Operators::add(db(), record("E1", QStringLiteral("张三"))).ok());
+        QVERIFY(Operators::add(db(), "admin", record("E1", QStringLiteral("张三"))).ok());
         const QString password = db().scalar("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'").toString();
         const QString answer = db().scalar("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E1'").toString();
         TfrmEditOper dialog(*m_set.dm, "E1");

@@ -30,7 +30,7 @@ bool adminScreens(Tdm &dm, const QString &out)
             Operators::Record clerk{QStringLiteral("E0001"), QStringLiteral("张三"), QStringLiteral("abc123"), QStringLiteral("abc123"),
                                     QStringLiteral("使用"), QStringLiteral("销售开单"), QStringLiteral("我的生日是多少"),
                                     QStringLiteral("0101")};
-            Operators::add(db, clerk);
+            Operators::add(db, Operators::Administrator, clerk);
             db.execute(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E0001' AND (MAINKEY = 4 OR UPKEY = 4 OR "
                                       "MAINKEY BETWEEN 40100 AND 40299)"));
             db.execute(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = 2 WHERE USERCODE = 'E0001' AND MAINKEY IN (40103, 40105)"));

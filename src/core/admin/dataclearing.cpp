@@ -3,6 +3,8 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
+#include "admin/operatorrights.h"
+#include "session/globals.h"
 #include "session/tdm.h"
 
 namespace DataClearing {
@@ -75,6 +77,8 @@ Outcome clear(Tdm &dm, const QStringList &ticked, QList<State> *states)
             *states = QList<State>(names.size(), state);
     };
     mark(State::Untouched);
+    if (const Outcome may = OperatorRights::require(dm.connection(), dm.state().sUserCode, QStringLiteral("mmClean")); !may)
+        return may;
     for (const QString &t : ticked) {
         const QString name = offered(t);
         if (name.isEmpty())

@@ -28,7 +28,7 @@ QStringList businessTables();
 // The result of one table in the list.
 enum class State { Untouched, Cleared, Failed };
 
-// Empties every ticked table (names as tables() spells them) in one transaction: on any error
+// Refused unless the logged-in operator has the right "mmClean". Empties every ticked table (names as tables() spells them) in one transaction: on any error
 // nothing is cleared and every ticked table is Failed, the error in the outcome. Names that
 // are not in tables() are refused unread. On success the log gets its entry and the running
 // defaults (warehouse, handler) that point at rows no longer there are emptied; the settings

@@ -1,5 +1,6 @@
 #include "admin/operators.h"
 
+#include "admin/operatorrights.h"
 #include "admin/operatorsecurity.h"
 #include "admin/passwordhash.h"
 #include "database/connection.h"
@@ -76,8 +77,10 @@ QString badPasswordCharMessage()
     return QStringLiteral("非法的密码字符。");
 }
 
-Outcome add(Connection &db, const Record &r)
+Outcome add(Connection &db, const QString &currentCode, const Record &r)
 {
+    if (const Outcome may = OperatorRights::require(db, currentCode, QStringLiteral("mmOperMan")); !may)
+        return may;
     if (r.code.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("操作员编码不能为空。"));
     if (r.name.trimmed().isEmpty())
@@ -135,6 +138,8 @@ Record load(Connection &db, const QString &code)
 
 Outcome edit(Connection &db, const QString &currentCode, const Record &r)
 {
+    if (const Outcome may = OperatorRights::require(db, currentCode, QStringLiteral("mmOperMan")); !may)
+        return may;
     if (const Outcome may = allowed(Action::Edit, currentCode, r.code); !may)
         return may;
     if (r.code.trimmed().isEmpty())
@@ -216,6 +221,8 @@ Outcome allowed(Action action, const QString &current, const QString &selected)
 
 Outcome remove(Connection &db, const QString &currentCode, const QString &code)
 {
+    if (const Outcome may = OperatorRights::require(db, currentCode, QStringLiteral("mmOperMan")); !may)
+        return may;
     if (const Outcome may = allowed(Action::Delete, currentCode, code); !may)
         return may;
     try {
@@ -255,6 +262,8 @@ QList<RightNode> rights(Connection &db, const QString &code)
 
 Outcome saveRights(Connection &db, const QString &currentCode, const QString &code, const QList<RightNode> &nodes)
 {
+    if (const Outcome may = OperatorRights::require(db, currentCode, QStringLiteral("mmOperMan")); !may)
+        return may;
     if (const Outcome may = allowed(Action::SaveRights, currentCode, code); !may)
         return may;
     QList<Params> rows;

@@ -41,7 +41,9 @@ struct Record
 };
 // Checks in the dialog's order and adds the operator with every right cleared, in one
 // transaction. A code already an operator, or a name another operator carries, is refused.
-Outcome add(Connection &db, const Record &record);
+// Adding, editing, deleting and saving rights are refused unless the current operator has the
+// right "mmOperMan".
+Outcome add(Connection &db, const QString &currentCode, const Record &record);
 // Checks (the current operator may edit it, see allowed()) and stores the selected
 // operator's row (by code, which never changes).
 Outcome edit(Connection &db, const QString &currentCode, const Record &record);

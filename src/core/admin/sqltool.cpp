@@ -1,5 +1,6 @@
 #include "admin/sqltool.h"
 
+#include "admin/operatorrights.h"
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/transaction.h"
@@ -17,8 +18,10 @@ QString commandText(const QString &text)
     return lines.join(u'\n');
 }
 
-Outcome query(Connection &db, const QString &text, DataSet *rows)
+Outcome query(Connection &db, const QString &operatorCode, const QString &text, DataSet *rows)
 {
+    if (const Outcome may = OperatorRights::require(db, operatorCode, QStringLiteral("mmSQL")); !may)
+        return may;
     if (text.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("SQL命令不能为空。"));
     try {
@@ -29,8 +32,10 @@ Outcome query(Connection &db, const QString &text, DataSet *rows)
     return Outcome::done();
 }
 
-Outcome update(Connection &db, const QString &text)
+Outcome update(Connection &db, const QString &operatorCode, const QString &text)
 {
+    if (const Outcome may = OperatorRights::require(db, operatorCode, QStringLiteral("mmSQL")); !may)
+        return may;
     const QString command = commandText(text);
     if (command.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("SQL命令不能为空。"));

@@ -14,9 +14,10 @@ namespace SqlTool {
 // The command sent for "更新命令": the non-empty lines joined with line breaks (a line ending
 // in a word and the next one starting with one stay two words).
 QString commandText(const QString &text);
+// Both are refused unless `operatorCode` has the right "mmSQL".
 // "查询命令": the trimmed text as one query. Fills `rows` when done.
-Outcome query(Connection &db, const QString &text, DataSet *rows);
+Outcome query(Connection &db, const QString &operatorCode, const QString &text, DataSet *rows);
 // "更新命令": the command text, executed in one transaction.
-Outcome update(Connection &db, const QString &text);
+Outcome update(Connection &db, const QString &operatorCode, const QString &text);
 
 } // namespace SqlTool

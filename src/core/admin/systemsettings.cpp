@@ -1,5 +1,7 @@
 #include "admin/systemsettings.h"
 
+#include "admin/operatorrights.h"
+#include "database/columninfo.h"
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
@@ -60,6 +62,8 @@ Company loadCompany(Connection &db)
 
 Outcome saveCompany(Connection &db, GlobalState &state, const Company &typed)
 {
+    if (const Outcome may = OperatorRights::require(db, state.sUserCode, QStringLiteral("mmSysSet")); !may)
+        return may;
     if (typed.name.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("公司名称不能为空，这里将作为所有报表的标题信息打印。"));
     Company c;
@@ -74,6 +78,11 @@ Outcome saveCompany(Connection &db, GlobalState &state, const Company &typed)
         marks << u':' + column;
     }
     try {
+        for (const CompanyField &col : companyFields()) {
+            const int most = ColumnLength(db, QStringLiteral("ZLCOMPANY"), QString::fromLatin1(col.column));
+            if (most > 0 && (c.*col.field).size() > most)
+                return Outcome::refused(TooLongText(QString::fromUtf8(col.caption), most));
+        }
         RunInTransaction(db, [&] {
             // the first row is the company; a table without one gets it
             if (db.execute(QStringLiteral("UPDATE ZlCompany SET %1 ROWS 1").arg(sets.join(u',')), values) == 0)
@@ -114,8 +123,10 @@ Decimals loadDecimals(const QString &settingsPath)
             digitsOf(f.readString(FloatSet, QStringLiteral("MoneySet"), QStringLiteral("0.00")))};
 }
 
-Outcome saveDecimals(const QString &settingsPath, GlobalState &state, const Decimals &d)
+Outcome saveDecimals(Connection &db, const QString &settingsPath, GlobalState &state, const Decimals &d)
 {
+    if (const Outcome may = OperatorRights::require(db, state.sUserCode, QStringLiteral("mmSysSet")); !may)
+        return may;
     IniFile f = loaded(settingsPath);
     f.writeString(FloatSet, QStringLiteral("PriceSet"), patternOf(d.price));
     f.writeString(FloatSet, QStringLiteral("CountSet"), patternOf(d.count));
@@ -174,8 +185,12 @@ int fontSizeOf(const QString &typed)
     return number && size >= 8 && size <= 22 ? size : 8;
 }
 
-Outcome saveParameters(const QString &settingsPath, GlobalState &state, const Parameters &p)
+Outcome saveParameters(Connection &db, const QString &settingsPath, GlobalState &state, const Parameters &p)
 {
+    if (const Outcome may = OperatorRights::require(db, state.sUserCode, QStringLiteral("mmSysSet")); !may)
+        return may;
+    if (p.pageCount < PageCountMin || p.pageCount > PageCountMax)
+        return Outcome::refused(QStringLiteral("每页显示的记录数应在 %1 到 %2 之间。").arg(PageCountMin).arg(PageCountMax));
     IniFile f = loaded(settingsPath);
     const QList<Switch> &list = switches();
     for (int i = 0; i < list.size(); ++i)

@@ -31,6 +31,8 @@ const QList<CompanyField> &companyFields();
 Company loadCompany(Connection &db);
 // Refuses an empty name; writes the row (the first one, or a new one) in one transaction and
 // then copies it into the state. A failed write leaves the state as it was.
+// Each save of the settings window is refused unless the state's operator has "mmSysSet".
+// A text longer than its column is refused naming the field ("公司名称最多 1000 个字符").
 Outcome saveCompany(Connection &db, GlobalState &state, const Company &company);
 // The first row's fields, trimmed, into the state (nothing changes when the table is empty).
 // Throws DbError.
@@ -46,7 +48,7 @@ struct Decimals
 };
 Decimals loadDecimals(const QString &settingsPath);
 // Writes PriceSet, CountSet and MoneySet and puts the patterns into the state.
-Outcome saveDecimals(const QString &settingsPath, GlobalState &state, const Decimals &decimals);
+Outcome saveDecimals(Connection &db, const QString &settingsPath, GlobalState &state, const Decimals &decimals);
 
 // One on/off switch of [SysSet] with its caption, in the order the tab shows them.
 struct Switch
@@ -69,8 +71,9 @@ struct Parameters
 };
 Parameters loadParameters(const QString &settingsPath, const QString &appPath);
 // Writes every key and copies the values into the state. The font size as typed: text that is
-// not a number 8 to 22 saves 8.
-Outcome saveParameters(const QString &settingsPath, GlobalState &state, const Parameters &parameters);
+// not a number 8 to 22 saves 8. A page count outside PageCountRange is refused.
+inline constexpr int PageCountMin = 10, PageCountMax = 10000;
+Outcome saveParameters(Connection &db, const QString &settingsPath, GlobalState &state, const Parameters &parameters);
 int fontSizeOf(const QString &typed);
 
 // "快速入门", "基础资料", ... the pages the home page can open on.

@@ -8,6 +8,7 @@
 #include "session/tdm.h"
 #include "server/folderclient.h"
 #include "schema/schemabuilder.h"
+#include "admin/operatorrights.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,8 @@ Outcome BackupService::copyAndCompress(const QString &temporary, const QString &
 
 Outcome BackupService::manualLocal(const QString &chosen, const BackupStream::Progress &progress)
 {
+    if (const Outcome may = OperatorRights::require(m_dm.connection(), m_dm.state().sUserCode, QStringLiteral("mmBackup")); !may)
+        return may;
     if (!QFile::exists(liveFile()))
         return error(QStringLiteral("源数据文件已经不存在，备份数据失败"));
     if (chosen.trimmed().isEmpty())
@@ -265,6 +268,8 @@ Outcome BackupService::restoreFile(const QString &chosen, const Confirm &confirm
 
 Outcome BackupService::restore(const QString &chosen, const Confirm &confirm, const BackupStream::Progress &progress)
 {
+    if (const Outcome may = OperatorRights::require(m_dm.connection(), m_dm.state().sUserCode, QStringLiteral("mmRest")); !may)
+        return may;
     Outcome o;
     if (!chosen.trimmed().isEmpty())
         o = restoreFile(chosen, confirm, progress);

@@ -157,6 +157,8 @@ void read(const IniFile &f, GlobalState &g)
     g.MultiDB = f.readInteger(SysSet, QStringLiteral("MultiDB"), DbModeLocal);
     g.iPage = f.readInteger(SysSet, QStringLiteral("iPage"), 0);
     g.PageCount = f.readInteger(SysSet, QStringLiteral("PageCount"), 100);
+    if (g.PageCount < 10 || g.PageCount > 10000)   // a hand-edited file: the first-run value
+        g.PageCount = 100;
     g.iPageSize = f.readInteger(SysSet, QStringLiteral("iPageSize"), 50);
     g.IfLogin = f.readInteger(SysSet, QStringLiteral("IfLogin"), 0);
     g.LastLoginUser = f.readString(SysSet, QStringLiteral("LastLoginUser"), QStringLiteral("admin"));

@@ -121,7 +121,7 @@ void TfrmEditOper::save()
     r.note = m_note->text();
     r.question = m_question->currentText();
     r.answer = m_answer->text();
-    const Outcome o = isAdd() ? Operators::add(m_dm.connection(), r) : Operators::edit(m_dm.connection(), m_dm.state().sUserCode, r);
+    const Outcome o = isAdd() ? Operators::add(m_dm.connection(), m_dm.state().sUserCode, r) : Operators::edit(m_dm.connection(), m_dm.state().sUserCode, r);
     if (ShowOutcome(o))
         accept();
 }

@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "common/windowbase.h"
 #include "grid/datagrid.h"
+#include "session/globals.h"
 #include "session/tdm.h"
 #include "text/texthelpers.h"
 
@@ -63,7 +64,7 @@ void TfrmSQL::execute()
     // a refusal (an empty text, the database's error) leaves the text for correction
     if (m_query->isChecked()) {
         DataSet rows;
-        if (!ShowOutcome(SqlTool::query(m_dm.connection(), m_text->toPlainText(), &rows))) {
+        if (!ShowOutcome(SqlTool::query(m_dm.connection(), m_dm.state().sUserCode, m_text->toPlainText(), &rows))) {
             m_text->setFocus();
             return;
         }
@@ -74,7 +75,7 @@ void TfrmSQL::execute()
             m_grid->horizontalHeader()->resizeSection(c, m_grid->horizontalHeader()->sectionSize(c) + 20);
         return;
     }
-    if (!ShowOutcome(SqlTool::update(m_dm.connection(), m_text->toPlainText())))
+    if (!ShowOutcome(SqlTool::update(m_dm.connection(), m_dm.state().sUserCode, m_text->toPlainText())))
         m_text->setFocus();
 }
 

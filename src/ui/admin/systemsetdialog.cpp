@@ -203,7 +203,7 @@ void TfrmSysSet::save()
         break;
     }
     case DecimalsTab:
-        o = SystemSettings::saveDecimals(g.settingsPath(), g,
+        o = SystemSettings::saveDecimals(m_dm.connection(), g.settingsPath(), g,
                                          {m_price->currentIndex(), m_count->currentIndex(), m_money->currentIndex()});
         break;
     case ParametersTab: {
@@ -215,7 +215,7 @@ void TfrmSysSet::save()
         p.backupFolder = m_dir->text();
         p.homeTab = m_home->currentIndex();
         p.pageCount = m_pageCount;
-        o = SystemSettings::saveParameters(g.settingsPath(), g, p);
+        o = SystemSettings::saveParameters(m_dm.connection(), g.settingsPath(), g, p);
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "shell/homepage.h"
 
+#include "admin/operatorrights.h"
 #include "session/globals.h"
 #include "common/messagebox.h"
 #include "common/windowbase.h"
@@ -29,7 +30,7 @@ const QStringList tabCaptions = {QStringLiteral("快速入门"), QStringLiteral(
 
 QString HomePage::noRightMessage()
 {
-    return QStringLiteral("没有该功能的操作权限，请在系统管理-操作员选项分配操作权限。");
+    return OperatorRights::refusalText();
 }
 
 int HomePage::firstTab(int defaultUi)
