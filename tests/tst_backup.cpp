@@ -56,6 +56,7 @@ private slots:
     {
         QVERIFY(m_set.open());
         m_set.state.sDBName = QStringLiteral("a");
+        m_set.state.sUserCode = QStringLiteral("admin");
     }
     void cleanup() { QCOMPARE(m_set.closeAndValidate(), QString()); }
 

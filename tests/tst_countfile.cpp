@@ -3,6 +3,9 @@
 #include "bills/countfile.h"
 #include "database/connection.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 Decimal d(const char *text)
@@ -63,6 +66,42 @@ private slots:
         QFETCH(bool, tab);
         QFETCH(QString, read);
         QCOMPARE(shown(CountFile::read(file, tab ? CountFile::Separator::Tab : CountFile::Separator::Comma)), read);
+    }
+
+    // Files a terminal does not write, refused by what they are before anything is placed.
+    void filesOfAnotherEncodingOrTooLargeAreRefusedInWords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");   // made this long (without writing it) when not 0
+        QTest::addColumn<QString>("message");
+        QByteArray utf16("\xFF\xFE", 2);
+        for (QChar c : QStringLiteral("6901,5\r\n"))
+            utf16 += char(c.unicode()) + QByteArray(1, '\0');
+        QTest::newRow("UTF-16, little-endian") << utf16 << qint64(0) << QStringLiteral("盘点机文件是 UTF-16 编码的");
+        QTest::newRow("UTF-16, big-endian") << QByteArray("\xFE\xFF\x00" "6", 4) << qint64(0) << QStringLiteral("UTF-16");
+        QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\x00\x00", 4) << qint64(0) << QStringLiteral("UTF-32");
+        QTest::newRow("200 MB") << QByteArray("6901,5\n") << qint64(200) * 1024 * 1024
+                                << QStringLiteral("盘点机文件太大：counts.txt 有 200 MB，最多只能读入 8 MB。");
+        QTest::newRow("at the bound") << QByteArray("6901,5\n") << CountFile::MaxFileBytes << QStringLiteral("第2行的数量不是合法的数字");
+    }
+    void filesOfAnotherEncodingOrTooLargeAreRefusedInWords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("counts.txt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            if (size)
+                QVERIFY(f.resize(size));   // a sparse file: nothing of it is in memory
+        }
+        const CountFile::Reading r = CountFile::readFile(path, CountFile::Separator::Comma);
+        QVERIFY2(r.error.contains(message), qPrintable(r.error));
+        if (!size)
+            QVERIFY(r.rows.isEmpty());
     }
 
     // One barcode on two rows adds up on one line; a barcode of no goods and goods without a

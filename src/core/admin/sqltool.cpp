@@ -4,6 +4,8 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/transaction.h"
+#include "text/boundedread.h"
+#include "text/texthelpers.h"
 
 #include <QStringList>
 
@@ -16,6 +18,17 @@ QString commandText(const QString &text)
         if (!line.trimmed().isEmpty())
             lines << (line.endsWith(u'\r') ? line.chopped(1) : line);
     return lines.join(u'\n');
+}
+
+Outcome readScript(const QString &path, QString *text)
+{
+    QByteArray bytes;
+    if (const Outcome o = ReadBoundedFile(path, MaxScriptBytes, QStringLiteral("SQL文件"), &bytes); !o)
+        return o;
+    if (const QString foreign = ForeignUnicodeMark(bytes); !foreign.isEmpty())
+        return Outcome::refused(QStringLiteral("SQL文件是 %1 编码的，请另存为 UTF-8 或 ANSI（GBK）格式后再载入。").arg(foreign));
+    *text = DecodeLocalText(bytes);
+    return Outcome::done();
 }
 
 Outcome query(Connection &db, const QString &operatorCode, const QString &text, DataSet *rows)

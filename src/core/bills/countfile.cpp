@@ -1,6 +1,7 @@
 #include "bills/countfile.h"
 
 #include "database/connection.h"
+#include "text/boundedread.h"
 #include "text/texthelpers.h"
 
 #include <QHash>
@@ -48,9 +49,25 @@ QStringList fields(const QString &line, QChar separator)
     return out;
 }
 
+Reading readFile(const QString &path, Separator separator)
+{
+    QByteArray bytes;
+    if (const Outcome o = ReadBoundedFile(path, MaxFileBytes, QStringLiteral("盘点机文件"), &bytes); !o) {
+        Reading r;
+        r.error = o.message;
+        return r;
+    }
+    return read(bytes, separator);
+}
+
 Reading read(const QByteArray &bytes, Separator separator)
 {
     Reading r;
+    if (const QString foreign = ForeignUnicodeMark(bytes); !foreign.isEmpty()) {
+        r.error = QStringLiteral("盘点机文件是 %1 编码的，本软件只能读 UTF-8 或 GBK（ANSI）编码的文本文件。"
+                                 "请在盘点机软件中把文件另存为 UTF-8 或 ANSI 格式后再导入。").arg(foreign);
+        return r;
+    }
     const QStringList lines = decode(bytes).split(u'\n');
     const QChar sep = separator == Separator::Comma ? QChar(u',') : QChar(u'\t');
     for (int i = 0; i < lines.size(); ++i) {

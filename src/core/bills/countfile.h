@@ -30,7 +30,13 @@ struct Reading
 // The file's text: UTF-8 when its bytes are valid UTF-8, else GBK (what Chinese Windows
 // terminals write). A UTF-8 byte order mark is dropped.
 QString decode(const QByteArray &bytes);
-// Reads the lines of the file's bytes; empty lines are skipped. A line without a quantity, or
+// The largest terminal file read: far more counts than a stock-taking holds.
+inline constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
+// Reads the file at `path` as read() does, refusing (in `error`, nothing read) a file larger
+// than MaxFileBytes and one written in UTF-16 or UTF-32.
+Reading readFile(const QString &path, Separator separator);
+// Reads the lines of the file's bytes; empty lines are skipped. Bytes that announce UTF-16 or
+// UTF-32 by their mark are refused by that name. A line without a quantity, or
 // whose quantity is not a number, stops the reading there with its line number.
 Reading read(const QByteArray &bytes, Separator separator);
 // A line's fields as the terminal's format splits them.

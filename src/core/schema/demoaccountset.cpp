@@ -1,5 +1,6 @@
 #include "schema/demoaccountset.h"
 
+#include "admin/operators.h"
 #include "admin/systemsettings.h"
 #include "bills/billrecords.h"
 #include "bills/posting.h"
@@ -246,6 +247,7 @@ Outcome fill(Connection &db, const QDate &today, const std::function<void(int, i
     Filler f(db, today);
     try {
         GlobalState state;
+        state.sUserCode = Operators::Administrator;   // the books are made as the administrator makes them
         SystemSettings::Company company;
         company.name = QStringLiteral("青枢商贸演示公司（示例数据）");
         company.address = QStringLiteral("杭州市余杭区仓前工业园 3 幢");

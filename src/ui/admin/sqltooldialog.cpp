@@ -84,12 +84,8 @@ void TfrmSQL::loadFile()
     const QString path = chooseFile();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("不能打开文件：") + path);
+    QString text;
+    if (!ShowOutcome(SqlTool::readScript(path, &text)))
         return;
-    }
-    // scripts are UTF-8, or GBK when saved on an older Chinese desktop
-    const QString text = DecodeLocalText(file.readAll());
     m_text->setPlainText(text);
 }

@@ -72,13 +72,8 @@ void TfrmExportInPD::importFile()
     const QString path = chooseFile();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("打开文件失败：") + file.errorString(), QStringLiteral("错误提示"));
-        return;
-    }
-    const CountFile::Reading read = CountFile::read(file.readAll(), m_separator->currentIndex() == 0 ? CountFile::Separator::Comma
-                                                                                                     : CountFile::Separator::Tab);
+    const CountFile::Reading read = CountFile::readFile(path, m_separator->currentIndex() == 0 ? CountFile::Separator::Comma
+                                                                                               : CountFile::Separator::Tab);
     int row = 0;
     int placed = 0;
     int dropped = 0;
