@@ -42,6 +42,7 @@
 #include "exchange/masterimport.h"
 #include "exchange/sheetreader.h"
 #include "exchange/xlsxexport.h"
+#include "exchange/zipreader.h"
 #include "schema/schemabuilder.h"
 #include "text/pinyin.h"
 #include "text/texthelpers.h"
@@ -246,8 +247,82 @@ static void makeAccountSet(const QString &path, int megabytes)
     db.close();
 }
 
+// (j) The goods import of the largest sheet the import accepts (the cell bound), as the
+// program runs it: the workbook read, the rows mapped and inserted, in one transaction.
+static const QStringList ImportCaptions = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
+                                           QStringLiteral("计量单位"), QStringLiteral("预设出库价"), QStringLiteral("预设入库价"),
+                                           QStringLiteral("商品条码")};
+
+static void writeLargestWorkbook(const QString &path, int columns)
+{
+    SheetTable sheet;
+    sheet.captions = ImportCaptions;
+    for (int c = int(ImportCaptions.size()); c < columns; ++c)
+        sheet.captions << QStringLiteral("说明%1").arg(c);
+    const int rows = int(SheetReader::MaxSheetCells / columns) - 1;   // the caption row is a row of cells too
+    sheet.rows.reserve(rows);
+    for (int k = 0; k < rows; ++k) {
+        QList<QVariant> row = {QStringLiteral("G%1").arg(k, 6, 10, QChar('0')), QStringLiteral("青枢牌 保温杯 %1 号").arg(k),
+                               QStringLiteral("500ml"), QStringLiteral("个"), 12.5 + k % 100, 8.25, qint64(6900000000000LL + k)};
+        for (int c = int(ImportCaptions.size()); c < columns; ++c)
+            row << QStringLiteral("第%1列").arg(c);
+        sheet.rows.append(row);
+    }
+    QFile::remove(path);
+    const QString written = XlsxExport::write(path, QStringLiteral("商品"), sheet);
+    if (!written.isEmpty())
+        throw std::runtime_error(written.toStdString());
+}
+
+// In a process of its own, so that its peak is its own: "raw" only unpacks the sheet's part of
+// the package; "import" reads the workbook and imports the goods into a new account set.
+static int importPeak(const QString &mode, const QString &workbook, const QString &setPath)
+{
+    if (mode == QLatin1String("raw")) {
+        ZipReader zip;
+        QString error;
+        if (!zip.open(workbook, &error) || !zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &error))
+            throw std::runtime_error(error.toStdString());
+        return 0;
+    }
+    QFile::remove(setPath);
+    SchemaBuilder::createAccountSet(setPath);
+    Connection set;
+    set.open(ConnectionParams::local(setPath));
+    QString error;
+    std::unique_ptr<WorkbookReader> book = SheetReader::openFast(workbook, &error);
+    SheetData data;
+    if (!book || !book->readSheet(0, data, &error))
+        throw std::runtime_error(error.toStdString());
+    book.reset();
+    const ImportDefinition &def = importDefinition(ImportKind::Goods);
+    ImportSettings settings;
+    for (const QString &caption : ImportCaptions)
+        settings.mapping.insert(caption, caption);
+    settings.choices.insert(QStringLiteral("使用状态"), QStringLiteral("启用"));
+    settings.classText = QStringLiteral("1)杯具");
+    MasterImport::Context context;
+    context.operatorName = QStringLiteral("管理员");
+    const ImportResult r = MasterImport::run(set, def, data, settings, context);
+    if (!r.done() || r.count != data.rows.size())
+        throw std::runtime_error(r.message.toStdString());
+    return int(r.count);
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 5 && qstrcmp(argv[1], "--import-peak") == 0) {
+        QCoreApplication app(argc, argv);
+        FirebirdEnv::setUp(AppInfo::programDir());
+        try {
+            const int rows = importPeak(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+            QTextStream(stdout) << "ok " << QString::number(peakMemoryMb(), 'f', 1) << " " << rows << "\n";
+            return 0;
+        } catch (const std::exception &e) {
+            QTextStream(stdout) << "failed " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (argc == 4 && qstrcmp(argv[1], "--compress") == 0) {
         QCoreApplication app(argc, argv);
         const auto r = BackupStream::compressFile(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
@@ -273,9 +348,10 @@ int main(int argc, char **argv)
     QCommandLineOption gridOpt("grid-only", "Run only (c), the rows into the grid.");
     QCommandLineOption reportLinesOpt("report-lines", "Bill lines of the account set for (i).", "n", "1000000");
     QCommandLineOption reportSetOpt("report-set", "The account set of (i): made in this file the first time, then reused and kept.", "file");
+    QCommandLineOption importOpt("import-only", "Run only (j), the peak memory of the largest accepted import.");
     QCommandLineOption reportCaseOpt("report-case", "Only the cases of (i) whose name contains this text.", "text");
     parser.addOptions({dirOpt, rowsOpt, bigOpt, roundsOpt, goodsOpt, backupOpt, auditOpt, linesOpt, reportsOpt, reportLinesOpt, reportSetOpt,
-                       reportCaseOpt, gridOpt});
+                       reportCaseOpt, gridOpt, importOpt});
     parser.process(app);
     // (h) on its own account sets: embedded, and on the test server when one is described
     auto runAudit = [&]() -> int {
@@ -315,6 +391,40 @@ int main(int argc, char **argv)
         }
         return 0;
     };
+    // (j) the largest workbook the import accepts, imported in a process of its own, against a
+    // process that only unpacks its sheet
+    auto runImportPeak = [&]() -> int {
+        QTemporaryDir scratch;
+        try {
+            constexpr int Columns = 20;
+            const QString workbook = QDir(scratch.path()).filePath("largest.xlsx");
+            writeLargestWorkbook(workbook, Columns);
+            const auto peakOf = [&](const char *mode) {
+                QProcess child;
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--import-peak"), QString::fromLatin1(mode), workbook, QDir(scratch.path()).filePath("import.FDB")});
+                child.waitForFinished(-1);
+                const QStringList answer = QString::fromLocal8Bit(child.readAllStandardOutput()).split(u' ');
+                if (answer.value(0) != QLatin1String("ok"))
+                    throw std::runtime_error(answer.join(u' ').toStdString());
+                return answer;
+            };
+            const QStringList raw = peakOf("raw");
+            const QStringList imported = peakOf("import");
+            out << "(j) peak memory of importing the largest accepted workbook (" << imported.value(2).trimmed() << " goods rows x "
+                << Columns << " columns, the bound of " << SheetReader::MaxSheetCells << " cells; "
+                << QFileInfo(workbook).size() / (1024 * 1024) << " MB on disk): " << imported.value(1) << " MB against "
+                << raw.value(1) << " MB for unpacking its sheet alone, ratio "
+                << QString::number(imported.value(1).toDouble() / raw.value(1).toDouble(), 'f', 2) << "\n";
+            out.flush();
+        } catch (const std::exception &e) {
+            QTextStream(stderr) << "benchmark failed: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    };
+    if (parser.isSet(importOpt))
+        return runImportPeak();
     if (parser.isSet(auditOpt))
         return runAudit();
     if (parser.isSet(reportsOpt))
@@ -546,5 +656,6 @@ int main(int argc, char **argv)
         return 1;
     }
     const int audited = runAudit();
-    return runReports() | audited;
+    const int imported = runImportPeak();
+    return runReports() | audited | imported;
 }

@@ -9,11 +9,73 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 #include <QTemporaryDir>
 
 #include <cstring>
+
+#include <zlib.h>
+
+namespace {
+
+// Writes a zip package of deflated entries, in the given order.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    QByteArray out, directory;
+    const auto u16 = [](QByteArray &b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    const auto u32 = [&](QByteArray &b, quint32 v) { u16(b, v & 0xFFFF); u16(b, v >> 16); };
+    for (const auto &[name, data] : entries) {
+        z_stream z{};
+        if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            return false;
+        QByteArray packed(int(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef *>(packed.data());
+        z.avail_out = uInt(packed.size());
+        const bool whole = deflate(&z, Z_FINISH) == Z_STREAM_END;
+        packed.truncate(int(z.total_out));
+        deflateEnd(&z);
+        if (!whole)
+            return false;
+        const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+        const QByteArray file = name.toUtf8();
+        const quint32 offset = quint32(out.size());
+        u32(out, 0x04034b50); u16(out, 20); u16(out, 0); u16(out, 8); u16(out, 0); u16(out, 0);
+        u32(out, crc); u32(out, quint32(packed.size())); u32(out, quint32(data.size()));
+        u16(out, quint32(file.size())); u16(out, 0);
+        out += file;
+        out += packed;
+        u32(directory, 0x02014b50); u16(directory, 20); u16(directory, 20); u16(directory, 0); u16(directory, 8);
+        u16(directory, 0); u16(directory, 0); u32(directory, crc); u32(directory, quint32(packed.size()));
+        u32(directory, quint32(data.size())); u16(directory, quint32(file.size())); u16(directory, 0); u16(directory, 0);
+        u16(directory, 0); u16(directory, 0); u32(directory, 0); u32(directory, offset);
+        directory += file;
+    }
+    const quint32 at = quint32(out.size());
+    out += directory;
+    u32(out, 0x06054b50); u16(out, 0); u16(out, 0); u16(out, quint32(entries.size())); u16(out, quint32(entries.size()));
+    u32(out, quint32(directory.size())); u32(out, at); u16(out, 0);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+}
+
+// A workbook of `path`'s parts with its first sheet replaced by `sheet`.
+bool withSheet(const QString &path, const QByteArray &sheet, const QString &target)
+{
+    ZipReader zip;
+    QString why;
+    if (!zip.open(path, &why))
+        return false;
+    QList<std::pair<QString, QByteArray>> entries;
+    for (const QString &name : zip.names())
+        entries.append({name, name == QLatin1String("xl/worksheets/sheet1.xml") ? sheet : zip.read(name, &why).value_or(QByteArray())});
+    return writeZip(target, entries);
+}
+
+} // namespace
 
 // The spreadsheet readers on files written here: texts as typed (inline strings, Excel's
 // escapes), and the compatible mode's refusals of what is no workbook.
@@ -34,6 +96,53 @@ private:
     }
 
 private slots:
+    // A sheet that holds more than a shop's master data can need is refused by its size before
+    // its cells are kept: a few megabytes of a package can unpack to millions of cells.
+    void aSheetBeyondTheBoundsIsRefusedInWords_data()
+    {
+        QTest::addColumn<qint64>("cells");
+        QTest::addColumn<int>("padding");   // bytes of blank space inside each cell
+        QTest::addColumn<QString>("message");
+        QTest::newRow("more cells than the bound") << SheetReader::MaxSheetCells + 1 << 0 << QStringLiteral("工作表太大：超过 3000000 个单元格");
+        QTest::newRow("more unpacked bytes than the bound") << qint64(1000) << 300 * 1024 << QStringLiteral("工作表太大：解压后有 292 MB，最多 256 MB");
+        QTest::newRow("at the bound") << SheetReader::MaxSheetCells << 0 << QString();
+    }
+    void aSheetBeyondTheBoundsIsRefusedInWords()
+    {
+        QFETCH(qint64, cells);
+        QFETCH(int, padding);
+        QFETCH(QString, message);
+        const QString small = m_files.filePath("small.xlsx");
+        QFile::remove(small);
+        QCOMPARE(XlsxExport::write(small, "S", goodsTable(1), {}, nullptr), QString());
+        // rows of 20 number cells
+        QByteArray xml = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+        const QByteArray blank(padding, ' ');
+        xml.reserve(qsizetype(cells) * 16 + qsizetype(cells / 20) * 16 + qsizetype(cells) * padding + 200);
+        for (qint64 c = 0; c < cells; ++c) {
+            if (c % 20 == 0)
+                xml += c ? "</row><row>" : "<row>";
+            xml += "<c><v>7</v>" + blank + "</c>";
+        }
+        xml += "</row></sheetData></worksheet>";
+        const QString big = m_files.filePath("big.xlsx");
+        QVERIFY(withSheet(small, xml, big));
+        QVERIFY2(QFileInfo(big).size() < 8 * 1024 * 1024, qPrintable(QString::number(QFileInfo(big).size())));
+        xml = QByteArray();
+        QString error;
+        std::unique_ptr<WorkbookReader> book = SheetReader::openFast(big, &error);
+        QVERIFY2(book, qPrintable(error));
+        SheetData sheet;
+        const bool read = book->readSheet(0, sheet, &error);
+        if (message.isEmpty()) {
+            QVERIFY2(read, qPrintable(error));
+            QCOMPARE(sheet.rows.size(), qsizetype(cells / 20 - 1));
+        } else {
+            QVERIFY(!read);
+            QVERIFY2(error.startsWith(message), qPrintable(error));
+        }
+    }
+
     // A damaged, truncated or foreign file: the load error with a reason, no sheet, nothing
     // written.
     // An ".xlsx" whose texts are inline strings (as our own export writes them) keeps "00123"

@@ -26,6 +26,19 @@ QString SheetData::cell(int row, const QString &field) const
 
 namespace SheetReader {
 
+QString tooManyCells()
+{
+    return QStringLiteral("工作表太大：超过 %1 个单元格。一次最多导入 %1 个单元格（例如 15 万行、每行 20 列），请把数据分成几个工作表导入。")
+        .arg(MaxSheetCells);
+}
+
+QString tooManyBytes(qint64 bytes)
+{
+    return QStringLiteral("工作表太大：解压后有 %1 MB，最多 %2 MB。请把数据分成几个工作表导入。")
+        .arg(bytes / (1024 * 1024))
+        .arg(MaxSheetBytes / (1024 * 1024));
+}
+
 QString numberText(double value)
 {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)

@@ -37,6 +37,14 @@ public:
 
 namespace SheetReader {
 
+// The most a sheet may hold: far more than a shop's master data needs, little enough that
+// reading it keeps the memory of a desktop. A larger sheet is refused before it is read
+// ("工作表太大：…").
+inline constexpr qint64 MaxSheetCells = 3'000'000;
+inline constexpr qint64 MaxSheetBytes = 256LL * 1024 * 1024;   // unpacked
+QString tooManyCells();
+QString tooManyBytes(qint64 bytes);
+
 // The fast readers: an Excel 97-2003 workbook (.xls, BIFF) or an Office Open XML workbook
 // (.xlsx), told apart by the file's first bytes rather than by its name. Nothing, with the
 // reason, for any other file or a damaged one.

@@ -20,6 +20,9 @@ std::unique_ptr<WorkbookReader> openXlsHere(const QString &path, QString *error)
 bool writeXlsWorkbook(const QString &path, QIODevice &out);
 std::unique_ptr<WorkbookReader> readXlsWorkbook(QIODevice &in, QString *error);
 QString xlsHelperProgram();
+// The address space the ".xls" reader's process may take, and the largest ".xls" file read.
+inline constexpr long long XlsReaderMemoryCap = 2LL << 30;
+inline constexpr long long MaxXlsFileBytes = 128LL << 20;
 // Whether an OLE2 file holds an Excel workbook stream that can be read whole (a truncated
 // or damaged file cannot).
 bool readableOle2Workbook(const QString &path);

@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QIODevice>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QProcess>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 // The .xls reader runs in a process of its own (qsxlsread): libfreexl, which it is built on,
 // reads a malformed workbook's records out of bounds, and a workbook is outside input. A reader
@@ -112,8 +117,19 @@ QString xlsHelperProgram()
 
 std::unique_ptr<WorkbookReader> openXls(const QString &path, QString *error)
 {
+    if (const qint64 size = QFileInfo(path).size(); size > MaxXlsFileBytes) {
+        *error = QStringLiteral("文件太大：有 %1 MB，最多 %2 MB").arg(size / (1024 * 1024)).arg(MaxXlsFileBytes / (1024 * 1024));
+        return nullptr;
+    }
     QProcess helper;
     helper.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef Q_OS_UNIX
+    // a damaged workbook that makes the library allocate without end ends the reader alone
+    helper.setChildProcessModifier([] {
+        const rlimit cap{XlsReaderMemoryCap, XlsReaderMemoryCap};
+        setrlimit(RLIMIT_AS, &cap);
+    });
+#endif
     helper.start(xlsHelperProgram(), {path});
     if (!helper.waitForStarted(10000)) {
         *error = QStringLiteral("不能启动读取程序 %1：%2").arg(QDir::toNativeSeparators(xlsHelperProgram()), helper.errorString());

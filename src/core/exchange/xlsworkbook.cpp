@@ -209,6 +209,10 @@ public:
         const BiffCells::Sheet *read = m_cellsRead ? &m_cells.sheets.at(index) : nullptr;
         const unsigned int allRows = read ? std::max(rowCount, unsigned(read->rows)) : rowCount;
         const int allColumns = read ? std::max(int(columnCount), read->columns) : int(columnCount);
+        if (qint64(allRows) * qint64(allColumns) > MaxSheetCells) {
+            *error = tooManyCells();
+            return false;
+        }
         QList<QStringList> rows;
         rows.reserve(qsizetype(allRows));
         for (unsigned int r = 0; r < allRows; ++r) {

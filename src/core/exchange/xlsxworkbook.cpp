@@ -181,10 +181,15 @@ public:
             *error = QStringLiteral("工作表不存在");
             return false;
         }
+        if (const qint64 unpacked = m_zip.unpackedSize(m_parts.at(index)); unpacked > MaxSheetBytes) {
+            *error = tooManyBytes(unpacked);
+            return false;
+        }
         const std::optional<QByteArray> bytes = m_zip.read(m_parts.at(index), error);
         if (!bytes)
             return false;
         QList<QStringList> rows;
+        qint64 cells = 0;
         QXmlStreamReader xml(*bytes);
         int nextRow = 0;
         int nextColumn = 0;
@@ -207,6 +212,10 @@ public:
                 nextRow = at + 1;
                 nextColumn = 0;
             } else if (xml.name() == u"c" && row) {
+                if (++cells > MaxSheetCells) {
+                    *error = tooManyCells();
+                    return false;
+                }
                 const QXmlStreamAttributes a = xml.attributes();
                 int column = a.hasAttribute(QLatin1String("r")) ? columnOf(a.value(QLatin1String("r"))) : nextColumn;
                 if (column < 0 || column >= MaxColumns) {

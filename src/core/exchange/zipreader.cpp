@@ -24,7 +24,11 @@ bool ZipReader::open(const QString &path, QString *error)
         *error = f.errorString();
         return false;
     }
-    return open(f.readAll(), error);
+    if (f.size() > MaxPackageSize) {
+        *error = QStringLiteral("文件太大：有 %1 MB，最多 %2 MB").arg(f.size() / (1024 * 1024)).arg(MaxPackageSize / (1024 * 1024));
+        return false;
+    }
+    return open(f.read(MaxPackageSize), error);
 }
 
 bool ZipReader::open(QByteArray bytes, QString *error)

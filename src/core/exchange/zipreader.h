@@ -17,6 +17,8 @@ public:
     // An entry larger than this when unpacked is refused (a few kilobytes of deflated zeros
     // can claim gigabytes).
     static constexpr qint64 MaxEntrySize = qint64(1) << 30;
+    // A package file larger than this is refused before it is read.
+    static constexpr qint64 MaxPackageSize = qint64(128) << 20;
 
     // Reads the whole file; false with the reason when it is not a readable zip package.
     bool open(const QString &path, QString *error);
@@ -24,6 +26,13 @@ public:
 
     QStringList names() const { return m_order; }
     bool contains(const QString &name) const { return m_entries.contains(name); }
+    // The size an entry claims when unpacked (its directory's word; read() checks it); -1 when
+    // there is no such entry.
+    qint64 unpackedSize(const QString &name) const
+    {
+        const auto found = m_entries.constFind(name);
+        return found == m_entries.cend() ? -1 : qint64(found->size);
+    }
     // The unpacked bytes of an entry; nothing, with the reason, when it is missing or damaged.
     std::optional<QByteArray> read(const QString &name, QString *error) const;
 
