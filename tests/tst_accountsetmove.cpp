@@ -60,20 +60,24 @@ private:
         return f.get();
     }
 
-    std::unique_ptr<FolderService> service(const TestSupport::Server &server, bool creates)
+    // `dataDir`: a data folder of the server's other than its own (empty: its own)
+    std::unique_ptr<FolderService> service(const TestSupport::Server &server, bool creates, const QString &dataDir = {})
     {
-        auto s = std::make_unique<FolderService>(server.dataDir);
+        const QString data = dataDir.isEmpty() ? server.dataDir : dataDir;
+        auto s = std::make_unique<FolderService>(data);
         FolderService::Access access;
         access.creates = creates;
         access.key = m_key;
         s->setAccess(access);
         ServerFolder folder;
         folder.root = server.folder;
-        folder.dataDir = QDir(server.dataDir).absolutePath() + u'/';
+        folder.dataDir = QDir(data).absolutePath() + u'/';
         folder.fbHost = server.host;
         folder.fbPort = server.port;
         folder.fbPassword = server.password;
-        s->setCreator([folder](const QString &name, const QString &note) { return ServerAdmin(folder).create(name, note, QStringLiteral("123")); });
+        s->setCreator([folder](const QString &name, const QString &note, bool unlisted) {
+            return ServerAdmin(folder).create(name, note, QStringLiteral("123"), unlisted);
+        });
         if (!s->listen(QHostAddress::LocalHost, 0))
             return nullptr;
         return s;
@@ -100,8 +104,9 @@ private:
 private slots:
     void initTestCase()
     {
-        // the local books: the demo account set
+        // the local books: the demo account set, beside the template it is checked against
         m_local = TestSupport::copyTemplate(m_dir, QStringLiteral("local"));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), m_dir.filePath(QStringLiteral("qsSale.FDB"))));
         Connection db;
         db.open(ConnectionParams::local(m_local));
         QVERIFY(DemoAccountSet::fill(db, QDate(2026, 12, 31)).ok());
@@ -188,6 +193,88 @@ private slots:
         QCOMPARE(added.detail.toInt(), highest + 1);
     }
 
+    // A local file with a table of its own is refused before the server makes anything; a
+    // move that fails in the middle of the copy leaves an account set no workstation lists,
+    // and the next move of that name fills it and lists it.
+    void aMoveThatCannotFinishLeavesNothingListed()
+    {
+        QS_REQUIRE_TEST_SERVER(server);
+        // a data folder of its own, so that its template can be made to fail the copy
+        const QString data = QDir(server.dataDir).filePath(QStringLiteral("move-failures"));
+        QDir(data).removeRecursively();
+        QVERIFY(QDir().mkpath(data));
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        SchemaBuilder::createCatalogue(QDir(data).filePath(QStringLiteral("MUTILDB.FDB")));
+        QVERIFY(QFile::copy(TestSupport::templatePath(), QDir(data).filePath(QStringLiteral("qsSale.FDB"))));
+        auto s = service(server, true, data);
+        QVERIFY(s);
+        const auto workstationsList = [&](const QString &name) {
+            auto catalogue = AccountSetCatalogue::openRemote(server.params(QStringLiteral("move-failures/MUTILDB.FDB")));
+            for (const AccountSetCatalogue::Entry &e : catalogue->list())
+                if (e.name == name)
+                    return true;
+            return false;
+        };
+
+        // a table of its own
+        const QString foreign = m_dir.filePath(QStringLiteral("foreign.FDB"));
+        QVERIFY(QFile::copy(m_local, foreign));
+        QFile::setPermissions(foreign, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            Connection db;
+            db.open(ConnectionParams::local(foreign));
+            db.execute("CREATE TABLE EIGENE_LISTE (ID INTEGER)");
+        }
+        const Outcome refused = AccountSetMove::toServer(foreign, QStringLiteral("外来"), QString(), target(server, *s, m_key));
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.message.startsWith(QStringLiteral("不能迁移这个账套：它有本软件的账套没有的数据表或字段 EIGENE_LISTE")),
+                 qPrintable(refused.message));
+        QVERIFY(!QFile::exists(QDir(data).filePath(QStringLiteral("外来.FDB"))));
+
+        // the server's account sets refuse goods rows: the copy fails after the account set was made
+        {
+            Connection t;
+            t.open(server.params(QStringLiteral("move-failures/qsSale.FDB")));
+            t.execute("CREATE EXCEPTION QS_TEST_REFUSED 'refused by the test'");
+            t.execute("CREATE TRIGGER QS_TEST_REFUSE FOR ZLSPINFO BEFORE INSERT AS BEGIN EXCEPTION QS_TEST_REFUSED; END");
+        }
+        const QString name = QStringLiteral("半途");
+        const Outcome failed = move(name, target(server, *s, m_key));
+        QVERIFY(!failed.ok());
+        QVERIFY2(failed.message.startsWith(QStringLiteral("迁移账套失败：")), qPrintable(failed.message));
+        QVERIFY2(failed.message.contains(QStringLiteral("工作站看不到它；再次迁移会重新复制它")), qPrintable(failed.message));
+        QVERIFY(QFile::exists(QDir(data).filePath(name + QStringLiteral(".FDB"))));
+        QVERIFY(!workstationsList(name));
+        ServerFolder folder;
+        folder.root = server.folder;
+        folder.dataDir = QDir(data).absolutePath() + u'/';
+        folder.fbHost = server.host;
+        folder.fbPort = server.port;
+        folder.fbPassword = server.password;
+        bool shown = false;
+        for (const ServerAdmin::Entry &e : ServerAdmin(folder).list())
+            shown = shown || (e.name == name && e.unfinished);
+        QVERIFY(shown);   // the server's administrator sees it, marked
+
+        // the server mended, the same move fills the account set it left and lists it
+        {
+            Connection t;
+            t.open(server.params(QStringLiteral("move-failures/") + name + QStringLiteral(".FDB")));
+            t.execute("DROP TRIGGER QS_TEST_REFUSE");
+        }
+        const Outcome again = move(name, target(server, *s, m_key));
+        QVERIFY2(again.ok(), qPrintable(again.message));
+        QVERIFY(workstationsList(name));
+        Connection local, copy;
+        local.open(ConnectionParams::local(m_local));
+        copy.open(server.params(QStringLiteral("move-failures/") + name + QStringLiteral(".FDB")));
+        QCOMPARE(copy.scalar("SELECT COUNT(*) FROM ZLSPINFO").toLongLong(), local.scalar("SELECT COUNT(*) FROM ZLSPINFO").toLongLong());
+        copy.close();
+        s.reset();
+        QDir(data).removeRecursively();
+    }
+
     // Refusals: a name the server has (in another letter case), a wrong backup key, a service
     // that does not make account sets; none leaves a file or a catalogue row behind.
     void refusalsLeaveTheServerAsItWas()
@@ -224,6 +311,11 @@ private slots:
         const Outcome badName = move(QStringLiteral("../外面"), target(server, *closed, m_key));
         QVERIFY(!badName.ok());
         QCOMPARE(badName.message, QStringLiteral("请输入服务器上的账套名称，请使用数字或字母。"));
+        for (const char *unfit : {"a:b", "con", "a\"b", "门店😀"}) {
+            const Outcome o = move(QString::fromUtf8(unfit), target(server, *closed, m_key));
+            QVERIFY(!o.ok());
+            QVERIFY2(o.message.startsWith(QStringLiteral("账套名称")) || o.message.contains(QStringLiteral("设备名")), qPrintable(o.message));
+        }
     }
 };
 

@@ -232,21 +232,35 @@ private slots:
         QVERIFY(FolderClient::request("127.0.0.1", "", m_port).startsWith("ERR"));
     }
 
+    // Names that cannot be an account-set file's on Windows or Linux, or that would reach
+    // outside the data folder, are refused before anything else, each in words.
     void requestsNamingAPathOutsideTheFolderAreRefused_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::newRow("parent folder") << "bak../../etc/passwd";
-        QTest::newRow("absolute path") << "DBK/etc/passwd";
-        QTest::newRow("backslash") << "bak..\\secret";
-        QTest::newRow("hidden file") << "DBK.hidden";
-        QTest::newRow("empty name") << "bak";
+        QTest::addColumn<QString>("reply");
+        const QString characters = QStringLiteral("ERR 备份失败：账套名称不能含有 \\ / : * ? \" < > | 这些字符。");
+        QTest::newRow("parent folder") << "bak../../etc/passwd" << characters;
+        QTest::newRow("absolute path") << "DBK/etc/passwd" << characters;
+        QTest::newRow("backslash") << "bak..\\secret" << characters;
+        QTest::newRow("a colon") << "baka:b" << characters;
+        QTest::newRow("a quote") << "baka\"b" << characters;
+        QTest::newRow("hidden file") << "DBK.hidden" << QStringLiteral("ERR 备份失败：账套名称不能以“.”或空格开头或结尾。");
+        QTest::newRow("empty name") << "bak" << QStringLiteral("ERR 备份失败：请输入账套名称，请使用数字或字母。");
+        QTest::newRow("a device name") << "bakcon" << QStringLiteral("ERR 备份失败：“con”是 Windows 的设备名，不能用作账套名称。");
+        QTest::newRow("a device name with an extension") << "DBKlpt1.txt" << QStringLiteral("ERR 备份失败：“lpt1.txt”是 Windows 的设备名，不能用作账套名称。");
+        QTest::newRow("an emoji") << QStringLiteral("bak门店😀") << QStringLiteral("ERR 备份失败：账套名称不能含有表情符号等特殊字符。");
+        QTest::newRow("300 characters") << QStringLiteral("bak") + QString(300, u'账') << QStringLiteral("ERR 备份失败：账套名称最多 40 个字符。");
+        QTest::newRow("the template") << "bakqsSale" << QStringLiteral("ERR 备份失败：“qsSale”是账套模板或账套目录的文件名，不能用作账套名称。");
+        QTest::newRow("a line of 1,025 bytes") << QStringLiteral("bak") + QString(1022, u'a') << QStringLiteral("ERR 请求太长（最多 1024 字节）");
     }
     void requestsNamingAPathOutsideTheFolderAreRefused()
     {
         QFETCH(QString, line);
-        QCOMPARE(FolderClient::request("127.0.0.1", line, m_port), QStringLiteral("ERR 备份失败：账套名称不正确"));
-        FolderService service(m_dir.filePath("data"));
-        QVERIFY(service.accountSetPath(line.mid(3)).isEmpty());
+        QFETCH(QString, reply);
+        QCOMPARE(FolderClient::request("127.0.0.1", line, m_port), reply);
+        // and a path the service itself is asked for never leaves its folder
+        if (line.contains(u'/') || line.contains(u'\\') || line.startsWith(QLatin1String("DBK.")))
+            QVERIFY(FolderService(m_dir.filePath("data")).accountSetPath(line.mid(3)).isEmpty());
     }
 
     void namesInsideTheFolderResolveThere()

@@ -26,7 +26,9 @@ QMap<QString, QSet<QString>> columnsOf(Connection &db)
     return tables;
 }
 
-QString listed(QStringList names)
+} // namespace
+
+QString listedNames(QStringList names)
 {
     names.sort();
     constexpr int Shown = 5;
@@ -34,6 +36,8 @@ QString listed(QStringList names)
         return names.join(QStringLiteral("、"));
     return QStringLiteral("%1 等 %2 个").arg(names.mid(0, Shown).join(QStringLiteral("、"))).arg(names.size());
 }
+
+namespace {
 
 void readFacts(Connection &db, Facts *facts)
 {
@@ -84,10 +88,20 @@ Outcome check(const ConnectionParams &candidate, const ConnectionParams &templ, 
                     missingColumns << t.key() + u'.' + column;
         }
         if (!missingTables.isEmpty())
-            return Outcome::refused(notAnAccountSet() + QStringLiteral("它缺少数据表 %1。").arg(listed(missingTables)));
+            return Outcome::refused(notAnAccountSet() + QStringLiteral("它缺少数据表 %1。").arg(listedNames(missingTables)));
         if (!missingColumns.isEmpty())
-            return Outcome::refused(notAnAccountSet() + QStringLiteral("它的数据表缺少字段 %1。").arg(listed(missingColumns)));
+            return Outcome::refused(notAnAccountSet() + QStringLiteral("它的数据表缺少字段 %1。").arg(listedNames(missingColumns)));
         Facts read;
+        for (auto t = present.cbegin(); t != present.cend(); ++t) {
+            const auto known = expected.constFind(t.key());
+            if (known == expected.cend()) {
+                read.unknown << t.key();
+                continue;
+            }
+            for (const QString &column : t.value())
+                if (!known->contains(column))
+                    read.unknown << t.key() + u'.' + column;
+        }
         read.version = SchemaUpgrade::version(db);
         readFacts(db, &read);
         db.close();

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 struct ConnectionParams;
 
@@ -19,11 +20,17 @@ struct Facts
     int version = 0;
     QString company;     // the company name of its settings, as stored
     QDate newestBill;    // the date of its newest bill of any kind; null without bills
+    // Tables ("TABLE") and columns ("TABLE.COLUMN") it has beyond the template's: harmless in
+    // a restore, but a copy into a new account set has nowhere to put them.
+    QStringList unknown;
 };
 
 // Done with the facts when `candidate` is an account set of this program; refused with the
 // reason in words otherwise. `templ` is the template account set the tables are compared with.
 Outcome check(const ConnectionParams &candidate, const ConnectionParams &templ, Facts *facts = nullptr);
+
+// Names for a message: "A、B、C", or the first five and "等 N 个".
+QString listedNames(QStringList names);
 
 // The first line of a refusal that names a file the user chose.
 inline QString notAnAccountSet() { return QStringLiteral("这个文件不是本软件的账套。"); }

@@ -1,5 +1,6 @@
 #include "server/accountsetmove.h"
 
+#include "backup/accountsetcheck.h"
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/transaction.h"
@@ -63,8 +64,10 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
                  const Progress &progress)
 {
     const QString name = AccountSetCatalogue::plainName(typedName);
-    if (name.isEmpty() || !IsPlainFileName(name) || AccountSetCatalogue::isReservedName(name))
+    if (name.isEmpty() || !IsPlainFileName(name))
         return Outcome::refused(QStringLiteral("请输入服务器上的账套名称，请使用数字或字母。"));
+    if (const QString problem = AccountSetCatalogue::nameProblem(name); !problem.isEmpty())
+        return Outcome::refused(problem);
     // read from a copy: the engine writes its bookkeeping into a file it opens, and the local
     // books stay exactly as they were
     QTemporaryDir scratch;
@@ -73,6 +76,7 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
         return Outcome::failed(QStringLiteral("迁移账套失败：不能复制本机账套 %1").arg(QDir::toNativeSeparators(localFile)));
     Connection local;
     QString dataDir, password;
+    bool resumed = false;
     std::unique_ptr<AccountSetCatalogue> remote;   // the server's catalogue
     try {
         // the account set keeps its password: the local catalogue's stored hash goes with it
@@ -80,6 +84,16 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
         const QString localCatalogue = SchemaBuilder::catalogueIn(file.absolutePath());
         if (!localCatalogue.isEmpty() && QFile::exists(localCatalogue))
             password = AccountSetCatalogue::openLocal(file.absolutePath())->storedPassword(file.completeBaseName());
+        // the file is checked against the template before the server is asked for anything:
+        // every table and column of an account set, and none the server's would lack
+        AccountSetCheck::Facts facts;
+        const QString templatePath = QDir(file.absolutePath()).filePath(QString::fromLatin1(SchemaBuilder::TemplateFileName));
+        const Outcome checked = AccountSetCheck::check(ConnectionParams::local(copy), ConnectionParams::local(templatePath), &facts);
+        if (!checked)
+            return Outcome::refused(QStringLiteral("不能迁移这个账套：") + checked.message);
+        if (!facts.unknown.isEmpty())
+            return Outcome::refused(QStringLiteral("不能迁移这个账套：它有本软件的账套没有的数据表或字段 %1，服务器上的账套放不下它们。")
+                                        .arg(AccountSetCheck::listedNames(facts.unknown)));
         local.open(ConnectionParams::local(copy));
         if (SchemaUpgrade::version(local) != SchemaUpgrade::latest(SchemaUpgrade::Target::AccountSet))
             return Outcome::refused(QStringLiteral("这个账套的结构版本与本程序不同，请先登录这个账套（程序会先升级它），再迁移到服务器。"));
@@ -90,23 +104,28 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
         for (const AccountSetCatalogue::Entry &e : remote->list())
             if (e.name.trimmed().compare(name, Qt::CaseInsensitive) == 0)
                 return Outcome::refused(QStringLiteral("服务器上已经有名为“%1”的账套，请换一个名称。").arg(e.name.trimmed()));
+        resumed = remote->isUnfinishedMove(name);
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("迁移账套失败：%1（数据库服务器 %2:%3）").arg(e.message(), server.host, server.port));
     }
 
-    // the folder service makes the account set (its file in the data folder, its catalogue row)
-    try {
-        const QString reply = FolderClient::request(server.host, QStringLiteral("new") + name + u'\t' + note.trimmed(), server.folderPort,
-                                                    120000, server.folderKey);
-        if (!reply.startsWith(QLatin1String("OK ")))
-            return Outcome::failed(QStringLiteral("迁移账套失败：") + (reply.startsWith(QLatin1String("ERR ")) ? reply.mid(4) : reply));
-    } catch (const DbError &e) {
-        return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message());
+    // the folder service makes the account set (its file in the data folder, its catalogue row),
+    // listed to no workstation until the copy below is complete and counted; an earlier move of
+    // the same name that did not finish left one, which is filled again
+    if (!resumed) {
+        try {
+            const QString reply = FolderClient::request(server.host, QStringLiteral("mov") + name + u'\t' + note.trimmed(),
+                                                        server.folderPort, 120000, server.folderKey);
+            if (!reply.startsWith(QLatin1String("OK ")))
+                return Outcome::failed(QStringLiteral("迁移账套失败：") + (reply.startsWith(QLatin1String("ERR ")) ? reply.mid(4) : reply));
+        } catch (const DbError &e) {
+            return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message());
+        }
     }
 
-    // every row, in one transaction: the new account set holds the template's seed rows,
-    // which the local ones replace
-    const QString unfinished = QStringLiteral("\n服务器上已建立的账套“%1”没有复制完整，请在服务器上删除它（qsserveradmin delete %1）后再迁移。").arg(name);
+    // every row, in one transaction: the new account set holds the template's seed rows (or
+    // what an unfinished move left), which the local ones replace
+    const QString unfinished = QStringLiteral("\n服务器上的账套“%1”没有复制完整，工作站看不到它；再次迁移会重新复制它。").arg(name);
     qint64 copiedRows = 0;
     QList<Table> tables;
     try {
@@ -159,6 +178,7 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
             return Outcome::failed(QStringLiteral("迁移后行数不一致：") + differences.join(QStringLiteral("；")) + unfinished);
         if (!password.isEmpty())
             remote->setStoredPassword(name, password);
+        remote->markMoveFinished(name);   // from now on every workstation lists it
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message() + unfinished);
     }

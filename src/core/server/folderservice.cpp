@@ -1,6 +1,7 @@
 #include "server/folderservice.h"
 
 #include "schema/schemabuilder.h"
+#include "session/accountsetcatalogue.h"
 
 #include "text/texthelpers.h"
 #include "database/dberror.h"
@@ -104,6 +105,10 @@ private:
             if (m_state == State::Sending && m_socket->bytesToWrite() >= MaxQueuedBytes)
                 return;   // the download timer ends a client that never reads again
             const QByteArray line = m_socket->readLine(MaxRequestLength);
+            if (!line.endsWith('\n')) {
+                // longer than any request of ours: said so, and the rest is not read as the next line
+                return reply(QStringLiteral("ERR 请求太长（最多 %1 字节）").arg(MaxRequestLength));
+            }
             switch (m_state) {
             case State::Request: request(FolderRequest::parse(line)); break;
             case State::Answer: answered(FolderAuthLine::parse(line)); break;
@@ -139,14 +144,18 @@ private:
             return reply(QStringLiteral("ERR 服务器没有开放下载"));
         if (create && (!access.creates || !m_service.m_create))
             return reply(QStringLiteral("ERR 服务器没有开放建立账套"));
+        const QString failed = create ? QStringLiteral("ERR 建立账套失败：") : QStringLiteral("ERR 备份失败：");
+        if (const QString problem = AccountSetCatalogue::nameProblem(AccountSetCatalogue::plainName(r.name)); !problem.isEmpty())
+            return reply(failed + problem);
         const QString path = m_service.accountSetPath(r.name);
         if (path.isEmpty())
-            return reply(create ? QStringLiteral("ERR 建立账套失败：账套名称不正确") : QStringLiteral("ERR 备份失败：账套名称不正确"));
+            return reply(failed + QStringLiteral("账套名称不正确"));
         if (!FolderAuth::validKey(access.key))
             return reply(QStringLiteral("ERR 服务器没有设置备份密钥"));
         m_request = r.line;
         m_name = r.name;
         m_note = r.note;
+        m_unlisted = r.unlisted;
         m_creates = create;
         m_download = QString();
         m_wantsFile = download;
@@ -174,7 +183,7 @@ private:
         m_state = State::Working;
         m_timer.stop();
         if (m_creates) {
-            const Outcome made = m_service.m_create(m_name, m_note);
+            const Outcome made = m_service.m_create(m_name, m_note, m_unlisted);
             return reply((made.ok() ? QStringLiteral("OK ") : QStringLiteral("ERR ")) + made.message);
         }
         QPointer<FolderConnection> self(this);
@@ -234,7 +243,8 @@ private:
     bool m_finished = false;
     QString m_request;
     QString m_name;   // of the account set the request names
-    QString m_note;   // of a new one
+    QString m_note;
+    bool m_unlisted = false;   // of a new one
     bool m_creates = false;
     QByteArray m_challenge;
     bool m_wantsFile = false;
@@ -271,7 +281,7 @@ void FolderService::setBackup(const ServerBackup::Settings &settings)
     m_backup = std::make_unique<ServerBackup>(m_dataDir, settings);
 }
 
-void FolderService::setCreator(std::function<Outcome(const QString &name, const QString &note)> create)
+void FolderService::setCreator(Creator create)
 {
     m_create = std::move(create);
 }
@@ -432,6 +442,10 @@ FolderRequest FolderRequest::parse(const QByteArray &bytes)
         r.kind = Kind::Download;
     else if (r.line.startsWith(QLatin1String("new")))
         r.kind = Kind::Create;
+    else if (r.line.startsWith(QLatin1String("mov"))) {
+        r.kind = Kind::Create;
+        r.unlisted = true;
+    }
     if (r.kind == Kind::Backup || r.kind == Kind::Download)
         r.name = r.line.mid(3).trimmed();
     if (r.kind == Kind::Create) {

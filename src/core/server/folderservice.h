@@ -79,7 +79,8 @@ public:
     void setBackup(const ServerBackup::Settings &settings);
     void setAccess(const Access &access);
     // How "new" makes an account set (the server's own account-set management).
-    void setCreator(std::function<Outcome(const QString &name, const QString &note)> create);
+    using Creator = std::function<Outcome(const QString &name, const QString &note, bool unlisted)>;
+    void setCreator(Creator create);
     void setLimits(const Limits &limits);
     const Access &access() const { return m_access; }
     const Limits &limits() const { return m_limits; }
@@ -121,7 +122,7 @@ private:
     std::unique_ptr<ServerBackup> m_backup;
     Access m_access;
     Limits m_limits;
-    std::function<Outcome(const QString &name, const QString &note)> m_create;
+    Creator m_create;
     int m_open = 0;
     QHash<QString, int> m_openFrom;
     QHash<QString, std::deque<BackupJob>> m_queued;
@@ -132,7 +133,8 @@ private:
 
 // What one request line asks the folder service for, read from the line as it arrived (UTF-8
 // bytes, at most one line): "dir", "cat" (any letter case), "bak" + name, "DBK" + name,
-// "new" + name [TAB note], or nothing it knows.
+// "new" + name [TAB note], "mov" + name [TAB note] (a new account set that workstations do not
+// list until the move that fills it marks it finished), or nothing it knows.
 struct FolderRequest
 {
     enum class Kind { Dir, Catalogue, Backup, Download, Create, Unknown };
@@ -140,6 +142,7 @@ struct FolderRequest
     QString line;   // the request as a text, trimmed (what the key's answers are made over)
     QString name;   // of the account set, for a backup, a download or a new one (trimmed)
     QString note;   // of a new account set
+    bool unlisted = false;   // "mov": made unlisted
 
     static FolderRequest parse(const QByteArray &line);
 };

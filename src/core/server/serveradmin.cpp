@@ -67,8 +67,8 @@ QString ServerAdmin::checkedName(const QString &typed, QString *why)
         *why = QStringLiteral("账套名称“%1”不能用作文件名：不能含有“/”或“\\”，也不能以“.”开头。").arg(typed.trimmed());
         return {};
     }
-    if (AccountSetCatalogue::isReservedName(name)) {
-        *why = QStringLiteral("“%1”是账套模板或账套目录的文件名，不能用作账套名称。").arg(typed.trimmed());
+    if (const QString problem = AccountSetCatalogue::nameProblem(name); !problem.isEmpty()) {
+        *why = problem;
         return {};
     }
     return name;
@@ -154,13 +154,14 @@ QList<ServerAdmin::Entry> ServerAdmin::list()
 {
     Connection db;
     openCatalogue(db);
-    DataSet rows = db.query(QStringLiteral("SELECT DBNAME, DBDATE, DBNOTE FROM MUTILDBTABLE ORDER BY ID"));
+    DataSet rows = db.query(QStringLiteral("SELECT DBNAME, DBDATE, DBNOTE, UID FROM MUTILDBTABLE ORDER BY ID"));
     QList<Entry> entries;
     for (int r = 0; r < rows.rowCount(); ++r) {
         Entry e;
         e.name = rows.text(r, QStringLiteral("DBNAME")).trimmed();
         e.created = rows.date(r, QStringLiteral("DBDATE"));
         e.note = rows.text(r, QStringLiteral("DBNOTE")).trimmed();
+        e.unfinished = !rows.isNull(r, QStringLiteral("UID")) && rows.integer(r, QStringLiteral("UID")) == AccountSetCatalogue::UnfinishedMove;
         e.file = existingFile(e.name + QStringLiteral(".FDB"));
         if (!e.file.isEmpty())
             e.size = QFileInfo(e.file).size();
@@ -170,7 +171,7 @@ QList<ServerAdmin::Entry> ServerAdmin::list()
     return entries;
 }
 
-Outcome ServerAdmin::create(const QString &typed, const QString &note, const QString &password)
+Outcome ServerAdmin::create(const QString &typed, const QString &note, const QString &password, bool unlisted)
 {
     QString why;
     const QString name = checkedName(typed, &why);
@@ -191,9 +192,9 @@ Outcome ServerAdmin::create(const QString &typed, const QString &note, const QSt
         if (!QFile::copy(templatePath, target))   // never over an existing file
             return Outcome::failed(QStringLiteral("不能复制账套模板到 %1").arg(target));
         try {
-            db.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
+            db.execute(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE, UID) VALUES (:n, :d, :p, :note, :u)"),
                        {{"n", name}, {"d", QDate::currentDate()}, {"p", PasswordHash::hash(password.trimmed())},
-                        {"note", note.trimmed()}});
+                        {"note", note.trimmed()}, {"u", unlisted ? QVariant(AccountSetCatalogue::UnfinishedMove) : QVariant()}});
         } catch (const DbError &) {
             QFile::remove(target);
             throw;
@@ -565,7 +566,9 @@ QStringList ServerAdmin::status()
                                        : QStringLiteral("最近备份 %1（%2）")
                                              .arg(QFileInfo(e.lastBackup).fileName(),
                                                   e.lastBackupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-            lines << QStringLiteral("  %1  %2  %3").arg(e.name, size, backup);
+            lines << QStringLiteral("  %1  %2  %3%4")
+                         .arg(e.name, size, backup,
+                              e.unfinished ? QStringLiteral("  （迁移没有完成，工作站看不到它；可再次迁移，或用 delete 删除）") : QString());
         }
     } catch (const DbError &e) {
         lines << QStringLiteral("账套：不能读取账套目录：%1").arg(e.message());

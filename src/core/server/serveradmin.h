@@ -50,6 +50,7 @@ public:
         qint64 size = 0;
         QString lastBackup;      // the newest backup's path, if any
         QDateTime lastBackupTime;
+        bool unfinished = false; // made for a move that has not finished: no workstation lists it
     };
 
     explicit ServerAdmin(ServerFolder folder);
@@ -60,7 +61,8 @@ public:
 
     // Every account set of the catalogue. Throws DbError (naming the server tried).
     QList<Entry> list();
-    Outcome create(const QString &name, const QString &note, const QString &password);
+    // `unlisted`: made for a move, listed to no workstation until the move marks it finished.
+    Outcome create(const QString &name, const QString &note, const QString &password, bool unlisted = false);
     Outcome remove(const QString &name);
     Outcome rename(const QString &from, const QString &to);
     Outcome setPassword(const QString &name, const QString &password);

@@ -10,6 +10,7 @@
 #include "schema/schemabuilder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,6 +71,43 @@ QString AccountSetCatalogue::plainName(const QString &typed)
     return name;
 }
 
+bool AccountSetCatalogue::isUnfinishedMove(const QString &name)
+{
+    return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM MUTILDBTABLE WHERE UPPER(TRIM(DBNAME)) = UPPER(:n) AND UID = :u"),
+                        {{"n", name.trimmed()}, {"u", UnfinishedMove}})
+               .toLongLong()
+           > 0;
+}
+
+void AccountSetCatalogue::markMoveFinished(const QString &name)
+{
+    m_db->execute(QStringLiteral("UPDATE MUTILDBTABLE SET UID = NULL WHERE UPPER(TRIM(DBNAME)) = UPPER(:n) AND UID = :u"),
+                  {{"n", name.trimmed()}, {"u", UnfinishedMove}});
+}
+
+QString AccountSetCatalogue::nameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("请输入账套名称，请使用数字或字母。");
+    if (name.size() > MaxNameLength)
+        return QStringLiteral("账套名称最多 %1 个字符。").arg(MaxNameLength);
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            return QStringLiteral("账套名称不能含有 \\ / : * ? \" < > | 这些字符。");
+        if (c.isSurrogate())
+            return QStringLiteral("账套名称不能含有表情符号等特殊字符。");
+    }
+    if (name.startsWith(u'.') || name.endsWith(u'.') || name != name.trimmed())
+        return QStringLiteral("账套名称不能以“.”或空格开头或结尾。");
+    static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(name).hasMatch())
+        return QStringLiteral("“%1”是 Windows 的设备名，不能用作账套名称。").arg(name);
+    if (isReservedName(name))
+        return QStringLiteral("“%1”是账套模板或账套目录的文件名，不能用作账套名称。").arg(name);
+    return QString();
+}
+
 bool AccountSetCatalogue::isReservedName(const QString &name)
 {
     const QString file = name + QStringLiteral(".FDB");
@@ -98,7 +136,7 @@ bool AccountSetCatalogue::fileExists(const QString &name) const
 QList<AccountSetCatalogue::Entry> AccountSetCatalogue::list(const QString &cloudKey)
 {
     const QString sql = cloudKey.isEmpty()
-                            ? QStringLiteral("SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE")
+                            ? QStringLiteral("SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE WHERE COALESCE(UID, 0) <> -1")
                             : QStringLiteral("SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM MutilDBTable a, "
                                              "ZlCustom b where a.UID=b.iID AND b.UKEY=")
                                   + SqlText::quoted(cloudKey);
@@ -133,9 +171,11 @@ Outcome AccountSetCatalogue::create(const QString &rawName, const QString &note,
         return warning(QStringLiteral("请输入账套名称，请使用数字或字母。"));
     if (rawName.trimmed().toUpper() == QLatin1String("QSSALE.FDB"))
         return warning(QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"));
-    // the name becomes a file name: it must stay a name inside the data folder
+    // the name becomes a file name: it must stay a name inside the data folder, on any system
     if (!IsPlainFileName(name))
         return warning(QStringLiteral("请输入账套名称，请使用数字或字母。"));
+    if (const QString problem = nameProblem(name); !problem.isEmpty() && !isReservedName(name))
+        return warning(problem);
     const QString target = filePath(name);
     if (fileExists(name))
         return warning(QStringLiteral("该账套文件已存在，请重新输入。"));

@@ -56,6 +56,22 @@ public:
     static QString plainName(const QString &typed);
     // Whether the name, in any letter case, is the template's or the catalogue's own.
     static bool isReservedName(const QString &name);
+    // The catalogue row's UID of an account set made for a move that has not finished: listed
+    // to no workstation until the move marks it finished.
+    static constexpr int UnfinishedMove = -1;
+    // Whether the catalogue has an unfinished move's row of this name (any letter case).
+    bool isUnfinishedMove(const QString &name);
+    // Lists the unfinished move's account set of this name. Throws DbError.
+    void markMoveFinished(const QString &name);
+    // The most characters an account-set name may have.
+    static constexpr int MaxNameLength = 40;
+    // Why a plain name (see plainName) cannot name an account-set file on Windows or Linux, in
+    // words for the user; empty when it can. One rule for the account-set window, the server's
+    // tools and the folder service: not empty, at most MaxNameLength characters, none of
+    // \ / : * ? " < > | nor a control character, nor one beyond what the database's character
+    // set stores (emoji), not starting or ending with "." or a blank, no device name of Windows
+    // ("con", "nul", "com1" ...), not the template's or the catalogue's name.
+    static QString nameProblem(const QString &name);
     QString filePath(const QString &name) const;
 
     Connection &connection() { return *m_db; }

@@ -105,8 +105,8 @@ int main(int argc, char **argv)
     // "new": a workstation moving its books here gets an empty account set of the server's
     // template, with the program's default account-set password, as "qsserveradmin create"
     const QString accountSetPassword = Settings::defaultAccountSetPassword(QCoreApplication::applicationDirPath() + u'/');
-    service.setCreator([folder, accountSetPassword](const QString &name, const QString &note) {
-        return ServerAdmin(folder).create(name, note, accountSetPassword);
+    service.setCreator([folder, accountSetPassword](const QString &name, const QString &note, bool unlisted) {
+        return ServerAdmin(folder).create(name, note, accountSetPassword, unlisted);
     });
     service.setLimits(limits);
     // a backup lock left by a service that stopped in the middle of a backup
