@@ -78,6 +78,10 @@ private slots:
         QTest::newRow("template name without extension") << "QSSALE" << "该账套文件已存在，请重新输入。";
         QTest::newRow("existing file") << "旧账" << "该账套文件已存在，请重新输入。";
         QTest::newRow("a path") << "../outside" << "请输入账套名称，请使用数字或字母。";
+        QTest::newRow("a colon") << "a:b" << "账套名称不能含有 \\ / : * ? \" < > | 这些字符。";
+        QTest::newRow("a device name of Windows") << "CON" << "“CON”是 Windows 的设备名，不能用作账套名称。";
+        QTest::newRow("an emoji") << "门店😀" << "账套名称不能含有表情符号等特殊字符。";
+        QTest::newRow("41 characters") << QString(41, u'账') << "账套名称最多 40 个字符。";
     }
     void createRefusesWhatWouldHarmFiles()
     {
