@@ -163,7 +163,7 @@ static void auditCase(const QString &label, const ConnectionParams &params, Roun
             stock.append(Params{{"c", l.code}, {"q", QVariant::fromValue(Decimal::fromInt(100))}});
     }
     db.executeArray(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', :c, :q, 10)"), stock);
-    const BillWriteResult saved = BillRecords::saveNew(db, kind, bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
+    const BillWriteResult saved = BillRecords::saveNew(db, kind, bill, Actor::administrator(QStringLiteral("管理员")), QDateTime::currentDateTime());
     if (!saved.done())
         throw std::runtime_error(("the bill was not saved: " + saved.message).toStdString());
     double best = 1e300, rawBest = 1e300;
@@ -179,21 +179,21 @@ static void auditCase(const QString &label, const ConnectionParams &params, Roun
             rawBest = std::min(rawBest, double(t.nsecsElapsed()) / 1e6);
             if (relay)
                 rawTrips = relay->count();
-            if (!PostStock(db, kind, bill.code, PostAction::Unaudit, QStringLiteral("管理员")).done())
+            if (!PostStock(db, kind, bill.code, PostAction::Unaudit, Actor::administrator(QStringLiteral("管理员"))).done())
                 throw std::runtime_error("un-audit failed");
         }
         if (relay)
             relay->reset();
         QElapsedTimer t;
         t.start();
-        const PostResult r = PostStock(db, kind, bill.code, PostAction::Audit, QStringLiteral("管理员"));
+        const PostResult r = PostStock(db, kind, bill.code, PostAction::Audit, Actor::administrator(QStringLiteral("管理员")));
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (!r.done())
             throw std::runtime_error(r.message.toStdString());
         if (relay)
             trips = relay->count();
         best = std::min(best, ms);
-        if (!PostStock(db, kind, bill.code, PostAction::Unaudit, QStringLiteral("管理员")).done())
+        if (!PostStock(db, kind, bill.code, PostAction::Unaudit, Actor::administrator(QStringLiteral("管理员"))).done())
             throw std::runtime_error("un-audit failed");
     }
     report(qPrintable(QStringLiteral("(h) audit of a %1-line bill, %2, against the same work by hand (target 1.5):").arg(lines).arg(label)), best,

@@ -127,7 +127,7 @@ private:
             m.lines.append({goodsCode(g), qty, price});
         }
         BillRecord bill = TestSupport::makeRecord(m);
-        const BillWriteResult r = BillRecords::saveNew(m_db, kind, bill, QStringLiteral("压力测试"), QDateTime::currentDateTime());
+        const BillWriteResult r = BillRecords::saveNew(m_db, kind, bill, Actor::administrator(QStringLiteral("压力测试")), QDateTime::currentDateTime());
         if (r.done()) {
             ++done;
             m_bills.append({bill.code, &kind});
@@ -154,7 +154,7 @@ private:
 
     void audit(const Known &b, PostAction action)
     {
-        const PostResult r = PostStock(m_db, *b.kind, b.code, action, QStringLiteral("压力测试"));
+        const PostResult r = PostStock(m_db, *b.kind, b.code, action, Actor::administrator(QStringLiteral("压力测试")));
         switch (r.status) {
         case PostResult::Status::Done:
             ++done;
@@ -194,14 +194,14 @@ private:
             line.qty = line.qty + more;
             line.amount = (line.qty * line.discountedPrice).roundedToEven(4);
         }
-        const BillWriteResult r = BillRecords::saveEdit(m_db, *b.kind, bill, QStringLiteral("压力测试"), QDateTime::currentDateTime());
+        const BillWriteResult r = BillRecords::saveEdit(m_db, *b.kind, bill, Actor::administrator(QStringLiteral("压力测试")), QDateTime::currentDateTime());
         written(r, QStringLiteral("edit ") + b.code);
     }
 
     void remove()
     {
         const Known b = anyBill();
-        const BillWriteResult r = BillRecords::remove(m_db, *b.kind, b.code);
+        const BillWriteResult r = BillRecords::remove(m_db, *b.kind, b.code, Actor::administrator(QStringLiteral("压力测试")));
         written(r, QStringLiteral("delete ") + b.code);
     }
 

@@ -2,6 +2,9 @@
 // real account set.
 
 #include "backup/backupservice.h"
+#include "bills/posting.h"
+#include "bills/billkinds.h"
+#include "support/billmaker.h"
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
@@ -148,6 +151,54 @@ private slots:
         db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1' AND MODULEENNAME = :m", {{"m", module}});
         const Outcome allowed = run();
         QVERIFY2(allowed.ok(), qPrintable(allowed.message));
+    }
+
+    // Every kind's save, edit, audit, un-audit and delete refuse an operator without that
+    // right of the kind, whatever window calls them; each right given, the step is done.
+    void billWritesOfEveryKindNeedTheKindsRights()
+    {
+        db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('二仓')");
+        db().execute("INSERT INTO STOCKINFO (SPCODE, CKNAME, SPQTY, SPPRICE) VALUES ('A', '主仓', 100, 1)");
+        plainOperator("E1", QStringLiteral("张三"));
+        const Actor clerk{QStringLiteral("E1"), QStringLiteral("张三")};
+        const QString refusal = QStringLiteral("没有该功能的操作权限，请在系统管理-操作员选项分配操作权限。");
+        const auto grant = [&](const BillKind &k, const char *control) {
+            db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1' AND (MODULEENNAME = :m OR "
+                         "(MODULEENNAME = :c AND UPKEY = (SELECT MAINKEY FROM ZLUSERMODULE WHERE USERCODE = 'E1' AND MODULEENNAME = :m)))",
+                         {{"m", k.module()}, {"c", QString::fromLatin1(control)}});
+        };
+        for (const BillKind &k : BillKinds::all()) {
+            TestSupport::MadeBill m{k.codeText(), QDate(2026, 12, 20), QStringLiteral("主仓"), {{"A", "2", "3"}}, QStringLiteral("二仓"), false};
+            BillRecord bill = TestSupport::makeRecord(m);
+            const qint64 bills = count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.header()));
+            BillWriteResult saved = BillRecords::saveNew(db(), k, bill, clerk, QDateTime::currentDateTime());
+            QCOMPARE(saved.status, BillWriteResult::Status::NotAllowed);
+            QCOMPARE(saved.message, refusal);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.header())), bills);
+            grant(k, "btnAdd");
+            saved = BillRecords::saveNew(db(), k, bill, clerk, QDateTime::currentDateTime());
+            QVERIFY2(saved.done(), qPrintable(k.codeText() + saved.message));
+
+            QCOMPARE(BillRecords::saveEdit(db(), k, bill, clerk, QDateTime::currentDateTime()).status, BillWriteResult::Status::NotAllowed);
+            grant(k, "btnMod");
+            QVERIFY(BillRecords::saveEdit(db(), k, bill, clerk, QDateTime::currentDateTime()).done());
+
+            const qint64 stock = count("SELECT SUM(SPQTY) FROM STOCKINFO");
+            PostResult posted = PostStock(db(), k, bill.code, PostAction::Audit, clerk);
+            QCOMPARE(posted.status, PostResult::Status::NotAllowed);
+            QCOMPARE(posted.message, refusal);
+            QCOMPARE(count("SELECT SUM(SPQTY) FROM STOCKINFO"), stock);
+            grant(k, "btnSh");
+            QVERIFY2(PostStock(db(), k, bill.code, PostAction::Audit, clerk).done(), qPrintable(k.codeText()));
+            QCOMPARE(PostStock(db(), k, bill.code, PostAction::Unaudit, clerk).status, PostResult::Status::NotAllowed);
+            grant(k, "btnNoSh");
+            QVERIFY(PostStock(db(), k, bill.code, PostAction::Unaudit, clerk).done());
+
+            QCOMPARE(BillRecords::remove(db(), k, bill.code, clerk).status, BillWriteResult::Status::NotAllowed);
+            grant(k, "btnDel");
+            QVERIFY(BillRecords::remove(db(), k, bill.code, clerk).done());
+        }
     }
 
     // each tab saves itself alone; the company name is required

@@ -50,7 +50,7 @@ private:
             l.amount = Decimal::fromInt(2 * i);
             b.lines.append(l);
         }
-        BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime(day, QTime(8, 0)));
+        BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, Actor::administrator("x"), QDateTime(day, QTime(8, 0)));
         return b.code;
     }
 
@@ -83,7 +83,7 @@ private slots:
         m_codes = {addBill(today, QStringLiteral("华联超市"), 3), addBill(today, QStringLiteral("联华超市"), 1),
                    addBill(today, QStringLiteral("物美"), 2)};
         addBill(today.addMonths(-1), QStringLiteral("上月客户"), 1);
-        QVERIFY(PostStock(db(), *BillKinds::byCode("XS"), m_codes[0], PostAction::Audit, "x").done());
+        QVERIFY(PostStock(db(), *BillKinds::byCode("XS"), m_codes[0], PostAction::Audit, Actor::administrator("x")).done());
     }
 
     void periods()
@@ -195,7 +195,7 @@ private slots:
         // another workstation audits bill 2 after this list was loaded
         Connection other;
         other.open(db().params());
-        QVERIFY(PostStock(other, *BillKinds::byCode("XS"), m_codes[1], PostAction::Audit, "李四").done());
+        QVERIFY(PostStock(other, *BillKinds::byCode("XS"), m_codes[1], PostAction::Audit, Actor::administrator("李四")).done());
         list->selectBill(m_codes[1]);
         QVERIFY(!list->currentAudited());   // the list still shows it unaudited
         QCOMPARE(answering([&] { list->ConfirRecord(); }), QStringList{QStringLiteral("单据已经处于审核状态，不需执行此操作。")});

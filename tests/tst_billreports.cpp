@@ -68,10 +68,10 @@ private:
         }
         b.due = b.total;
         const BillKind &k = *BillKinds::byCode(QString::fromLatin1(kind));
-        if (!BillRecords::saveNew(db(), k, b, "x", QDateTime::currentDateTime()).done())
+        if (!BillRecords::saveNew(db(), k, b, Actor::administrator("x"), QDateTime::currentDateTime()).done())
             return QString();
         if (audited)
-            PostStock(db(), k, b.code, PostAction::Audit, "x");
+            PostStock(db(), k, b.code, PostAction::Audit, Actor::administrator("x"));
         return b.code;
     }
 
@@ -273,9 +273,9 @@ private slots:
             }
             b.billDiscount = d(discount);
             b.due = b.total - b.billDiscount;
-            QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+            QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, Actor::administrator("x"), QDateTime::currentDateTime()).done());
             if (audit)
-                QVERIFY(PostStock(db(), *BillKinds::byCode("XS"), b.code, PostAction::Audit, "x").done());
+                QVERIFY(PostStock(db(), *BillKinds::byCode("XS"), b.code, PostAction::Audit, Actor::administrator("x")).done());
         };
         delivery({{"A", "3", "30", "6.5"}}, "0", true);
         delivery({{"B", "4", "60", "10"}, {"GONE", "2", "40", "10"}}, "10", true);

@@ -102,7 +102,7 @@ private:
 
     QString save(Connection &c, const char *kindCode, BillRecord b)
     {
-        const BillWriteResult r = BillRecords::saveNew(c, kind(kindCode), b, QStringLiteral("管理员"), QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        const BillWriteResult r = BillRecords::saveNew(c, kind(kindCode), b, Actor::administrator(QStringLiteral("管理员")), QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         if (!r.done())
             QTest::qFail(qPrintable(QStringLiteral("the bill was not saved: ") + r.message), __FILE__, __LINE__);   // the test fails here
         return b.code;
@@ -110,7 +110,7 @@ private:
 
     PostResult post(Connection &c, const char *kindCode, const QString &code, PostAction action = PostAction::Audit)
     {
-        return PostStock(c, kind(kindCode), code, action, QStringLiteral("管理员"));
+        return PostStock(c, kind(kindCode), code, action, Actor::administrator(QStringLiteral("管理员")));
     }
 
     // A copy of the template on the test server, opened by `count` connections.
@@ -181,7 +181,7 @@ private slots:
         BillRecord bill = makeBill("主仓", {{"A", "1", "10"}, {"B", "1", "10"}});
         bill.lines[1].qty = d("6901234567890");
         bill.lines[1].costPrice = d("200");
-        const BillWriteResult saved = BillRecords::saveNew(db(), kind("XS"), bill, QStringLiteral("管理员"), QDateTime::currentDateTime());
+        const BillWriteResult saved = BillRecords::saveNew(db(), kind("XS"), bill, Actor::administrator(QStringLiteral("管理员")), QDateTime::currentDateTime());
         QVERIFY(!saved.done());
         QCOMPARE(saved.message, QStringLiteral("第 2 行（商品 B）的金额超出范围，请检查数量和单价。"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 0);
@@ -333,7 +333,7 @@ private slots:
         // un-audit: the header back, the settled flag recomputed from the stored amounts (no
         // longer equal), the operator who un-audited recorded
         db().execute("UPDATE BUSBILL SET GETEDMONEY = 50 WHERE BILLCODE = :c", {{"c", paid}});
-        QVERIFY(PostStock(db(), kind("XS"), paid, PostAction::Unaudit, QStringLiteral("李四")).done());
+        QVERIFY(PostStock(db(), kind("XS"), paid, PostAction::Unaudit, Actor::administrator(QStringLiteral("李四"))).done());
         const DataSet back = db().query("SELECT ISSH, ISOVER, SHMAN FROM BUSBILL WHERE BILLCODE = :c", {{"c", paid}});
         QCOMPARE(back.boolean(0, "ISSH"), false);
         QCOMPARE(back.boolean(0, "ISOVER"), false);
@@ -356,17 +356,17 @@ private slots:
         BillRecord changed = BillRecords::load(other, kind("XS"), code);
         changed.warehouse = QStringLiteral("东仓");
         changed.lines[0].qty = d("7");
-        QVERIFY(BillRecords::saveEdit(other, kind("XS"), changed, QStringLiteral("李四"), QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveEdit(other, kind("XS"), changed, Actor::administrator(QStringLiteral("李四")), QDateTime::currentDateTime()).done());
         QVERIFY(post(db(), "XS", code).done());
         QCOMPARE(stockOf(db(), "东仓", "A").qty, d("-7"));
         QVERIFY(!stockOf(db(), "主仓", "A").exists);
 
         // the other workstation, with its old view of the bill, tries to rewrite and delete it
         changed.lines[0].qty = d("1");
-        BillWriteResult r = BillRecords::saveEdit(other, kind("XS"), changed, QStringLiteral("李四"), QDateTime::currentDateTime());
+        BillWriteResult r = BillRecords::saveEdit(other, kind("XS"), changed, Actor::administrator(QStringLiteral("李四")), QDateTime::currentDateTime());
         QCOMPARE(r.status, BillWriteResult::Status::Audited);
         QCOMPARE(r.message, QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
-        r = BillRecords::remove(other, kind("XS"), code);
+        r = BillRecords::remove(other, kind("XS"), code, Actor::administrator());
         QCOMPARE(r.status, BillWriteResult::Status::Audited);
         QCOMPARE(r.message, QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
         QCOMPARE(BillRecords::load(db(), kind("XS"), code).lines[0].qty, d("7"));
@@ -374,7 +374,7 @@ private slots:
 
         // after un-audit both work
         QVERIFY(post(db(), "XS", code, PostAction::Unaudit).done());
-        QVERIFY(BillRecords::remove(other, kind("XS"), code).done());
+        QVERIFY(BillRecords::remove(other, kind("XS"), code, Actor::administrator()).done());
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", code}}).toInt(), 0);
         QCOMPARE(post(db(), "XS", code).status, PostResult::Status::Missing);
         QCOMPARE(TestSupport::stockDifferences(db()), QString());
@@ -409,7 +409,7 @@ private slots:
                 if (what == 9 && !audited) {
                     BillRecord b = BillRecords::load(db(), kind(type.constData()), bills[i]);
                     b.lines[0].qty = b.lines[0].qty + d("1");
-                    QVERIFY(BillRecords::saveEdit(db(), kind(type.constData()), b, "x", QDateTime::currentDateTime()).done());
+                    QVERIFY(BillRecords::saveEdit(db(), kind(type.constData()), b, Actor::administrator("x"), QDateTime::currentDateTime()).done());
                 } else {
                     QVERIFY(post(db(), type.constData(), bills[i], audited ? PostAction::Unaudit : PostAction::Audit).done());
                 }
@@ -441,7 +441,7 @@ private slots:
         std::atomic<int> failures = 0;
         auto auditAll = [&](Connection &conn, const QStringList &codes) {
             for (const QString &code : codes)
-                if (!PostStock(conn, kind("XS"), code, PostAction::Audit, "x").done())
+                if (!PostStock(conn, kind("XS"), code, PostAction::Audit, Actor::administrator("x")).done())
                     ++failures;
         };
         std::thread other([&] { auditAll(second, theirs); });
@@ -454,8 +454,8 @@ private slots:
         for (int i = 0; i < 30; ++i) {
             const QString code = save(first, "XS", makeBill("主仓", {{"S2", "1", "1"}}));
             PostResult a, b;
-            std::thread t([&] { b = PostStock(second, kind("XS"), code, PostAction::Audit, "b"); });
-            a = PostStock(first, kind("XS"), code, PostAction::Audit, "a");
+            std::thread t([&] { b = PostStock(second, kind("XS"), code, PostAction::Audit, Actor::administrator("b")); });
+            a = PostStock(first, kind("XS"), code, PostAction::Audit, Actor::administrator("a"));
             t.join();
             QCOMPARE(int(a.done()) + int(b.done()), 1);
             const PostResult &loser = a.done() ? b : a;
@@ -468,8 +468,8 @@ private slots:
             const QString code = save(first, "XS", makeBill("主仓", {{"S3", "1", "1"}}));
             BillWriteResult deleted;
             PostResult audited;
-            std::thread t([&] { deleted = BillRecords::remove(second, kind("XS"), code); });
-            audited = PostStock(first, kind("XS"), code, PostAction::Audit, "a");
+            std::thread t([&] { deleted = BillRecords::remove(second, kind("XS"), code, Actor::administrator()); });
+            audited = PostStock(first, kind("XS"), code, PostAction::Audit, Actor::administrator("a"));
             t.join();
             QVERIFY2(audited.done() != deleted.done(), qPrintable(audited.message + " / " + deleted.message));
 
@@ -477,8 +477,8 @@ private slots:
             BillRecord b = BillRecords::load(second, kind("XS"), edited);
             b.lines[0].qty = d("2");
             BillWriteResult saved;
-            std::thread e([&] { saved = BillRecords::saveEdit(second, kind("XS"), b, "b", QDateTime::currentDateTime()); });
-            audited = PostStock(first, kind("XS"), edited, PostAction::Audit, "a");
+            std::thread e([&] { saved = BillRecords::saveEdit(second, kind("XS"), b, Actor::administrator("b"), QDateTime::currentDateTime()); });
+            audited = PostStock(first, kind("XS"), edited, PostAction::Audit, Actor::administrator("a"));
             e.join();
             QVERIFY(audited.done());   // a claim waits for the other and then posts the stored bill
             if (!saved.done())
@@ -515,8 +515,8 @@ private slots:
                 missing = r.status == PostResult::Status::Missing;
                 seen = r;
             } else {
-                const BillWriteResult r = action == 1 ? BillRecords::saveEdit(db(), kind("XS"), stored, "x", QDateTime::currentDateTime())
-                                                      : BillRecords::remove(db(), kind("XS"), code);
+                const BillWriteResult r = action == 1 ? BillRecords::saveEdit(db(), kind("XS"), stored, Actor::administrator("x"), QDateTime::currentDateTime())
+                                                      : BillRecords::remove(db(), kind("XS"), code, Actor::administrator());
                 missing = r.status == BillWriteResult::Status::Missing;
                 seen = r;
             }

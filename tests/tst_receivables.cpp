@@ -52,9 +52,9 @@ private:
         b.total = b.due = d(amount);
         b.received = d(received);
         const BillKind &k = *BillKinds::byCode(QString::fromLatin1(kind));
-        QVERIFY(BillRecords::saveNew(db(), k, b, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), k, b, Actor::administrator("x"), QDateTime::currentDateTime()).done());
         if (audited)
-            QVERIFY(PostStock(db(), k, b.code, PostAction::Audit, "x").done());
+            QVERIFY(PostStock(db(), k, b.code, PostAction::Audit, Actor::administrator("x")).done());
     }
 
     std::unique_ptr<TfrmGetCount> open(const ReceivablesReport &report)

@@ -206,7 +206,7 @@ private slots:
         b.lines = {l};
         b.total = d("24");
         b.due = d("24");
-        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, Actor::administrator("x"), QDateTime::currentDateTime()).done());
 
         auto w = std::make_unique<TfrmKindBill>(*m_set.dm, *BillKinds::byCode("XS"));
         w->EditRecord(b.code);
@@ -363,7 +363,7 @@ private slots:
             l.costPrice = d("6.1234");
             receipt.lines.append(l);
         }
-        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("JH"), receipt, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("JH"), receipt, Actor::administrator("x"), QDateTime::currentDateTime()).done());
 
         TfrmSelectDBill picker(*m_set.dm, QStringLiteral("JH"));
         QCOMPARE(picker.billGrid()->model()->rowCount(), 1);
@@ -426,7 +426,7 @@ private slots:
         l.discountedPrice = d("11.25");
         l.amount = d("11.25");
         b.lines = {l};
-        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, Actor::administrator("x"), QDateTime::currentDateTime()).done());
         TfrmQueryPrice lookup(*m_set.dm, "XS", "S1", "K1");
         QCOMPARE(lookup.grid()->model()->rowCount(), 1);
         lookup.choose();

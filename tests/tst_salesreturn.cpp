@@ -76,7 +76,7 @@ private:
         l.costPrice = d("6.5");
         b.lines = {l};
         b.total = b.due = d("30");
-        const BillWriteResult r = BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, "x", QDateTime::currentDateTime());
+        const BillWriteResult r = BillRecords::saveNew(db(), *BillKinds::byCode("XS"), b, Actor::administrator("x"), QDateTime::currentDateTime());
         return r.done() ? b.code : QString();
     }
 
@@ -180,7 +180,7 @@ private slots:
 
         // sold meanwhile: the un-audit goes below zero
         db().execute("UPDATE STOCKINFO SET SPQTY = 1 WHERE SPCODE = 'S1'");
-        QVERIFY(PostStock(db(), returns(), code, PostAction::Unaudit, "x").done());
+        QVERIFY(PostStock(db(), returns(), code, PostAction::Unaudit, Actor::administrator("x")).done());
         QCOMPARE(db().scalar("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'S1'").value<Decimal>(), d("-2"));
     }
 

@@ -124,7 +124,7 @@ private:
 
     QString save(Connection &c, const QString &kindCode, BillRecord b)
     {
-        const BillWriteResult r = BillRecords::saveNew(c, kind(kindCode), b, QStringLiteral("管理员"), QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        const BillWriteResult r = BillRecords::saveNew(c, kind(kindCode), b, Actor::administrator(QStringLiteral("管理员")), QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         if (!r.done())
             QTest::qFail(qPrintable(QStringLiteral("the bill was not saved: ") + r.message), __FILE__, __LINE__);
         return b.code;
@@ -132,7 +132,7 @@ private:
 
     bool post(Connection &c, const QString &kindCode, const QString &code, PostAction action)
     {
-        const PostResult r = PostStock(c, kind(kindCode), code, action, QStringLiteral("管理员"));
+        const PostResult r = PostStock(c, kind(kindCode), code, action, Actor::administrator(QStringLiteral("管理员")));
         if (!r.done())
             qWarning("%s", qPrintable(r.message));
         return r.done();
@@ -173,7 +173,7 @@ private slots:
         BillRecord stored = BillRecords::load(db(), kind("RK"), save(db(), "RK", rk));
         QCOMPARE(stored.inOutType, QStringLiteral("赠品"));
         QCOMPARE(stored.address, QStringLiteral("文一路 8 号"));
-        QVERIFY(BillRecords::saveEdit(db(), kind("RK"), stored, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveEdit(db(), kind("RK"), stored, Actor::administrator("x"), QDateTime::currentDateTime()).done());
         const DataSet partner = db().query("SELECT CUSCODE, CUSNAME FROM RKBILL WHERE BILLCODE = :c", {{"c", stored.code}});
         QCOMPARE(partner.text(0, "CUSCODE"), QString());
         QCOMPARE(partner.text(0, "CUSNAME"), QString());
@@ -304,20 +304,20 @@ private slots:
     void billsThatWouldPostWronglyAreRefused()
     {
         BillRecord same = bill("DB", Main, {{"A", "1", "1"}}, QStringLiteral(" 主仓 "));
-        BillWriteResult r = BillRecords::saveNew(db(), kind("DB"), same, "x", QDateTime::currentDateTime());
+        BillWriteResult r = BillRecords::saveNew(db(), kind("DB"), same, Actor::administrator("x"), QDateTime::currentDateTime());
         QCOMPARE(r.status, BillWriteResult::Status::Refused);
         QCOMPARE(r.message, QStringLiteral("调出与调入仓库不能相同"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM DBBILL").toInt(), 0);
 
         BillRecord twice = bill("PD", Main, {{"A", "3", "10"}, {"B", "1", "1"}, {"A", "4", "10"}});
-        r = BillRecords::saveNew(db(), kind("PD"), twice, "x", QDateTime::currentDateTime());
+        r = BillRecords::saveNew(db(), kind("PD"), twice, Actor::administrator("x"), QDateTime::currentDateTime());
         QCOMPARE(r.status, BillWriteResult::Status::Refused);
         QVERIFY2(r.message.contains(QStringLiteral("【A】")), qPrintable(r.message));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM PDBILL").toInt(), 0);
 
         const QString code = save(db(), "DB", bill("DB", Main, {{"A", "1", "1"}}, East));
         db().execute("UPDATE DBBILL SET INCK = OUTCK WHERE BILLCODE = :c", {{"c", code}});
-        const PostResult p = PostStock(db(), kind("DB"), code, PostAction::Audit, "x");
+        const PostResult p = PostStock(db(), kind("DB"), code, PostAction::Audit, Actor::administrator("x"));
         QCOMPARE(p.status, PostResult::Status::Failed);
         QVERIFY(p.message.contains(QStringLiteral("调出与调入仓库不能相同")));
         QCOMPARE(db().scalar("SELECT ISSH FROM DBBILL WHERE BILLCODE = :c", {{"c", code}}).toBool(), false);
@@ -365,9 +365,9 @@ private slots:
                 BillRecord b = BillRecords::load(db(), kind(m.kind), m.code);
                 b.lines[0].qty = b.lines[0].qty + d("1");
                 b.lines[0].countedQty = b.lines[0].countedQty + d("1");
-                QVERIFY(BillRecords::saveEdit(db(), kind(m.kind), b, "x", QDateTime::currentDateTime()).done());
+                QVERIFY(BillRecords::saveEdit(db(), kind(m.kind), b, Actor::administrator("x"), QDateTime::currentDateTime()).done());
             } else if (what == 9) {
-                const BillWriteResult r = BillRecords::remove(db(), kind(m.kind), m.code);
+                const BillWriteResult r = BillRecords::remove(db(), kind(m.kind), m.code, Actor::administrator());
                 QCOMPARE(r.done(), !m.audited);
                 if (r.done())
                     bills.removeAt(at);
@@ -408,7 +408,7 @@ private slots:
         std::atomic<int> failures = 0;
         auto run = [&](Connection &c, const QStringList &kindsAndCodes) {
             for (const QString &entry : kindsAndCodes)
-                if (!PostStock(c, kind(entry.left(2)), entry.mid(3), PostAction::Audit, "x").done())
+                if (!PostStock(c, kind(entry.left(2)), entry.mid(3), PostAction::Audit, Actor::administrator("x")).done())
                     ++failures;
         };
         QStringList mine, theirs;

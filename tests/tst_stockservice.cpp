@@ -39,9 +39,9 @@ QString posted(Connection &db, const char *kind, const QStringList &codes, const
         l.amount = l.qty * l.price;
         b.lines << l;
     }
-    if (!BillRecords::saveNew(db, k, b, "x", QDateTime::currentDateTime()).done())
+    if (!BillRecords::saveNew(db, k, b, Actor::administrator("x"), QDateTime::currentDateTime()).done())
         return QString();
-    if (audit && !PostStock(db, k, b.code, PostAction::Audit, "x").done())
+    if (audit && !PostStock(db, k, b.code, PostAction::Audit, Actor::administrator("x")).done())
         return QString();
     return b.code;
 }
@@ -197,7 +197,7 @@ private slots:
         std::atomic<int> failures = 0;
         std::thread poster([&] {
             for (const QString &code : sales)
-                if (!PostStock(second, *BillKinds::byCode("XS"), code, PostAction::Audit, "x").done())
+                if (!PostStock(second, *BillKinds::byCode("XS"), code, PostAction::Audit, Actor::administrator("x")).done())
                     ++failures;
             done = true;
         });

@@ -228,7 +228,7 @@ private slots:
         BillRecord half = stored;
         half.lines[0].countedQty = d("2.5");
         half.lines[0].qty = d("-0.1");
-        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("PD"), half, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), *BillKinds::byCode("PD"), half, Actor::administrator("x"), QDateTime::currentDateTime()).done());
         std::unique_ptr<TfrmKindBill> again = open("PD");
         again->EditRecord(half.code);
         again->computeLines();
@@ -369,7 +369,7 @@ private slots:
         l.amount = d("10");
         b.lines = {l};
         const BillKind &kind = *BillKinds::byCode("DB");
-        QVERIFY(BillRecords::saveNew(db(), kind, b, "x", QDateTime::currentDateTime()).done());
+        QVERIFY(BillRecords::saveNew(db(), kind, b, Actor::administrator("x"), QDateTime::currentDateTime()).done());
         TfrmKindBillList list(*m_set.dm, kind);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));

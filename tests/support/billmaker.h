@@ -90,9 +90,9 @@ inline QString makeBill(Connection &db, const MadeBill &m)
 {
     const BillKind &k = *BillKinds::byCode(m.kind);
     BillRecord b = makeRecord(m);
-    if (!BillRecords::saveNew(db, k, b, QStringLiteral("x"), QDateTime::currentDateTime()).done())
+    if (!BillRecords::saveNew(db, k, b, Actor::administrator(QStringLiteral("x")), QDateTime::currentDateTime()).done())
         return QString();
-    if (m.audit && !PostStock(db, k, b.code, PostAction::Audit, QStringLiteral("x")).done())
+    if (m.audit && !PostStock(db, k, b.code, PostAction::Audit, Actor::administrator(QStringLiteral("x"))).done())
         return QString();
     return b.code;
 }

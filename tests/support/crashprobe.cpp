@@ -36,7 +36,7 @@ int main(int argc, char **argv)
         for (;;) {
             const bool audited =
                 db.scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = :c").arg(kind->header()), {{"c", a[3]}}).toBool();
-            const PostResult r = PostStock(db, *kind, a[3], audited ? PostAction::Unaudit : PostAction::Audit, QStringLiteral("probe"));
+            const PostResult r = PostStock(db, *kind, a[3], audited ? PostAction::Unaudit : PostAction::Audit, Actor::administrator(QStringLiteral("probe")));
             if (!r.done()) {
                 QTextStream(stderr) << r.message << '\n';
                 return 1;

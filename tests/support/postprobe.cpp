@@ -50,7 +50,7 @@ int main(int argc, char **argv)
             const QString code = bills.text(r, QStringLiteral("BILLCODE"));
             const BillKind *kind = BillKinds::byCode(bills.text(r, QStringLiteral("BILLTYPE")));
             const bool audited = db.scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE = :c"), {{"c", code}}).toBool();
-            const PostResult result = PostStock(db, *kind, code, audited ? PostAction::Unaudit : PostAction::Audit, QStringLiteral("probe"));
+            const PostResult result = PostStock(db, *kind, code, audited ? PostAction::Unaudit : PostAction::Audit, Actor::administrator(QStringLiteral("probe")));
             if (result.done()) {
                 ++done;
             } else if (result.status == PostResult::Status::AlreadyAudited || result.status == PostResult::Status::AlreadyUnaudited) {

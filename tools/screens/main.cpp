@@ -384,10 +384,10 @@ int main(int argc, char **argv)
             }
             b.due = b.total;
             b.received = bill == 0 ? b.total : Decimal();
-            BillRecords::saveNew(db, *BillKinds::byCode(QStringLiteral("XS")), b, QStringLiteral("管理员"), QDateTime::currentDateTime());
+            BillRecords::saveNew(db, *BillKinds::byCode(QStringLiteral("XS")), b, Actor::administrator(QStringLiteral("管理员")), QDateTime::currentDateTime());
             codes << b.code;
         }
-        PostStock(db, *BillKinds::byCode(QStringLiteral("XS")), codes[0], PostAction::Audit, QStringLiteral("管理员"));
+        PostStock(db, *BillKinds::byCode(QStringLiteral("XS")), codes[0], PostAction::Audit, Actor::administrator(QStringLiteral("管理员")));
         const BillKind &sales = *BillKinds::byCode(QStringLiteral("XS"));
         TfrmKindBillList list(dm, sales);
         list.resize(1300, 720);

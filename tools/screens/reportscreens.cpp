@@ -44,8 +44,8 @@ void sell(Connection &db, const QDate &date, const QString &customer, const QStr
         b.lines.append(l);
     }
     b.due = b.total;
-    BillRecords::saveNew(db, k, b, QStringLiteral("管理员"), QDateTime::currentDateTime());
-    PostStock(db, k, b.code, PostAction::Audit, QStringLiteral("管理员"));
+    BillRecords::saveNew(db, k, b, Actor::administrator(QStringLiteral("管理员")), QDateTime::currentDateTime());
+    PostStock(db, k, b.code, PostAction::Audit, Actor::administrator(QStringLiteral("管理员")));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ QString store(Connection &db, const char *kind, BillRecord b, const QList<std::t
         b.lines.append(l);
     }
     b.due = b.total;
-    BillRecords::saveNew(db, k, b, QStringLiteral("管理员"), QDateTime::currentDateTime());
+    BillRecords::saveNew(db, k, b, Actor::administrator(QStringLiteral("管理员")), QDateTime::currentDateTime());
     return b.code;
 }
 
@@ -92,7 +92,7 @@ bool stockScreens(Tdm &dm, const QString &out)
     receipt.invoiceNo = QStringLiteral("FP20261201");
     receipt.received = Decimal::fromInt(1000);
     const QString jh = store(db, "JH", receipt, {{"S00001", "48", "15.5"}, {"S00002", "36", "18"}, {"S00003", "24", "21.5"}});
-    PostStock(db, *BillKinds::byCode(QStringLiteral("JH")), jh, PostAction::Audit, QStringLiteral("管理员"));
+    PostStock(db, *BillKinds::byCode(QStringLiteral("JH")), jh, PostAction::Audit, Actor::administrator(QStringLiteral("管理员")));
     TfrmKindBill purchase(dm, *BillKinds::byCode(QStringLiteral("JH")));
     purchase.ViewRecord(jh);
     purchase.resize(1200, 700);

@@ -4,6 +4,11 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 
+Actor Actor::administrator(const QString &name)
+{
+    return {Operators::Administrator, name};
+}
+
 namespace OperatorRights {
 
 QString refusalText()

@@ -12,6 +12,17 @@ class Connection;
 // it. The rule is the windows' own: the administrator may do everything; anyone else needs
 // the menu item's row ticked and, for a control of it (a window's button, "btnSh"), no row of
 // that control left unticked.
+// Who does a piece of work: the operator's code (whose rights are checked) and name (what the
+// books record: OPERMAN, SHMAN).
+struct Actor
+{
+    QString code;
+    QString name;
+
+    // The built-in administrator, recorded under `name` (the program's own work, tools, tests).
+    static Actor administrator(const QString &name = QStringLiteral("管理员"));
+};
+
 namespace OperatorRights {
 
 // "没有该功能的操作权限，请在系统管理-操作员选项分配操作权限。"
@@ -20,5 +31,9 @@ QString refusalText();
 // Done when `operatorCode` may use the menu item `module` ("mmClean") and, when named, its
 // control; refused with refusalText() otherwise, or when the rights cannot be read.
 Outcome require(Connection &db, const QString &operatorCode, const QString &module, const QString &control = {});
+inline Outcome require(Connection &db, const Actor &by, const QString &module, const QString &control = {})
+{
+    return require(db, by.code, module, control);
+}
 
 } // namespace OperatorRights

@@ -151,9 +151,11 @@ void claimUnaudited(Connection &db, const BillKind &kind, const QString &code, c
 
 } // namespace
 
-BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, const QString &operatorName,
-                        const QDateTime &now)
+BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, const Actor &by, const QDateTime &now)
 {
+    if (const Outcome may = OperatorRights::require(db, by, kind.module(), QStringLiteral("btnAdd")); !may)
+        return outcome(Status::NotAllowed, may.message);
+    const QString &operatorName = by.name;
     if (bill.lines.isEmpty())
         return outcome(Status::NoLines);
     if (const QString why = refusal(kind, bill); !why.isEmpty())
@@ -199,9 +201,11 @@ BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, 
     }
 }
 
-BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord &bill, const QString &operatorName,
-                         const QDateTime &now)
+BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord &bill, const Actor &by, const QDateTime &now)
 {
+    if (const Outcome may = OperatorRights::require(db, by, kind.module(), QStringLiteral("btnMod")); !may)
+        return outcome(Status::NotAllowed, may.message);
+    const QString &operatorName = by.name;
     if (bill.lines.isEmpty())
         return outcome(Status::NoLines);
     if (const QString why = refusal(kind, bill); !why.isEmpty())
@@ -230,8 +234,10 @@ BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord 
     }
 }
 
-BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code)
+BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code, const Actor &by)
 {
+    if (const Outcome may = OperatorRights::require(db, by, kind.module(), QStringLiteral("btnDel")); !may)
+        return outcome(Status::NotAllowed, may.message);
     try {
         RunInTransaction(db, [&] {
             claimUnaudited(db, kind, code, QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));

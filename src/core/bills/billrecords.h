@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/operatorrights.h"
 #include "bills/billkinds.h"
 #include "database/decimal.h"
 #include "session/outcome.h"
@@ -78,7 +79,7 @@ struct BillRecord
 // match) carries no message.
 struct BillWriteResult : Outcome
 {
-    enum class Status { Done, Audited, Missing, NoLines, Refused, Failed };
+    enum class Status { Done, Audited, Missing, NoLines, Refused, NotAllowed, Failed };
     Status status = Status::Failed;
     bool done() const { return status == Status::Done; }
 };
@@ -101,17 +102,18 @@ QStringList lineColumns(const BillKind &kind);
 // into its own warehouse, a stock-taking that counts one goods item on two lines.
 QString refusal(const BillKind &kind, const BillRecord &bill);
 
+// Each write is refused (NotAllowed, with the rights' message) unless `by` has the kind's right
+// of it: "btnAdd" for a new bill, "btnMod" for an edit, "btnDel" for a delete.
+//
 // A new bill: its number taken inside the saving transaction (a number taken meanwhile by
 // another workstation makes the save run again with the next one), the header and every line
 // in one transaction. On success `bill.code` holds the number.
-BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, const QString &operatorName,
-                        const QDateTime &now);
+BillWriteResult saveNew(Connection &db, const BillKind &kind, BillRecord &bill, const Actor &by, const QDateTime &now);
 // An unaudited bill rewritten: the header is claimed only while it is still unaudited ("已审核
 // 的单据不能修改，请点击去审后再修改。" otherwise), its lines replaced, in one transaction.
-BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord &bill, const QString &operatorName,
-                         const QDateTime &now);
+BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord &bill, const Actor &by, const QDateTime &now);
 // Deletes an unaudited bill and its lines, claimed the same way ("单据已审核不能删除，请点击去审后再删除。").
-BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code);
+BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code, const Actor &by);
 // The stored bill (lines by SH); throws DbError when there is none.
 BillRecord load(Connection &db, const BillKind &kind, const QString &code);
 

@@ -228,10 +228,12 @@ void writeSide(Connection &db, const SideWork &side, bool audit)
 
 } // namespace
 
-PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCode, PostAction action,
-                     const QString &operatorName)
+PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCode, PostAction action, const Actor &by)
 {
     const bool audit = action == PostAction::Audit;
+    if (const Outcome may = OperatorRights::require(db, by, kind.module(), audit ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh")); !may)
+        return result(Status::NotAllowed, may.message, may.caption(), false);
+    const QString &operatorName = by.name;
     const QList<Posting::Side> sides = Posting::sidesOf(kind, action);
     const QString failedText = audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
     const QString header = kind.header();

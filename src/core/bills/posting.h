@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/operatorrights.h"
 #include "bills/billkinds.h"
 #include "database/decimal.h"
 #include "session/outcome.h"
@@ -38,6 +39,7 @@ struct PostResult : Outcome
         NoLines,            // "单据明细信息保存失败，不能审核，……"
         InsertMismatch,     // "插入审核失败" / "插入去审核失败"
         UpdateMismatch,     // "更新审核失败" / "更新去审核失败"
+        NotAllowed,         // the operator lacks the kind's "btnSh" / "btnNoSh": the rights' message
         Failed              // "单据审核失败。" / "单据去审核失败。" + the error
     };
     Status status = Status::Failed;
@@ -73,5 +75,4 @@ Decimal newPrice(PriceRule rule, Decimal oldQty, Decimal oldPrice, Decimal newQt
 
 } // namespace Posting
 
-PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCode, PostAction action,
-                     const QString &operatorName);
+PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCode, PostAction action, const Actor &by);

@@ -171,11 +171,11 @@ public:
                 b.received = b.due;
         }
         const QDateTime stamp(b.date, QTime(9, 0).addSecs(int(m_random.bounded(8 * 3600))));
-        const BillWriteResult saved = BillRecords::saveNew(m_db, kind, b, Operator, stamp);
+        const BillWriteResult saved = BillRecords::saveNew(m_db, kind, b, Actor::administrator(Operator), stamp);
         if (!saved.done())
             throw DbError(QStringLiteral("%1：%2").arg(QString::fromUtf8(kind.title), saved.message));
         if (audit) {
-            const PostResult posted = PostStock(m_db, kind, b.code, PostAction::Audit, Operator);
+            const PostResult posted = PostStock(m_db, kind, b.code, PostAction::Audit, Actor::administrator(Operator));
             if (!posted.done())
                 throw DbError(QStringLiteral("%1 %2：%3").arg(QString::fromUtf8(kind.title), b.code, posted.message));
         }

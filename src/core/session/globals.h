@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/operatorrights.h"
 #include "database/dataset.h"
 
 #include <QString>
@@ -82,6 +83,8 @@ struct GlobalState
 
     // sAppPath + "SysSet.ini"
     QString settingsPath() const { return sAppPath + QStringLiteral("SysSet.ini"); }
+    // The logged-in operator, as the services that a right guards take it.
+    Actor actor() const { return {sUserCode, sUserName}; }
     // sAppPath + "data/"
     QString dataDir() const { return sAppPath + QStringLiteral("data/"); }
 };

@@ -20,7 +20,7 @@
 
 bool TfrmBaseBillForm::AuditBill()
 {
-    const PostResult r = PostStock(m_dm.connection(), m_kind, edtCode()->text().trimmed(), PostAction::Audit, m_dm.state().sUserName);
+    const PostResult r = PostStock(m_dm.connection(), m_kind, edtCode()->text().trimmed(), PostAction::Audit, m_dm.state().actor());
     ShowOutcome(r);
     if (!r.done())
         return false;

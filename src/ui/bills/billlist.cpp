@@ -442,7 +442,7 @@ void TfrmBaseDataLeftManager::DelRecord()
     const auto code = chosenBill(QString(), QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
     if (!code || !AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
         return;
-    ShowOutcome(BillRecords::remove(m_dm.connection(), m_kind, *code));
+    ShowOutcome(BillRecords::remove(m_dm.connection(), m_kind, *code, m_dm.state().actor()));
     fetchPage();
 }
 
@@ -525,7 +525,7 @@ void TfrmBaseDataLeftManager::post(PostAction action)
     }
     if (!linesShown(code))
         return;
-    ShowOutcome(PostStock(m_dm.connection(), m_kind, code, action, m_dm.state().sUserName));
+    ShowOutcome(PostStock(m_dm.connection(), m_kind, code, action, m_dm.state().actor()));
     fetchPage();   // the row shows the stored state, whatever happened
     selectBill(code);
 }

@@ -274,7 +274,7 @@ BillRecord TfrmKindBill::billOfForm() const
 bool TfrmKindBill::SaveAddBill()
 {
     BillRecord b = billOfForm();
-    const BillWriteResult r = BillRecords::saveNew(m_dm.connection(), kind(), b, m_dm.state().sUserName, QDateTime::currentDateTime());
+    const BillWriteResult r = BillRecords::saveNew(m_dm.connection(), kind(), b, m_dm.state().actor(), QDateTime::currentDateTime());
     if (!r.done()) {
         ShowOutcome(r);
         return false;
@@ -288,7 +288,7 @@ bool TfrmKindBill::SaveEditBill()
 {
     BillRecord b = billOfForm();
     b.code = m_editedCode;
-    const BillWriteResult r = BillRecords::saveEdit(m_dm.connection(), kind(), b, m_dm.state().sUserName, QDateTime::currentDateTime());
+    const BillWriteResult r = BillRecords::saveEdit(m_dm.connection(), kind(), b, m_dm.state().actor(), QDateTime::currentDateTime());
     if (!r.done()) {
         ShowOutcome(r);
         return false;
