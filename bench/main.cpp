@@ -302,7 +302,7 @@ static int importPeak(const QString &mode, const QString &workbook, const QStrin
     settings.choices.insert(QStringLiteral("使用状态"), QStringLiteral("启用"));
     settings.classText = QStringLiteral("1)杯具");
     MasterImport::Context context;
-    context.operatorName = QStringLiteral("管理员");
+    context.by = Actor::administrator();
     const ImportResult r = MasterImport::run(set, def, data, settings, context);
     if (!r.done() || r.count != data.rows.size())
         throw std::runtime_error(r.message.toStdString());
@@ -599,7 +599,7 @@ int main(int argc, char **argv)
             settings.choices.insert(QStringLiteral("使用状态"), QStringLiteral("启用"));
             settings.classText = QStringLiteral("1)杯具");
             MasterImport::Context context;
-            context.operatorName = QStringLiteral("管理员");
+            context.by = Actor::administrator();
 
             auto freshSet = [&](Connection &set) {
                 set.close();

@@ -3,6 +3,8 @@
 
 #include "backup/backupservice.h"
 #include "bills/posting.h"
+#include "exchange/masterimport.h"
+#include "bills/stockservice.h"
 #include "bills/billkinds.h"
 #include "support/billmaker.h"
 #include "support/modalscript.h"
@@ -91,7 +93,7 @@ private slots:
                  {"mmClean", "data clearing"},     {"mmSQL", "SQL query"},          {"mmSQL", "SQL command"},
                  {"mmSysSet", "company"},          {"mmSysSet", "decimals"},        {"mmSysSet", "parameters"},
                  {"mmBackup", "backup"},           {"mmRest", "restore"},           {"mmOperMan", "add an operator"},
-                 {"mmOperMan", "save rights"}})
+                 {"mmOperMan", "save rights"},     {"mmViewStock", "stock costs"},  {"mmSpInfo", "goods import"}})
             QTest::newRow(service) << QString::fromLatin1(module) << QString::fromLatin1(service);
     }
     void guardedServicesRefuseAnOperatorWithoutTheRight()
@@ -99,6 +101,7 @@ private slots:
         QFETCH(QString, module);
         QFETCH(QString, service);
         db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        db().execute("INSERT INTO STOCKINFO (SPCODE, CKNAME, SPQTY, SPPRICE) VALUES ('A', '主仓', 5, 2)");
         employee("E2", QStringLiteral("李四"));
         plainOperator("E1", QStringLiteral("张三"));
         QTemporaryDir out;
@@ -130,12 +133,29 @@ private slots:
                 return BackupService(*m_set.dm).manualLocal(out.filePath("by-clerk"));
             if (service == "restore")
                 return BackupService(*m_set.dm).restore(out.filePath("b.fbz"), [](const auto &) { return true; });
+            if (service == "stock costs")
+                return StockService::setCost(db(), state().actor(), {{QStringLiteral("主仓"), QStringLiteral("A")}}, *Decimal::parse("9"));
+            if (service == "goods import") {
+                SheetData sheet;
+                sheet.fields = {QStringLiteral("商品编码"), QStringLiteral("商品名称")};
+                sheet.rows = {{QStringLiteral("G1"), QStringLiteral("保温杯")}};
+                ImportSettings settings;
+                for (const QString &f : sheet.fields)
+                    settings.mapping.insert(f, f);
+                settings.choices.insert(QStringLiteral("使用状态"), QStringLiteral("启用"));
+                settings.classText = QStringLiteral("1)杯具");
+                MasterImport::Context context;
+                context.by = state().actor();
+                const ImportResult r = MasterImport::run(db(), importDefinition(ImportKind::Goods), sheet, settings, context);
+                return r.done() ? Outcome::done() : Outcome::refused(r.message);
+            }
             if (service == "add an operator")
                 return Operators::add(db(), state().sUserCode, record("E2", QStringLiteral("李四")));
             return Operators::saveRights(db(), state().sUserCode, "E1", Operators::rights(db(), "E1"));
         };
         const auto books = [&] {
             return QStringList{QString::number(count("SELECT COUNT(*) FROM ZLCKINFO")), fileValue("FloatSet", "PriceSet"),
+                               db().scalar("SELECT SUM(SPPRICE) FROM STOCKINFO").toString(), QString::number(count("SELECT COUNT(*) FROM ZLSPINFO")),
                                SystemSettings::loadCompany(db()).name, QString::number(count("SELECT COUNT(*) FROM ZLUSERINFO")),
                                QString::number(QDir(out.path()).entryList(QDir::Files).size()),
                                QString::number(QDir(state().sAppPath + "Backup").entryList(QDir::Files).size())};

@@ -300,7 +300,7 @@ private slots:
             s.choices.insert(c.label, c.options.first());
         s.classText = QStringLiteral("1)类");
         MasterImport::Context context;
-        context.operatorName = QStringLiteral("管理员");
+        context.by = Actor::administrator();
         const ImportResult r = MasterImport::run(db(), def, sheetOf(fields, rows), s, context);
         QCOMPARE(int(r.status), status);
         QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
@@ -319,7 +319,7 @@ private slots:
         const SheetData sheet = TestSupport::firstSheet(SheetReader::openFast(path, &error), error);
         QCOMPARE(sheet.rows.size(), 3);
         MasterImport::Context context;
-        context.operatorName = QStringLiteral("管理员");
+        context.by = Actor::administrator();
         const ImportResult r = MasterImport::run(db(), importDefinition(ImportKind::Goods), sheet, goodsSettings(), context);
         QCOMPARE(r.message, QStringLiteral("导入资料失败：第 5 行“预设出库价”不是有效的数字：十元"));
         QCOMPARE(count("ZLSPINFO"), 0);
@@ -340,7 +340,7 @@ private slots:
         settings.mapping = {{QStringLiteral("商品编码"), QStringLiteral("商品编码")}, {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
                             {QStringLiteral("商品条码"), QStringLiteral("商品条码")}};
         MasterImport::Context context;
-        context.operatorName = QStringLiteral("管理员");
+        context.by = Actor::administrator();
         const ImportResult r = MasterImport::run(db(), importDefinition(ImportKind::Goods), sheetOf(fields, rows), settings, context);
         QCOMPARE(int(r.status), int(ImportResult::Status::Done));
         QCOMPARE(count("ZLSPINFO"), 6);
@@ -385,7 +385,7 @@ private slots:
                 settings.choices.insert(choice.label, choice.options.first());
             settings.classText = QStringLiteral("1)类");
             MasterImport::Context context;
-            context.operatorName = QStringLiteral("管理员");
+            context.by = Actor::administrator();
             const ImportResult r = MasterImport::run(db(), def, sheetOf(c.fields, c.rows), settings, context);
             QCOMPARE(int(r.status), int(ImportResult::Status::Duplicate));
             QVERIFY2(r.message.contains(c.named), qPrintable(r.message));
@@ -404,7 +404,7 @@ private slots:
         s.choices = {{QStringLiteral("性别"), QStringLiteral("女性")}, {QStringLiteral("在职状态"), QStringLiteral("离职")}};
         s.classText = QStringLiteral("3)销售部");
         MasterImport::Context context;
-        context.operatorName = QStringLiteral("管理员");
+        context.by = Actor::administrator();
         ImportResult r = MasterImport::run(db(), people,
                                            sheetOf({QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("入职")},
                                                    {{"E1", QStringLiteral("王芳"), "2023/5/6"}, {"E2", QStringLiteral("李娜"), "2021年12月1日"},

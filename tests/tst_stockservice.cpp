@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(before, d("5"));   // in: JH XT LT SC RK 2 each and the count 5; out: XS TH LR CK DB 2 each
         db().execute("UPDATE STOCKINFO SET SPQTY = 999");
         int changed = 0;
-        const Outcome o = StockService::recompute(db(), everyRow(db()), &changed);
+        const Outcome o = StockService::recompute(db(), Actor::administrator(), everyRow(db()), &changed);
         QVERIFY2(o.ok(), qPrintable(o.message));
         QCOMPARE(changed, 2);
         QCOMPARE(qty(db(), Main, "A"), before);
@@ -113,12 +113,12 @@ private slots:
         db().execute("UPDATE STOCKINFO SET SPQTY = 50");
         db().execute("CREATE EXCEPTION E_REFUSED 'refused'");
         db().execute("CREATE TRIGGER T_REFUSE FOR STOCKINFO BEFORE UPDATE AS BEGIN IF (NEW.SPCODE = 'BAD') THEN EXCEPTION E_REFUSED; END");
-        const Outcome o = StockService::recompute(db(), everyRow(db()));
+        const Outcome o = StockService::recompute(db(), Actor::administrator(), everyRow(db()));
         QVERIFY(!o.ok());
         QVERIFY2(o.message.startsWith(QStringLiteral("计算库存失败。")), qPrintable(o.message));
         for (const char *code : {"A", "BAD", "C"})
             QCOMPARE(qty(db(), Main, code), d("50"));
-        QVERIFY(!StockService::setCost(db(), everyRow(db()), d("9")).ok());
+        QVERIFY(!StockService::setCost(db(), Actor::administrator(), everyRow(db()), d("9")).ok());
         QCOMPARE(cost(db(), Main, "A"), d("2"));
     }
 
@@ -134,11 +134,11 @@ private slots:
         QList<StockService::Key> keys = everyRow(db());
         keys += keys.mid(0, 10);   // duplicates are taken once
         int changed = 0;
-        QVERIFY(StockService::recompute(db(), keys, &changed).ok());
+        QVERIFY(StockService::recompute(db(), Actor::administrator(), keys, &changed).ok());
         QCOMPARE(changed, 2000);
         QCOMPARE(db().scalar("SELECT SUM(SPQTY) FROM STOCKINFO").value<Decimal>(), d("8000"));
         db().execute("UPDATE ZLSPINFO SET SPINPRICE = 1");   // no goods rows: the preset is NULL
-        QVERIFY(StockService::setCostToPreset(db(), keys).ok());
+        QVERIFY(StockService::setCostToPreset(db(), Actor::administrator(), keys).ok());
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM STOCKINFO WHERE SPPRICE IS NULL").toInt(), 2000);
     }
 
@@ -152,12 +152,12 @@ private slots:
         QVERIFY(!posted(db(), "JH", {"A"}, "1", "9", false).isEmpty());
         db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'NOBUY', 1, 3)");
         const StockService::Key a{Main, QStringLiteral("A")};
-        QVERIFY(StockService::setCost(db(), {a}, d("7.25")).ok());
+        QVERIFY(StockService::setCost(db(), Actor::administrator(), {a}, d("7.25")).ok());
         QCOMPARE(cost(db(), Main, "A"), d("7.25"));
-        QVERIFY(StockService::setCostToPreset(db(), {a}).ok());
+        QVERIFY(StockService::setCostToPreset(db(), Actor::administrator(), {a}).ok());
         QCOMPARE(cost(db(), Main, "A"), d("6.5"));
         int changed = -1;
-        QVERIFY(StockService::setCostToLastPurchase(db(), {a, {Main, QStringLiteral("NOBUY")}}, &changed).ok());
+        QVERIFY(StockService::setCostToLastPurchase(db(), Actor::administrator(), {a, {Main, QStringLiteral("NOBUY")}}, &changed).ok());
         QCOMPARE(changed, 1);
         QCOMPARE(cost(db(), Main, "A"), d("5"));
         QCOMPARE(cost(db(), Main, "NOBUY"), d("3"));
@@ -171,11 +171,11 @@ private slots:
         db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'U', 1)");
         db().execute("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'FREE', 1)");
         for (const StockService::Key &k : QList<StockService::Key>{{Main, "T"}, {East, "T"}, {Main, "U"}}) {
-            const Outcome o = StockService::removeRow(db(), k);
+            const Outcome o = StockService::removeRow(db(), Actor::administrator(), k);
             QVERIFY(!o.ok());
             QCOMPARE(o.message, QStringLiteral("已有单据在引用了此件商品，不能删除。"));
         }
-        QVERIFY(StockService::removeRow(db(), {Main, QStringLiteral("FREE")}).ok());
+        QVERIFY(StockService::removeRow(db(), Actor::administrator(), {Main, QStringLiteral("FREE")}).ok());
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM STOCKINFO").toInt(), 3);
     }
 
@@ -203,7 +203,7 @@ private slots:
         });
         int runs = 0;
         while (!done || runs < 5) {
-            if (!StockService::recompute(first, {{Main, "X"}, {Main, "Y"}}).ok())
+            if (!StockService::recompute(first, Actor::administrator(), {{Main, "X"}, {Main, "Y"}}).ok())
                 ++failures;
             ++runs;
         }

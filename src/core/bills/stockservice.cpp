@@ -113,8 +113,10 @@ void addMovements(Connection &db, const QString &warehouse, const QString &marks
 
 } // namespace
 
-Outcome setCost(Connection &db, const QList<Key> &keys, Decimal price)
+Outcome setCost(Connection &db, const Actor &by, const QList<Key> &keys, Decimal price)
 {
+    if (const Outcome may = OperatorRights::require(db, by, QStringLiteral("mmViewStock")); !may)
+        return may;
     return inTransaction(db, QStringLiteral("修改成本失败。"), [&] {
         lockRows(db, keys);
         QList<Params> rows;
@@ -125,8 +127,10 @@ Outcome setCost(Connection &db, const QList<Key> &keys, Decimal price)
     });
 }
 
-Outcome setCostToPreset(Connection &db, const QList<Key> &keys)
+Outcome setCostToPreset(Connection &db, const Actor &by, const QList<Key> &keys)
 {
+    if (const Outcome may = OperatorRights::require(db, by, QStringLiteral("mmViewStock")); !may)
+        return may;
     return inTransaction(db, QStringLiteral("修改成本失败。"), [&] {
         lockRows(db, keys);
         QList<Params> rows;
@@ -139,8 +143,10 @@ Outcome setCostToPreset(Connection &db, const QList<Key> &keys)
     });
 }
 
-Outcome setCostToLastPurchase(Connection &db, const QList<Key> &keys, int *changed)
+Outcome setCostToLastPurchase(Connection &db, const Actor &by, const QList<Key> &keys, int *changed)
 {
+    if (const Outcome may = OperatorRights::require(db, by, QStringLiteral("mmViewStock")); !may)
+        return may;
     return inTransaction(db, QStringLiteral("修改成本失败。"), [&] {
         lockRows(db, keys);
         QList<Params> rows;
@@ -160,8 +166,10 @@ Outcome setCostToLastPurchase(Connection &db, const QList<Key> &keys, int *chang
     });
 }
 
-Outcome recompute(Connection &db, const QList<Key> &keys, int *changed)
+Outcome recompute(Connection &db, const Actor &by, const QList<Key> &keys, int *changed)
 {
+    if (const Outcome may = OperatorRights::require(db, by, QStringLiteral("mmViewStock")); !may)
+        return may;
     return inTransaction(db, QStringLiteral("计算库存失败。"), [&] {
         const QSet<QString> present = lockRows(db, keys);
         QHash<QString, Decimal> sums;
@@ -196,8 +204,10 @@ bool namedByBill(Connection &db, const Key &key)
     return false;
 }
 
-Outcome removeRow(Connection &db, const Key &key)
+Outcome removeRow(Connection &db, const Actor &by, const Key &key)
 {
+    if (const Outcome may = OperatorRights::require(db, by, QStringLiteral("mmViewStock")); !may)
+        return may;
     return inTransaction(db, QStringLiteral("删除库存记录失败。"), [&] {
         if (lockRows(db, {key}).isEmpty())
             throw Refused(Outcome::refused(QStringLiteral("此库存记录已不存在，请点击刷新按钮查看最新库存状况。")));

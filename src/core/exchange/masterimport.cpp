@@ -29,6 +29,7 @@ ImportDefinition goods()
     ImportDefinition d;
     d.kind = ImportKind::Goods;
     d.windowClass = QStringLiteral("TfrmExcelToSp2");
+    d.module = QStringLiteral("mmSpInfo");
     d.caption = QStringLiteral("从EXCEL中导入商品信息");
     d.templateFile = QStringLiteral("商品资料模板.xls");
     d.table = QStringLiteral("ZLSPINFO");
@@ -60,6 +61,7 @@ ImportDefinition partners()
     ImportDefinition d;
     d.kind = ImportKind::Partners;
     d.windowClass = QStringLiteral("TfrmExcelToCustom2");
+    d.module = QStringLiteral("mmCustom");
     d.caption = QStringLiteral("往来单位信息导入");
     d.templateFile = QStringLiteral("往来单位模板.xls");
     d.table = QStringLiteral("ZLCUSTOM");
@@ -92,6 +94,7 @@ ImportDefinition employees()
     ImportDefinition d;
     d.kind = ImportKind::Employees;
     d.windowClass = QStringLiteral("TfrmExcelToEmp2");
+    d.module = QStringLiteral("mmEmp");
     d.caption = QStringLiteral("职员信息导入");
     d.templateFile = QStringLiteral("职员模版.xls");
     d.table = QStringLiteral("ZLEMPLOYEE");
@@ -224,6 +227,13 @@ ImportResult checkChoices(const ImportDefinition &def, const ImportSettings &set
 ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &sheet, const ImportSettings &settings,
                  const Context &context)
 {
+    if (const Outcome may = OperatorRights::require(db, context.by, def.module, QStringLiteral("btnPrint")); !may) {
+        ImportResult refused;
+        refused.status = ImportResult::Status::NotAllowed;
+        refused.title = may.caption();
+        refused.message = may.message;
+        return refused;
+    }
     ImportResult checked = checkChoices(def, settings);
     if (!checked.done())
         return checked;
@@ -351,7 +361,7 @@ ImportResult run(Connection &db, const ImportDefinition &def, const SheetData &s
             p.add(value);
         p.add(classId);
         p.add(GetPinYinCode(name, PinYinMarkUnknown, 255));
-        p.add(context.operatorName);
+        p.add(context.by.name);
         p.add(stamp);
         p.add(stamp);
         records.append(std::move(p));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/operatorrights.h"
 #include "exchange/sheetreader.h"
 
 #include <QDateTime>
@@ -39,6 +40,7 @@ struct ImportDefinition
 {
     ImportKind kind;
     QString windowClass;    // TfrmExcelToSp2 ...
+    QString module;         // the list it imports into ("mmSpInfo"): its right "btnPrint" (导入) is needed
     QString caption;
     QString templateFile;   // under the program folder's "Excel"
     QString table;
@@ -71,7 +73,7 @@ struct ImportSettings
 
 struct ImportResult
 {
-    enum class Status { Done, MissingChoice, EmptyCode, EmptyName, Failed, Duplicate };
+    enum class Status { Done, MissingChoice, EmptyCode, EmptyName, Failed, Duplicate, NotAllowed };
     Status status = Status::Failed;
     qint64 count = 0;
     QString title;     // the box's caption
@@ -88,7 +90,7 @@ inline const QString EmptyCodeMessage = QStringLiteral(
 
 struct Context
 {
-    QString operatorName;
+    Actor by;               // who imports: whose rights, and the name stored as OPERMAN
     QDateTime now = QDateTime::currentDateTime();
     int priceDecimals = 2;
     int countDecimals = 2;

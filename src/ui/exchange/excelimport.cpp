@@ -331,7 +331,7 @@ void TfrmExcelImport::startImport()
     }
 
     MasterImport::Context context;
-    context.operatorName = m_dm.state().sUserName;
+    context.by = m_dm.state().actor();
     context.priceDecimals = Decimal::decimalsOfPattern(m_dm.state().PriceSet);
     context.countDecimals = Decimal::decimalsOfPattern(m_dm.state().CountSet);
     context.progress = [this](qint64 done, qint64 total) {

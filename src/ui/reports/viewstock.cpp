@@ -194,7 +194,7 @@ void TfrmViewStock::setCostByHand()
     const Decimal shown = *Decimal::parse(price->format(m_dm.state().PriceSet));
     if (!AskYesNo(QStringLiteral("确定要设置当前的库存成本吗？"), QStringLiteral("系统询问")))
         return;
-    const Outcome o = StockService::setCost(m_dm.connection(), key, shown);
+    const Outcome o = StockService::setCost(m_dm.connection(), m_dm.state().actor(), key, shown);
     ShowOutcome(o.ok() ? Outcome::done(QStringLiteral("商品编码： %1 的平均成本价修改成功，点刷新按钮获取最新数据。").arg(key[0].code.trimmed())) : o);
 }
 
@@ -209,7 +209,7 @@ void TfrmViewStock::setCostToPreset(bool allRows)
                           : QStringLiteral("是否设置当前选中的库存成本价为商品资料中的预设入库价？"),
                   QStringLiteral("系统询问")))
         return;
-    const Outcome o = StockService::setCostToPreset(m_dm.connection(), keys);
+    const Outcome o = StockService::setCostToPreset(m_dm.connection(), m_dm.state().actor(), keys);
     ShowOutcome(!o.ok()   ? o
                 : allRows ? Outcome::done(QStringLiteral("成本价修改成功，点刷新按钮获取最新数据。"))
                           : Outcome::done(QStringLiteral("商品编码： %1 的商品成本价修改成功，点刷新按钮获取最新数据。").arg(keys[0].code.trimmed())));
@@ -226,7 +226,7 @@ void TfrmViewStock::setCostToLastPurchase(bool allRows)
                   QStringLiteral("系统询问")))
         return;
     int changed = 0;
-    const Outcome o = StockService::setCostToLastPurchase(m_dm.connection(), keys, &changed);
+    const Outcome o = StockService::setCostToLastPurchase(m_dm.connection(), m_dm.state().actor(), keys, &changed);
     if (!o.ok())
         ShowOutcome(o);
     else if (allRows)
@@ -247,7 +247,7 @@ void TfrmViewStock::recomputeQuantities()
         return;
     int changed = 0;
     WaitWindow::begin(QStringLiteral("正在计算库存，请稍后..."));
-    const Outcome o = StockService::recompute(m_dm.connection(), keys, &changed);
+    const Outcome o = StockService::recompute(m_dm.connection(), m_dm.state().actor(), keys, &changed);
     WaitWindow::end();
     ShowOutcome(o.ok() ? Outcome::done(QStringLiteral("已完成%1条库存记录的计算，请点击刷新按钮查看数据").arg(changed)) : o);
 }
@@ -270,5 +270,5 @@ void TfrmViewStock::deleteRow()
     }
     if (!AskYesNo(QStringLiteral("确定要删除此库存记录？删除后不能恢复。"), QStringLiteral("系统询问")))
         return;
-    ShowOutcome(StockService::removeRow(m_dm.connection(), key[0]));
+    ShowOutcome(StockService::removeRow(m_dm.connection(), m_dm.state().actor(), key[0]));
 }
