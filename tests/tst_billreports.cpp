@@ -167,6 +167,37 @@ private slots:
         QCOMPARE(ModalScript::answering([&] { w->ViewRecord(); }), QStringList{QStringLiteral("当前没有送货单明细报表。")});
     }
 
+    // "查看" from a report opens a bill only for an operator who may open its kind's list: the
+    // report's right alone shows the rights' message and no bill.
+    void viewingABillFromAReportNeedsItsKindsListRight()
+    {
+        bill("XS", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 1), {{"A", "2", "10"}});
+        db().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', '店员', 1)");
+        db().execute("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                     "SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                     "CASE WHEN MODULEENNAME = 'mmSXCHDetail' THEN 1 ELSE 0 END FROM ZLFUNMODULE");
+        m_set.state.sUserCode = QStringLiteral("E1");
+        m_set.state.sUserName = QStringLiteral("店员");
+        auto w = open<TfrmBillDetail>(*BillDetailReport::byMenu(QStringLiteral("mmSXCHDetail")));
+        w->beginBox()->setDate(QDate(2026, 12, 1));
+        w->endBox()->setDate(QDate(2026, 12, 31));
+        w->RefreshRecord();
+        QCOMPARE(w->query().data().rowCount(), 1);
+        w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));
+        QCOMPARE(ModalScript::answering([&] { w->ViewRecord(); }),
+                 QStringList{QStringLiteral("没有该功能的操作权限，请在系统管理-操作员选项分配操作权限。")});
+        // with the delivery list's right the bill opens
+        db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1' AND MODULEENNAME = 'mmSXCH'");
+        QString opened;
+        ModalScript bill({[&](QWidget *window) {
+            opened = window->metaObject()->className();
+            window->close();
+        }});
+        w->ViewRecord();
+        QVERIFY(bill.finished());
+        QCOMPARE(opened, QStringLiteral("TfrmKindBill"));
+    }
+
     // The requisition report joins the department: a bill without a known department drops
     // out; the department filter takes the number before ")".
     void requisitionDetailsNeedTheirDepartment()

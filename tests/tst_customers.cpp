@@ -35,7 +35,7 @@ private:
         r.code = code;
         r.texts.insert("CUSNAME", name);
         r.classId = m_class.section(u')', 0, 0).toInt();
-        Partners::add(db(), r, QStringLiteral("管理员"), QDateTime::currentDateTime());
+        Partners::add(db(), r, Actor::administrator(), QDateTime::currentDateTime());
     }
 
     int countCode(const QString &code)

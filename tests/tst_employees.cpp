@@ -47,7 +47,7 @@ private:
         r.employed = employed;
         r.classId = m_department.section(u')', 0, 0).toInt();
         r.joined = QDate(2026, 1, 5);
-        Employees::add(db(), r, QStringLiteral("管理员"), QDateTime::currentDateTime());
+        Employees::add(db(), r, Actor::administrator(), QDateTime::currentDateTime());
     }
 
     std::unique_ptr<TfrmEditEmployee> newDialog()

@@ -40,7 +40,7 @@ private:
         r.name = name;
         r.specification = specification;
         r.classId = m_class.section(u')', 0, 0).toInt();
-        Goods::add(db(), r, QStringLiteral("管理员"), QDateTime::currentDateTime(), 2, 2);
+        Goods::add(db(), r, Actor::administrator(), QDateTime::currentDateTime(), 2, 2);
     }
 
     std::unique_ptr<TfrmEditSp> filledDialog(const QString &code, const QString &name)

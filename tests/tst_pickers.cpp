@@ -33,7 +33,7 @@ private:
         r.note = note;
         r.pinyin = name == QStringLiteral("钳子") ? QStringLiteral("QZ") : QString();
         r.inUse = inUse;
-        Goods::add(db(), r, QStringLiteral("管理员"), QDateTime::currentDateTime(), 2, 2);
+        Goods::add(db(), r, Actor::administrator(), QDateTime::currentDateTime(), 2, 2);
     }
 
     QStringList codesOf(const Pickers::Statement &s, const QString &column)
@@ -237,31 +237,49 @@ private slots:
         QCOMPARE(codes, QStringList({"S1", "S2"}));
     }
 
-    // "新增" in the goods picker only for an operator who may open the goods list.
-    void addingGoodsNeedsTheGoodsRight_data()
+    // "新增" in a picker only for an operator who may add to the list it adds to: a clerk with
+    // only the sales rights adds no customers through the partner picker.
+    void addingThroughAPickerNeedsTheListsRight_data()
     {
-        QTest::addColumn<int>("canPop");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("ticked");   // the clerk's ticked rights, by name
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("with the goods right") << 1 << true;
-        QTest::newRow("without it") << 0 << false;
+        for (const auto &[picker, module] : {std::pair{"goods", "mmSpInfo"}, std::pair{"partners", "mmCustom"}, std::pair{"employees", "mmEmp"}}) {
+            const QString m = QString::fromLatin1(module);
+            QTest::addRow("%s: the list and its 新增", picker) << picker << m + ",btnAdd" << true;
+            QTest::addRow("%s: the list alone", picker) << picker << m << false;
+            QTest::addRow("%s: only the sales rights", picker) << picker << QStringLiteral("mmSXCH,btnAdd") << false;
+        }
     }
-    void addingGoodsNeedsTheGoodsRight()
+    void addingThroughAPickerNeedsTheListsRight()
     {
-        QFETCH(int, canPop);
+        QFETCH(QString, picker);
+        QFETCH(QString, ticked);
         QFETCH(bool, enabled);
+        const QStringList rights = ticked.split(u',');
         {
             Transaction tr(db());
             db().execute("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E00009', '店员', 1)");
             db().execute("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
-                         "SELECT 'E00009', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                         "CASE WHEN MODULEENNAME = 'mmSpInfo' THEN :pop ELSE 0 END FROM ZLFUNMODULE",
-                         {{"pop", canPop}});
+                         "SELECT 'E00009', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 0 FROM ZLFUNMODULE");
+            const QString list = rights.first();
+            db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E00009' AND MODULEENNAME = :m", {{"m", list}});
+            if (rights.size() > 1)
+                db().execute("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E00009' AND MODULEENNAME = :c AND UPKEY = "
+                             "(SELECT MAINKEY FROM ZLFUNMODULE WHERE MODULEENNAME = :m)",
+                             {{"c", rights.at(1)}, {"m", list}});
             tr.commit();
         }
         m_set.state.sUserCode = QStringLiteral("E00009");
         m_set.state.sUserName = QStringLiteral("店员");
-        TfrmSelectSp picker(*m_set.dm);
-        QCOMPARE(picker.addButton()->isEnabled(), enabled);
+        std::unique_ptr<TfrmSelectBase> dialog;
+        if (picker == "goods")
+            dialog = std::make_unique<TfrmSelectSp>(*m_set.dm);
+        else if (picker == "partners")
+            dialog = std::make_unique<TfrmSelectCustom>(*m_set.dm);
+        else
+            dialog = std::make_unique<TfrmSelectEmp>(*m_set.dm);
+        QCOMPARE(dialog->addButton()->isEnabled(), enabled);
     }
 };
 

@@ -122,6 +122,7 @@ bool OpenAccountSet::open()
     state = GlobalState();
     state.sAppPath = dir.path() + u'/';
     state.sDBName = QStringLiteral("a");
+    state.sUserCode = QStringLiteral("admin");   // logged in, as the program always is with an open account set
     dm = std::make_unique<Tdm>(state);
     return dm->create().ok();
 }

@@ -42,3 +42,9 @@ Outcome require(Connection &db, const QString &operatorCode, const QString &modu
 }
 
 } // namespace OperatorRights
+
+void RequireRight(Connection &db, const Actor &by, const QString &module, const QString &control)
+{
+    if (const Outcome may = OperatorRights::require(db, by, module, control); !may)
+        throw DbError(may.message);
+}

@@ -37,3 +37,7 @@ inline Outcome require(Connection &db, const Actor &by, const QString &module, c
 }
 
 } // namespace OperatorRights
+
+// For the services that report failures by DbError: throws one with the refusal's message when
+// `by` lacks the right.
+void RequireRight(Connection &db, const Actor &by, const QString &module, const QString &control = {});

@@ -51,17 +51,21 @@ EmployeeRecord load(Connection &db, const QString &code)
     return r;
 }
 
-void add(Connection &db, const EmployeeRecord &record, const QString &operatorName, const QDateTime &now)
+void add(Connection &db, const EmployeeRecord &record, const Actor &by, const QDateTime &now)
 {
+    RequireRight(db, by, QStringLiteral("mmEmp"), QStringLiteral("btnAdd"));
+    const QString &operatorName = by.name;
     db.execute(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, EMPNOTE, "
                               "EMPSTATE, CLASSID, IMCODE, OPERMAN, INPUTDATE, LASTDATE) VALUES (:code, :name, :sex, :phone, "
                               ":addr, :indate, :note, :state, :class, :im, :oper, :stamp, :stamp)"),
                fields(record, operatorName, now));
 }
 
-bool update(Connection &db, const QString &oldCode, const EmployeeRecord &record, const QString &operatorName,
+bool update(Connection &db, const QString &oldCode, const EmployeeRecord &record, const Actor &by,
             const QDateTime &now)
 {
+    RequireRight(db, by, QStringLiteral("mmEmp"), QStringLiteral("btnMod"));
+    const QString &operatorName = by.name;
     return RunInTransaction(db, [&] {
         if (codeTaken(db, record.code, oldCode))
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/operatorrights.h"
 #include "masterdata/references.h"
 
 #include <QDate>
@@ -27,6 +28,8 @@ struct EmployeeRecord
     int classId = 0;   // the department
 };
 
+// Adding and editing refuse (DbError with the rights' message) an operator `by` without the
+// list's right "btnAdd" or "btnMod" (mmEmp).
 namespace Employees {
 
 // The employees' table and their number.
@@ -39,10 +42,10 @@ EmployeeRecord load(Connection &db, const QString &code);
 
 // Store a record (texts trimmed, the joining date without time) in the caller's transaction.
 // Throw DbError.
-void add(Connection &db, const EmployeeRecord &record, const QString &operatorName, const QDateTime &now);
+void add(Connection &db, const EmployeeRecord &record, const Actor &by, const QDateTime &now);
 // Writes the row of `oldCode`, its number included; false (and nothing written) when the new
 // number belongs to another employee.
-bool update(Connection &db, const QString &oldCode, const EmployeeRecord &record, const QString &operatorName,
+bool update(Connection &db, const QString &oldCode, const EmployeeRecord &record, const Actor &by,
             const QDateTime &now);
 
 // The handler new bills propose: the running value and SysSet.ini.

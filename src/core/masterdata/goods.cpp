@@ -109,9 +109,11 @@ GoodsRecord load(Connection &db, const QString &code)
     return r;
 }
 
-void add(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now, int priceDecimals,
+void add(Connection &db, const GoodsRecord &record, const Actor &by, const QDateTime &now, int priceDecimals,
          int countDecimals)
 {
+    RequireRight(db, by, QStringLiteral("mmSpInfo"), QStringLiteral("btnAdd"));
+    const QString &operatorName = by.name;
     db.execute(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, CLASSID, SPDW, SPOUTPRICE, "
                               "SPINPRICE, SPHI, SPLOW, SPNOTE, SPSTATE, INPUTDATE, LASTDATE, OPERMAN, IMCODE) VALUES (:code, "
                               ":barcode, :name, :specification, :brand, :colour, :class, :unit, :sale, :cost, :hi, :low, :note, :state, "
@@ -119,9 +121,11 @@ void add(Connection &db, const GoodsRecord &record, const QString &operatorName,
                fields(record, operatorName, now, priceDecimals, countDecimals));
 }
 
-void update(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now,
+void update(Connection &db, const GoodsRecord &record, const Actor &by, const QDateTime &now,
             int priceDecimals, int countDecimals)
 {
+    RequireRight(db, by, QStringLiteral("mmSpInfo"), QStringLiteral("btnMod"));
+    const QString &operatorName = by.name;
     const Params p = fields(record, operatorName, now, priceDecimals, countDecimals);
     RunInTransaction(db, [&] {
         db.execute(QStringLiteral("UPDATE ZLSPINFO SET SPSN = :barcode, SPNAME = :name, SPKG = :specification, SPPINPAI = :brand, "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/operatorrights.h"
 #include "database/decimal.h"
 #include "masterdata/references.h"
 
@@ -33,6 +34,8 @@ struct GoodsRecord
     bool inUse = true;
 };
 
+// Adding and editing refuse (DbError with the rights' message) an operator `by` without the
+// list's right "btnAdd" or "btnMod" (mmSpInfo).
 namespace Goods {
 
 // Where bill lines and stock rows name a goods item by its code.
@@ -48,10 +51,10 @@ GoodsRecord load(Connection &db, const QString &code);
 
 // Prices are stored rounded (ties to even) to `priceDecimals`, limits to `countDecimals`; the
 // texts trimmed. In the caller's transaction; throw DbError.
-void add(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now, int priceDecimals,
+void add(Connection &db, const GoodsRecord &record, const Actor &by, const QDateTime &now, int priceDecimals,
          int countDecimals);
 // The goods row and the descriptive copies in its stock rows, together.
-void update(Connection &db, const GoodsRecord &record, const QString &operatorName, const QDateTime &now,
+void update(Connection &db, const GoodsRecord &record, const Actor &by, const QDateTime &now,
             int priceDecimals, int countDecimals);
 
 // A batch operation over listed goods: one column (SPSTATE, SPHI, SPLOW, CLASSID) set to one

@@ -59,8 +59,10 @@ PartnerRecord load(Connection &db, const QString &code)
     return r;
 }
 
-void add(Connection &db, const PartnerRecord &record, const QString &operatorName, const QDateTime &now)
+void add(Connection &db, const PartnerRecord &record, const Actor &by, const QDateTime &now)
 {
+    RequireRight(db, by, QStringLiteral("mmCustom"), QStringLiteral("btnAdd"));
+    const QString &operatorName = by.name;
     const QStringList columns = textColumns();
     db.execute(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, %1, CLASSID, CUSSTATE, IMCODE, OPERMAN, INPUTDATE, LASTDATE, "
                               "YSMONEY, YFMONEY) VALUES (:code, :%2, :class, :state, :im, :oper, :stamp, :stamp, 0, 0)")
@@ -68,8 +70,10 @@ void add(Connection &db, const PartnerRecord &record, const QString &operatorNam
                fields(record, operatorName, now));
 }
 
-void update(Connection &db, const PartnerRecord &record, const QString &operatorName, const QDateTime &now)
+void update(Connection &db, const PartnerRecord &record, const Actor &by, const QDateTime &now)
 {
+    RequireRight(db, by, QStringLiteral("mmCustom"), QStringLiteral("btnMod"));
+    const QString &operatorName = by.name;
     QStringList sets;
     for (const QString &column : textColumns())
         sets << QStringLiteral("%1 = :%1").arg(column);

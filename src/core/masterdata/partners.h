@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/operatorrights.h"
 #include "masterdata/references.h"
 
 #include <QDateTime>
@@ -21,6 +22,8 @@ struct PartnerRecord
     QString pinyin;
 };
 
+// Adding and editing refuse (DbError with the rights' message) an operator `by` without the
+// list's right "btnAdd" or "btnMod" (mmCustom).
 namespace Partners {
 
 // The text columns a partner's dialog edits, in the dialog's order.
@@ -36,7 +39,7 @@ PartnerRecord load(Connection &db, const QString &code);
 
 // A new partner starts with receivable and payable 0; editing never changes them. The texts
 // are trimmed. In the caller's transaction; throw DbError.
-void add(Connection &db, const PartnerRecord &record, const QString &operatorName, const QDateTime &now);
-void update(Connection &db, const PartnerRecord &record, const QString &operatorName, const QDateTime &now);
+void add(Connection &db, const PartnerRecord &record, const Actor &by, const QDateTime &now);
+void update(Connection &db, const PartnerRecord &record, const Actor &by, const QDateTime &now);
 
 } // namespace Partners

@@ -284,7 +284,7 @@ Outcome fill(Connection &db, const QDate &today, const std::function<void(int, i
             r.salePrice = (dec(g.cost) * dec("1.25")).roundedToEven(1);
             r.lowerLimit = Decimal::fromInt(g.low);
             r.upperLimit = Decimal::fromInt(g.high);
-            RunInTransaction(db, [&] { Goods::add(db, r, Operator, now, 2, 0); });
+            RunInTransaction(db, [&] { Goods::add(db, r, Actor::administrator(Operator), now, 2, 0); });
         }
         for (const DemoPartner &p : DemoPartners) {
             PartnerRecord r;
@@ -294,7 +294,7 @@ Outcome fill(Connection &db, const QDate &today, const std::function<void(int, i
             r.texts.insert(QStringLiteral("CUSPHONE"), QString::fromLatin1(p.phone));
             r.texts.insert(QStringLiteral("CUSADDR"), QString::fromUtf8(p.address));
             r.classId = f.partnerClass.value(QString::fromUtf8(p.classPath));
-            RunInTransaction(db, [&] { Partners::add(db, r, Operator, now); });
+            RunInTransaction(db, [&] { Partners::add(db, r, Actor::administrator(Operator), now); });
         }
         for (const DemoEmployee &e : DemoEmployees) {
             EmployeeRecord r;
@@ -304,7 +304,7 @@ Outcome fill(Connection &db, const QDate &today, const std::function<void(int, i
             r.phone = QString::fromLatin1(e.phone);
             r.joined = QDate(today.year() - 2, 3, 1);
             r.classId = f.department.value(QString::fromUtf8(e.department));
-            RunInTransaction(db, [&] { Employees::add(db, r, Operator, now); });
+            RunInTransaction(db, [&] { Employees::add(db, r, Actor::administrator(Operator), now); });
         }
         for (const auto &w : DemoWarehouses) {
             WarehouseRecord r;

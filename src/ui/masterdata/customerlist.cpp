@@ -104,13 +104,13 @@ bool TfrmEditCustom::CheckData()
 bool TfrmEditCustom::AddData()
 {
     return storeOrWarn(
-        [this] { Partners::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime()); });
+        [this] { Partners::add(m_dm.connection(), record(codeForSave()), m_state.actor(), QDateTime::currentDateTime()); });
 }
 
 bool TfrmEditCustom::EditData()
 {
     return storeOrWarn([this] {
-        Partners::update(m_dm.connection(), record(edtCode()->text()), m_state.sUserName, QDateTime::currentDateTime());
+        Partners::update(m_dm.connection(), record(edtCode()->text()), m_state.actor(), QDateTime::currentDateTime());
     });
 }
 

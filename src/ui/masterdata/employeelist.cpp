@@ -105,13 +105,13 @@ bool TfrmEditEmployee::CheckData()
 bool TfrmEditEmployee::AddData()
 {
     return storeOrWarn(
-        [this] { Employees::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime()); });
+        [this] { Employees::add(m_dm.connection(), record(codeForSave()), m_state.actor(), QDateTime::currentDateTime()); });
 }
 
 bool TfrmEditEmployee::EditData()
 {
     try {
-        if (Employees::update(m_dm.connection(), m_loadedCode, record(edtCode()->text()), m_state.sUserName,
+        if (Employees::update(m_dm.connection(), m_loadedCode, record(edtCode()->text()), m_state.actor(),
                               QDateTime::currentDateTime())) {
             m_loadedCode = edtCode()->text().trimmed();
             return true;

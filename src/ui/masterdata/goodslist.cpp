@@ -196,7 +196,7 @@ bool TfrmEditSp::CheckData()
 bool TfrmEditSp::AddData()
 {
     return storeOrWarn([this] {
-        Goods::add(m_dm.connection(), record(codeForSave()), m_state.sUserName, QDateTime::currentDateTime(), priceDecimals(),
+        Goods::add(m_dm.connection(), record(codeForSave()), m_state.actor(), QDateTime::currentDateTime(), priceDecimals(),
                    countDecimals());
     });
 }
@@ -204,7 +204,7 @@ bool TfrmEditSp::AddData()
 bool TfrmEditSp::EditData()
 {
     return storeOrWarn([this] {
-        Goods::update(m_dm.connection(), record(edtCode()->text()), m_state.sUserName, QDateTime::currentDateTime(),
+        Goods::update(m_dm.connection(), record(edtCode()->text()), m_state.actor(), QDateTime::currentDateTime(),
                       priceDecimals(), countDecimals());
     });
 }

@@ -1,4 +1,6 @@
 #include "masterdata/pickerdialogs.h"
+
+#include "admin/operatorrights.h"
 #include "masterdata/pickers.h"
 
 #include "common/dialoghelpers.h"
@@ -190,8 +192,15 @@ void TfrmSelectBase::choose()
     accept();
 }
 
+void TfrmSelectBase::setAddRight(const QString &module)
+{
+    addButton()->setEnabled(OperatorRights::require(m_dm.connection(), m_dm.state().actor(), module, QStringLiteral("btnAdd")).ok());
+}
+
 void TfrmSelectBase::addRecord()
 {
+    if (!addButton()->isEnabled())
+        return;
     if (openAddDialog)
         openAddDialog();
     m_searched.clear();
@@ -255,8 +264,7 @@ TfrmSelectSp::TfrmSelectSp(Tdm &dm, QWidget *parent)
     connect(all, &QPushButton::clicked, this, [this] { checkAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { checkAll(false); });
     openAddDialog = [this] { TfrmEditSp(m_dm, this).AddRecord(); };
-    // "新增" only for an operator who may use the goods list
-    DbServices(m_dm).MenuPop({RightsItem{QStringLiteral("mmSpInfo"), [this](bool on) { addButton()->setEnabled(on); }}});
+    setAddRight(QStringLiteral("mmSpInfo"));
 }
 
 DataSet TfrmSelectSp::pick(Tdm &dm, const QString &billType, const QString &warehouse, QWidget *parent, const QString &keyword)
@@ -345,6 +353,7 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSelectCustom"));
     openAddDialog = [this] { TfrmEditCustom(m_dm, this).AddRecord(); };
+    setAddRight(QStringLiteral("mmCustom"));
 }
 
 namespace {
@@ -371,6 +380,7 @@ TfrmSelectEmp::TfrmSelectEmp(Tdm &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSelectEmp"));
     openAddDialog = [this] { TfrmEditEmployee(m_dm, this).AddRecord(); };
+    setAddRight(QStringLiteral("mmEmp"));
 }
 
 DataSet TfrmSelectEmp::pick(Tdm &dm, QWidget *parent)

@@ -64,6 +64,9 @@ public:
 
     // Opens the master record's add dialog; replaceable for tests.
     std::function<void()> openAddDialog;
+    // "新增" only for an operator who may add to the list `module` ("mmSpInfo"), by the core's
+    // rule; the list's save refuses anyone else as well.
+    void setAddRight(const QString &module);
 
 protected:
     virtual QString warehouse() const { return QString(); }

@@ -1,5 +1,6 @@
 #include "reports/billreports.h"
 
+#include "admin/operatorrights.h"
 #include "bills/kindbill.h"
 #include "grid/datagrid.h"
 #include "common/messagebox.h"
@@ -52,6 +53,9 @@ TfrmBillDetail::TfrmBillDetail(Tdm &dm, const BillDetailReport &report, QWidget 
     else
         usePatterns(grid(), s, {"SPQTY", "BILLQTY", "SPSYSQTY", "SPPDQTY"}, {"SPPRICE"}, {"SPMONEY", "BILLMONEY"});
     showBill = [this](const QString &code) {
+        // a bill is shown only to an operator who may open its kind's list
+        if (!ShowOutcome(OperatorRights::require(m_dm.connection(), m_dm.state().actor(), m_report.kind().module())))
+            return;
         TfrmKindBill bill(m_dm, m_report.kind(), this);
         bill.ViewRecord(code);
         bill.exec();
