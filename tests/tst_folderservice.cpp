@@ -263,6 +263,25 @@ private slots:
             QVERIFY(FolderService(m_dir.filePath("data")).accountSetPath(line.mid(3)).isEmpty());
     }
 
+    // "sta": how the last nightly backup of an account set and its check ended, for the
+    // administrator's home page.
+    void theLastNightlyCheckIsAnsweredByName()
+    {
+        QDir().mkpath(m_dir.filePath("data/Backup"));
+        QFile record(m_dir.filePath("data/Backup/nightly.ini"));
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write(QStringLiteral("[门店]\nTime=2027-01-02T02:30:00\nFile=x.fbz\nVerified=1\nProblem=\n"
+                                    "[分店]\nTime=2027-01-02T02:31:00\nFile=y.fbz\nVerified=0\nProblem=数据库校验发现错误：page 12\n")
+                         .toUtf8());
+        record.close();
+        QCOMPARE(FolderClient::request("127.0.0.1", QStringLiteral("sta门店"), m_port), QStringLiteral("OK 2027-01-02 02:30，已校验"));
+        QCOMPARE(FolderClient::request("127.0.0.1", QStringLiteral("sta分店"), m_port),
+                 QStringLiteral("ERR 2027-01-02 02:31，校验失败：数据库校验发现错误：page 12"));
+        QCOMPARE(FolderClient::request("127.0.0.1", QStringLiteral("sta三店"), m_port), QStringLiteral("ERR 没有夜间备份记录"));
+        QCOMPARE(FolderClient::request("127.0.0.1", QStringLiteral("sta../x"), m_port), QStringLiteral("ERR 没有夜间备份记录"));
+        QFile::remove(record.fileName());
+    }
+
     void namesInsideTheFolderResolveThere()
     {
         FolderService service(m_dir.filePath("data"));

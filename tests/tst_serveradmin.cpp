@@ -8,6 +8,7 @@
 #include "backup/backupservice.h"
 #include "server/folderclient.h"
 #include "server/folderservice.h"
+#include "server/nightlyschedule.h"
 #include "server/serveradmin.h"
 
 #include <QCryptographicHash>
@@ -446,6 +447,73 @@ private slots:
     // Someone holds the account set in single-user shutdown (as SYSDBA may): its shutdown looks
     // like one left by a cut-off change, but the server still has it open. The change is
     // refused and the holder keeps working; once it has gone, the change goes ahead.
+    // The schedule: once a day at or after its time, a day missed made up at the next look.
+    void theNightlyBackupRunsOnceADayAtItsTime()
+    {
+        QVERIFY(!NightlySchedule::parse(QString()));
+        QVERIFY(!NightlySchedule::parse(QStringLiteral("25:00")));
+        NightlySchedule s(*NightlySchedule::parse(QStringLiteral("02:30")));
+        const QDate day(2027, 1, 2);
+        QVERIFY(!s.take(QDateTime(day, QTime(2, 29, 59))));
+        QVERIFY(s.take(QDateTime(day, QTime(2, 30))));
+        QVERIFY(!s.take(QDateTime(day, QTime(2, 31))));
+        QVERIFY(!s.take(QDateTime(day, QTime(23, 59))));
+        QVERIFY(!s.take(QDateTime(day.addDays(1), QTime(1, 0))));
+        QVERIFY(s.take(QDateTime(day.addDays(1), QTime(9, 15))));   // the service was down at 02:30
+    }
+
+    // The nightly run backs up every account set and checks each backup by restoring it into a
+    // scratch file: a planted account set that is no account set of this program fails, its
+    // backup is kept apart and not counted by KeepBackups, and the status and the log say so.
+    void nightlyBackupsAreCheckedAndABrokenOneIsKeptApart()
+    {
+        ServerFolder folder = m_folder;
+        folder.backupDir = QDir(m_root).filePath(QStringLiteral("nightly-backups"));
+        folder.keepBackups = 1;
+        ServerAdmin a(folder);
+        QVERIFY(a.create(QStringLiteral("夜间好"), {}, QStringLiteral("123")).ok());
+        QVERIFY(a.create(QStringLiteral("夜间坏"), {}, QStringLiteral("123")).ok());
+        // the books of "夜间坏" replaced by a database of seven empty tables
+        const QString bad = QDir(folder.dataDir).filePath(QStringLiteral("夜间坏.FDB"));
+        QVERIFY(QFile::remove(bad));
+        TestSupport::makeSevenTableDatabase(bad);
+        QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+
+        const QDateTime first(QDate(2027, 1, 2), QTime(2, 30));
+        QList<ServerAdmin::Checked> results;
+        for (const QDateTime &night : {first, first.addDays(1)}) {
+            results = a.nightlyBackups(night);
+            QCOMPARE(results.size(), 4);   // 门店, 分店 and the two of this test
+        }
+        QHash<QString, ServerAdmin::Checked> byName;
+        for (const ServerAdmin::Checked &c : results)
+            byName.insert(c.name, c);
+        QVERIFY2(byName["夜间好"].verified, qPrintable(byName["夜间好"].problem));
+        QVERIFY(byName["门店"].verified);
+        QVERIFY(!byName["夜间坏"].verified);
+        QVERIFY2(byName["夜间坏"].problem.contains(QStringLiteral("它缺少数据表")), qPrintable(byName["夜间坏"].problem));
+        // good backups counted by KeepBackups; failed ones apart, both nights' kept
+        QDir backups(folder.backupDir);
+        QCOMPARE(backups.entryList({QStringLiteral("夜间好-*.fbz")}, QDir::Files).size(), 1);
+        QCOMPARE(backups.entryList({QStringLiteral("夜间坏-*.fbz")}, QDir::Files).size(), 0);
+        QCOMPARE(QDir(backups.filePath(QStringLiteral("failed"))).entryList({QStringLiteral("夜间坏-*.未通过校验.fbz")}, QDir::Files).size(), 2);
+        QVERIFY(QFile::exists(byName["夜间坏"].file));
+        QVERIFY(!QFile::exists(QDir(folder.dataDir).filePath(QStringLiteral("夜间好.FDB.verifying"))));
+
+        // the status and the log
+        const QString status = a.status().join(u'\n');
+        QVERIFY2(status.contains(QStringLiteral("夜间好  ")) && status.contains(QStringLiteral("夜间备份 2027-01-03 02:30，已校验")), qPrintable(status));
+        QVERIFY2(status.contains(QStringLiteral("夜间备份 2027-01-03 02:30，校验失败：这个文件不是本软件的账套。")), qPrintable(status));
+        QFile log(QDir(m_root).filePath(QStringLiteral("folderd.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("2027-01-03 02:30:00 夜间备份 账套“夜间坏”：校验失败：")), qPrintable(logged));
+        QVERIFY(logged.contains(QStringLiteral("2027-01-03 02:30:00 夜间备份 账套“夜间好”：已校验")));
+
+        QVERIFY(a.remove(QStringLiteral("夜间好")).ok());
+        QVERIFY(a.remove(QStringLiteral("夜间坏")).ok());
+    }
+
     void aSessionHoldingASingleUserShutdownIsSeen()
     {
         const QString path = QDir(m_folder.dataDir).filePath(QStringLiteral("分店.FDB"));

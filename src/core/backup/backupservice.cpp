@@ -159,6 +159,24 @@ Outcome BackupService::serverBackup()
     }
 }
 
+Outcome BackupService::serverNightlyCheck(int timeoutMs)
+{
+    const GlobalState &s = m_dm.state();
+    if (s.DBType != DbModeServer || s.sUserCode != kAdmin)
+        return Outcome::nothing();
+    const Settings::ServerAccess access = Settings::serverAccess(s.settingsPath(), s.sAppPath);
+    const quint16 port = quint16(IniReadInteger(s.settingsPath(), QStringLiteral("Servercfg"), QStringLiteral("FolderPort"),
+                                                FolderClient::DefaultPort));
+    try {
+        const QString reply = FolderClient::request(access.host, QStringLiteral("sta") + s.sDBName, port, timeoutMs);
+        if (reply.startsWith(QLatin1String("OK ")))
+            return Outcome::done(reply.mid(3));
+        return Outcome::refused(reply.startsWith(QLatin1String("ERR ")) ? reply.mid(4) : reply);
+    } catch (const DbError &) {
+        return Outcome::refused(QStringLiteral("不能询问服务器"));
+    }
+}
+
 Outcome BackupService::cloudDownload(const QDateTime &now, const BackupStream::Progress &progress)
 {
     const GlobalState &s = m_dm.state();

@@ -36,6 +36,10 @@ public:
     Outcome exitLocal(const QDateTime &now, const BackupStream::Progress &progress = {});
     // Server mode: the folder service makes the backup on the server (admin only).
     Outcome serverBackup();
+    // Server mode, for the administrator: how the server's last nightly backup of this account
+    // set and its check ended, as the folder service records it ("2027-01-02 02:30，已校验");
+    // done when it was checked good. Nothing to tell (Box::None) in another mode or for anyone else.
+    Outcome serverNightlyCheck(int timeoutMs = 3000);
     // Cloud mode on exit: downloads the account set's backup from the cloud host (admin only).
     Outcome cloudDownload(const QDateTime &now, const BackupStream::Progress &progress = {});
     // What the user is asked before a restore replaces the live books: the account set it

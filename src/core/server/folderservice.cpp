@@ -1,6 +1,7 @@
 #include "server/folderservice.h"
 
 #include "schema/schemabuilder.h"
+#include "server/serveradmin.h"
 #include "session/accountsetcatalogue.h"
 
 #include "text/texthelpers.h"
@@ -131,6 +132,14 @@ private:
             const QString catalogue = SchemaBuilder::catalogueIn(m_service.m_dataDir);
             return reply(QFile::exists(catalogue) ? QFileInfo(catalogue).fileName()
                                                   : QStringLiteral("ERR 服务器的数据目录中没有账套目录文件"));
+        }
+        if (r.kind == FolderRequest::Kind::Status) {
+            if (!AccountSetCatalogue::nameProblem(AccountSetCatalogue::plainName(r.name)).isEmpty() || !m_service.m_backup)
+                return reply(QStringLiteral("ERR 没有夜间备份记录"));
+            for (const ServerAdmin::Checked &c : ServerAdmin::lastChecks(m_service.m_backup->settings().backupDir))
+                if (c.name.compare(r.name, Qt::CaseInsensitive) == 0)
+                    return reply((c.verified ? QStringLiteral("OK ") : QStringLiteral("ERR ")) + ServerAdmin::describe(c));
+            return reply(QStringLiteral("ERR 没有夜间备份记录"));
         }
         const bool backup = r.kind == FolderRequest::Kind::Backup;
         const bool download = r.kind == FolderRequest::Kind::Download;
@@ -442,11 +451,13 @@ FolderRequest FolderRequest::parse(const QByteArray &bytes)
         r.kind = Kind::Download;
     else if (r.line.startsWith(QLatin1String("new")))
         r.kind = Kind::Create;
+    else if (r.line.startsWith(QLatin1String("sta")))
+        r.kind = Kind::Status;
     else if (r.line.startsWith(QLatin1String("mov"))) {
         r.kind = Kind::Create;
         r.unlisted = true;
     }
-    if (r.kind == Kind::Backup || r.kind == Kind::Download)
+    if (r.kind == Kind::Backup || r.kind == Kind::Download || r.kind == Kind::Status)
         r.name = r.line.mid(3).trimmed();
     if (r.kind == Kind::Create) {
         r.name = r.line.mid(3).section(u'\t', 0, 0).trimmed();

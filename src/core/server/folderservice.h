@@ -134,10 +134,11 @@ private:
 // What one request line asks the folder service for, read from the line as it arrived (UTF-8
 // bytes, at most one line): "dir", "cat" (any letter case), "bak" + name, "DBK" + name,
 // "new" + name [TAB note], "mov" + name [TAB note] (a new account set that workstations do not
-// list until the move that fills it marks it finished), or nothing it knows.
+// list until the move that fills it marks it finished), "sta" + name (how its last nightly
+// backup and check ended), or nothing it knows.
 struct FolderRequest
 {
-    enum class Kind { Dir, Catalogue, Backup, Download, Create, Unknown };
+    enum class Kind { Dir, Catalogue, Backup, Download, Create, Status, Unknown };
     Kind kind = Kind::Unknown;
     QString line;   // the request as a text, trimmed (what the key's answers are made over)
     QString name;   // of the account set, for a backup, a download or a new one (trimmed)

@@ -75,6 +75,28 @@ public:
     // copy (NAME-恢复前-yyyyMMdd-HHmmss.FDB) that no later restore overwrites; the outcome's
     // detail is its path.
     Outcome restore(const QString &name, const QString &backupFile, const BackupStream::Progress &progress = {});
+    // A backup of the nightly run: made as backup() makes one, then inflated beside the live
+    // file and checked as a restore checks a file (an account set this program can open, every
+    // table and column of the template) and by Firebird's validation (gfix -v -full). A backup
+    // that fails its check is moved into the backup folder's "failed" folder, where KeepBackups
+    // does not count it.
+    struct Checked
+    {
+        QString name;
+        QDateTime when;
+        QString file;        // the backup, where it is kept
+        bool verified = false;
+        QString problem;     // why it is not, in words
+    };
+    Checked verifiedBackup(const QString &name, const QDateTime &now);
+    // The nightly run: every listed account set (unfinished moves aside) in turn; each result
+    // is written to folderd.log beside folderd.ini and recorded for status().
+    QList<Checked> nightlyBackups(const QDateTime &now);
+    // The last nightly result of each account set, as recorded.
+    QList<Checked> lastChecks() const { return lastChecks(m_folder.backupDir); }
+    static QList<Checked> lastChecks(const QString &backupDir);
+    // "2027-01-02 02:30，已校验", or "2027-01-02 02:30，校验失败：…"
+    static QString describe(const Checked &c);
     // The services, their ports and the account sets, as lines for a terminal.
     QStringList status();
 

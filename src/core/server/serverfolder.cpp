@@ -43,6 +43,7 @@ ServerFolder ServerFolder::fromConfig(const IniFile &config)
     f.folderListen = config.readString(section, QStringLiteral("Listen"), f.folderListen).trimmed();
     f.folderPort = config.readInteger(section, QStringLiteral("Port"), f.folderPort);
     f.keepBackups = std::max(1, config.readInteger(section, QStringLiteral("KeepBackups"), f.keepBackups));
+    f.nightlyAt = config.readString(section, QStringLiteral("NightlyBackup"), f.nightlyAt).trimmed();
     return f;
 }
 

@@ -30,7 +30,8 @@ struct ServerFolder
     QString nbackup = QStringLiteral("nbackup");
     QString folderListen = QStringLiteral("127.0.0.1");
     int folderPort = 9290;
-    int keepBackups = 30;    // per account set
+    int keepBackups = 30;    // per account set (good backups; failed checks are kept apart)
+    QString nightlyAt = QStringLiteral("02:30");   // NightlyBackup: the daily time, empty for none
 
     static QString configPath(const QString &root);
     // The port the Firebird server of a folder was configured with (DIR/listen), or 9291.

@@ -79,7 +79,9 @@ Outcome ServerAdmin::init(const InitOptions &o)
         "AllowBackup=1\n"
         "AllowDownload=0\n"
         "AllowCreate=1\n"
-        "BackupKey=%8\n")
+        "BackupKey=%8\n"
+        "NightlyBackup=02:30\n"
+        "KeepBackups=30\n")
         .arg(data, backup, folderHost.toString(), QString::number(o.folderPort), fbHost, o.port.trimmed(),
              Settings::encodePassword(o.password), key);
     if (config.write(text.toUtf8()) < 0 || !config.flush()) {

@@ -101,6 +101,15 @@ QStringList IniFile::keys(const QString &section) const
     return names;
 }
 
+QStringList IniFile::sectionNames() const
+{
+    QStringList names;
+    for (const Section &s : m_sections)
+        if (!s.name.isEmpty())
+            names << s.name;
+    return names;
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     if (const Section *s = findSection(section))

@@ -23,6 +23,8 @@ public:
 
     bool hasSection(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
+    // The named sections, in file order.
+    QStringList sectionNames() const;
     // The keys of a section, in file order.
     QStringList keys(const QString &section) const;
     QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;

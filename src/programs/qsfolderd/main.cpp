@@ -26,6 +26,10 @@
 //   MaxConnections=64           open connections at once, in all and from one address
 //   MaxPerAddress=8
 //   RequestTimeout=5            seconds a client has to send its request line
+//   NightlyBackup=02:30         every account set backed up once a day at this time, each backup
+//                               then restored into a scratch file and checked; empty: none
+//   KeepBackups=30              good backups kept per account set (failed checks are kept apart
+//                               in BackupDir/failed); results in folderd.log beside this file
 // Keep the file readable by the service's user only: it holds the server's password and the key.
 
 #include "settings/inifile.h"
@@ -34,12 +38,17 @@
 #include "server/folderservice.h"
 #include "server/serveradmin.h"
 #include "settings/settings.h"
+#include "server/nightlyschedule.h"
 #include "server/serverfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -117,7 +126,29 @@ int main(int argc, char **argv)
     }
     QTextStream(stdout) << "folder service on " << service.serverAddress().toString() << ":" << service.serverPort() << " for "
                         << service.dataDir() << Qt::endl;
+    // the nightly backups, made and checked on a thread of their own: requests are answered meanwhile
+    const std::optional<QTime> nightlyAt = NightlySchedule::parse(folder.nightlyAt);
+    if (!folder.nightlyAt.isEmpty() && !nightlyAt)
+        err << "NightlyBackup is not a time of day (HH:mm): \"" << folder.nightlyAt << "\"; no nightly backups" << Qt::endl;
+    NightlySchedule schedule(nightlyAt.value_or(QTime()));
+    std::unique_ptr<QThread> nightly;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &app, [&] {
+        if (!nightlyAt || (nightly && !nightly->isFinished()) || !schedule.take(QDateTime::currentDateTime()))
+            return;
+        if (nightly)
+            nightly->wait();
+        nightly.reset(QThread::create([folder] { ServerAdmin(folder).nightlyBackups(QDateTime::currentDateTime()); }));
+        nightly->start();
+    });
+    if (nightlyAt && backup.password.isEmpty())
+        err << "NightlyBackup is set, but FbPassword is missing: no nightly backups" << Qt::endl;
+    else if (nightlyAt)
+        look.start(30 * 1000);
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [] { QCoreApplication::quit(); });
-    return app.exec();
+    const int code = app.exec();
+    if (nightly)
+        nightly->wait();   // a backup is never left half made
+    return code;
 }

@@ -1,6 +1,8 @@
 // The figures above the home page's buttons: what an owner looks at first.
 #include "shell/homepage.h"
 
+#include "backup/backupservice.h"
+
 #include "bills/billkinds.h"
 #include "database/dberror.h"
 #include "reports/homefigures.h"
@@ -92,6 +94,13 @@ void HomePage::refreshFigures()
         }
     } catch (const DbError &) {
         // the figures are a convenience: a failed read leaves them out, the page still works
+    }
+    // the administrator of a workgroup sees how the server's last nightly backup ended
+    const Outcome nightly = BackupService(m_dm).serverNightlyCheck();
+    if (nightly.box != Outcome::Box::None) {
+        // the reason of a failed check is the server administrator's to read in full
+        setFigure(QStringLiteral("mmBackup"), QStringLiteral("服务器备份"), nightly.message.section(u'：', 0, 0));
+        m_figureButtons.value(QStringLiteral("mmBackup"))->setToolTip(nightly.message);
     }
     m_latest->setVisible(m_latest->count() > 0);
 }
