@@ -105,6 +105,11 @@ private slots:
         QVERIFY(QFile::exists(data("wg1.FDB")));
         QVERIFY(!QFile::exists(data("wg1.FDB.FDB")));
         QCOMPARE(m_catalogue->list().first().name, QStringLiteral("wg1"));
+        {   // every commit written through to the disk
+            Connection made;
+            made.open(ConnectionParams::local(data("wg1.FDB")));
+            QCOMPARE(made.scalar(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
+        }
         // the same account set typed another way is the file that exists
         QCOMPARE(m_catalogue->create("wg1.fdb", "", "123").message, QStringLiteral("该账套文件已存在，请重新输入。"));
     }

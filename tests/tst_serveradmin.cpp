@@ -122,6 +122,8 @@ private slots:
         QCOMPARE(entries[0].file, QDir(m_folder.dataDir).filePath(QStringLiteral("门店.FDB")));
         QCOMPARE(entries[0].size, QFileInfo(QDir(m_folder.dataDir).filePath(QStringLiteral("qsSale.FDB"))).size());
         QVERIFY(reportCount(QStringLiteral("门店")) > 0);
+        // written through to the disk at every commit: a power failure of the server loses no commit
+        QCOMPARE(attach(QStringLiteral("门店"))->scalar(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
     }
 
     void aServerThatIsNotRunningIsNamed()
