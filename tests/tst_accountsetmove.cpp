@@ -78,6 +78,7 @@ private:
         s->setCreator([folder](const QString &name, const QString &note, bool unlisted) {
             return ServerAdmin(folder).create(name, note, QStringLiteral("123"), unlisted);
         });
+        s->setFinisher([folder](const QString &name, const QString &stored) { return ServerAdmin(folder).finishMove(name, stored); });
         if (!s->listen(QHostAddress::LocalHost, 0))
             return nullptr;
         return s;

@@ -1,6 +1,7 @@
 // The account sets of a server managed on its host: a server folder of its own on loopback,
 // account sets created, and the refusals that must leave everything as it was.
 
+#include "support/billmaker.h"
 #include "support/testsupport.h"
 #include "backup/backupstream.h"
 #include "database/connection.h"
@@ -449,6 +450,97 @@ private slots:
     // Someone holds the account set in single-user shutdown (as SYSDBA may): its shutdown looks
     // like one left by a cut-off change, but the server still has it open. The change is
     // refused and the holder keeps working; once it has gone, the change goes ahead.
+    // The workstations' user can do on an account set what a workstation does, only reads the
+    // catalogue, and can make or drop no database, change no user and read no security database.
+    void theWorkgroupUserHoldsAWorkstationsRightsAndNoMore()
+    {
+        const Outcome made = admin().newWorkgroupPassword();
+        QVERIFY2(made.ok(), qPrintable(made.message));
+        const QString password = made.detail;
+        QVERIFY(password.size() >= 20);
+        QVERIFY(made.message.contains(QStringLiteral("--user QSCK_WORK")));
+        const auto as = [&](const QString &file) {
+            return ConnectionParams::remote(m_folder.fbHost, m_folder.fbPort, QDir(m_folder.dataDir).filePath(file), QStringLiteral("QSCK_WORK"), password);
+        };
+        const auto tries = [](const std::function<void()> &work) {
+            try {
+                work();
+                return QStringLiteral("allowed");
+            } catch (const DbError &e) {
+                return QStringLiteral("refused");
+            }
+        };
+        Connection books;
+        books.open(as(QStringLiteral("门店.FDB")));
+        Connection catalogue;
+        catalogue.open(as(QFileInfo(m_folder.catalogue()).fileName()));
+        struct Row
+        {
+            const char *what;
+            const char *expected;
+            std::function<void()> work;
+        };
+        const QList<Row> table = {
+            {"read an account set's tables", "allowed", [&] { books.scalar("SELECT COUNT(*) FROM ZLSPINFO"); }},
+            {"add, change and delete rows", "allowed",
+             [&] {
+                 books.execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('工作站仓')");
+                 books.execute("UPDATE ZLCKINFO SET CKNOTE = 'x' WHERE CKNAME = '工作站仓'");
+                 books.execute("DELETE FROM ZLCKINFO WHERE CKNAME = '工作站仓'");
+             }},
+            {"save and audit a bill", "allowed",
+             [&] {
+                 BillRecord b = TestSupport::makeRecord({"JH", QDate(2026, 12, 1), QStringLiteral("主仓"), {{"A", "2", "3"}}});
+                 if (!BillRecords::saveNew(books, *BillKinds::byCode("JH"), b, Actor::administrator(), QDateTime::currentDateTime()).done()
+                     || !PostStock(books, *BillKinds::byCode("JH"), b.code, PostAction::Audit, Actor::administrator()).done())
+                     throw DbError(QStringLiteral("not done"));
+             }},
+            {"a new class (generated key)", "allowed", [&] { books.execute("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '新类')"); }},
+            {"read the catalogue", "allowed", [&] { catalogue.scalar("SELECT COUNT(*) FROM MUTILDBTABLE"); }},
+            {"write the catalogue", "refused", [&] { catalogue.execute("UPDATE MUTILDBTABLE SET DBNOTE = 'x'"); }},
+            {"add to the catalogue", "refused", [&] { catalogue.execute("INSERT INTO MUTILDBTABLE (DBNAME) VALUES ('偷偷')"); }},
+            {"change an account set's tables", "refused", [&] { books.execute("CREATE TABLE TAKEN (ID INTEGER)"); }},
+            {"drop a table", "refused", [&] { books.execute("DROP TABLE ZLCOLOR"); }},
+            {"make a user", "refused", [&] { books.execute("CREATE USER INTRUDER PASSWORD 'x1234567'"); }},
+            {"change SYSDBA's password", "refused", [&] { books.execute("ALTER USER SYSDBA PASSWORD 'x1234567'"); }},
+            {"make a database", "refused", [&] { Connection::createDatabase(as(QStringLiteral("made-by-a-till.FDB"))); }},
+            {"read the security database's users and password verifiers", "refused",
+             [&] {
+                 Connection security;
+                 security.open(ConnectionParams::remote(m_folder.fbHost, m_folder.fbPort, QDir(m_root).filePath(QStringLiteral("security3.fdb")),
+                                                        QStringLiteral("QSCK_WORK"), password));
+                 security.scalar("SELECT COUNT(*) FROM PLG$SRP");
+             }},
+            {"see the server's other users", "refused", [&] {
+                 if (books.query("SELECT SEC$USER_NAME FROM SEC$USERS").rowCount() <= 1)
+                     throw DbError(QStringLiteral("only itself"));
+             }},
+        };
+        books.execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        QStringList seen;
+        for (const Row &r : table) {
+            const QString got = tries(r.work);
+            seen << QStringLiteral("%1: %2").arg(QLatin1String(r.what), got);
+            QVERIFY2(got == QLatin1String(r.expected), qPrintable(seen.last()));
+        }
+        qInfo("%s", qPrintable(seen.join(QStringLiteral("; "))));
+        QVERIFY(!QFile::exists(QDir(m_folder.dataDir).filePath(QStringLiteral("made-by-a-till.FDB"))));
+        // dropping the account set it is attached to
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("QSCK_WORK"), QStringLiteral("-password"),
+                                              password, as(QStringLiteral("分店.FDB")).attachString()});
+        isql.write("DROP DATABASE;\n");
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished(30000));
+        QVERIFY(QFile::exists(QDir(m_folder.dataDir).filePath(QStringLiteral("分店.FDB"))));
+        QVERIFY(reportCount(QStringLiteral("分店")) > 0);
+        // a new password replaces the old one
+        const Outcome again = admin().newWorkgroupPassword();
+        QVERIFY(again.ok());
+        QVERIFY(again.detail != password);
+        QVERIFY_THROWS_EXCEPTION(DbError, Connection().open(as(QStringLiteral("门店.FDB"))));
+    }
+
     // The schedule: once a day at or after its time, a day missed made up at the next look.
     void theNightlyBackupRunsOnceADayAtItsTime()
     {

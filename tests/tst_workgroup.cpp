@@ -86,6 +86,7 @@ class TestWorkgroup : public QObject
     quint16 m_fbPort = 0;
     quint16 m_folderPort = 0;
     const QString m_password = QStringLiteral("Walk-密码-1");
+    QString m_workPassword;   // the workgroup user's, as "workgroup" printed it
     const QString m_bin = QStringLiteral(QS_BUILD_DIR "/bin");
     QList<QProcess *> m_units;
 
@@ -120,11 +121,11 @@ class TestWorkgroup : public QObject
         if (command.contains(QStringLiteral(" delete ")) || command.contains(QStringLiteral(" restore ")))
             return "yes\n";
         if (command.contains(QStringLiteral("--use-server"))) {
-            // and the backup key, as the server's init showed it
+            // the workgroup user's password and the backup key, as the server's tools showed them
             QString why;
             ServerFolder folder;
             const QString key = ServerFolder::load(m_root, &folder, &why) ? folder.backupKey : QString();
-            return (m_password + u'\n' + key + u'\n').toUtf8();
+            return (m_workPassword + u'\n' + key + u'\n').toUtf8();
         }
         return (m_password + u'\n' + m_password + u'\n').toUtf8();
     }
@@ -241,8 +242,15 @@ private slots:
                 QVERIFY(QFile::exists(QDir(m_root).filePath(QStringLiteral("data/培训.FDB"))));
             if (command.contains(QStringLiteral(" delete ")))
                 QVERIFY(!QFile::exists(QDir(m_root).filePath(QStringLiteral("data/培训.FDB"))));
+            if (command.endsWith(QStringLiteral(" workgroup"))) {
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("密码：(\\S+)")).match(output);
+                QVERIFY2(m.hasMatch(), qPrintable(output));
+                m_workPassword = m.captured(1);
+            }
             if (command.contains(QStringLiteral("--use-server"))) {
                 sawWorkstation = true;
+                QVERIFY(!m_workPassword.isEmpty());   // the workstation holds the workgroup user's password, not SYSDBA's
+                QCOMPARE(Settings::serverAccess(m_workstation + QStringLiteral("/SysSet.ini"), m_workstation + u'/').user, QStringLiteral("QSCK_WORK"));
                 workstation();
                 if (QTest::currentTestFailed())
                     return;

@@ -176,9 +176,17 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
         }
         if (!differences.isEmpty())
             return Outcome::failed(QStringLiteral("迁移后行数不一致：") + differences.join(QStringLiteral("；")) + unfinished);
-        if (!password.isEmpty())
-            remote->setStoredPassword(name, password);
-        remote->markMoveFinished(name);   // from now on every workstation lists it
+
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message() + unfinished);
+    }
+    // listed from now on, with its password: the catalogue is written by the server's host
+    // alone (workstations only read it)
+    try {
+        const QString reply = FolderClient::request(server.host, QStringLiteral("fin") + name + u'\t' + password, server.folderPort, 120000,
+                                                    server.folderKey);
+        if (!reply.startsWith(QLatin1String("OK ")))
+            return Outcome::failed(QStringLiteral("迁移账套失败：") + (reply.startsWith(QLatin1String("ERR ")) ? reply.mid(4) : reply) + unfinished);
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("迁移账套失败：") + e.message() + unfinished);
     }

@@ -143,7 +143,7 @@ private:
         }
         const bool backup = r.kind == FolderRequest::Kind::Backup;
         const bool download = r.kind == FolderRequest::Kind::Download;
-        const bool create = r.kind == FolderRequest::Kind::Create;
+        const bool create = r.kind == FolderRequest::Kind::Create || r.kind == FolderRequest::Kind::Finish;
         if (!backup && !download && !create)
             return reply(FolderService::unknownRequestReply());
         const FolderService::Access &access = m_service.m_access;
@@ -151,7 +151,7 @@ private:
             return reply(QStringLiteral("ERR 服务器没有开放备份"));
         if (download && !access.downloads)
             return reply(QStringLiteral("ERR 服务器没有开放下载"));
-        if (create && (!access.creates || !m_service.m_create))
+        if (create && (!access.creates || !m_service.m_create || (r.kind == FolderRequest::Kind::Finish && !m_service.m_finish)))
             return reply(QStringLiteral("ERR 服务器没有开放建立账套"));
         const QString failed = create ? QStringLiteral("ERR 建立账套失败：") : QStringLiteral("ERR 备份失败：");
         if (const QString problem = AccountSetCatalogue::nameProblem(AccountSetCatalogue::plainName(r.name)); !problem.isEmpty())
@@ -166,6 +166,7 @@ private:
         m_note = r.note;
         m_unlisted = r.unlisted;
         m_creates = create;
+        m_finishes = r.kind == FolderRequest::Kind::Finish;
         m_download = QString();
         m_wantsFile = download;
         m_challenge = FolderAuth::newChallenge();
@@ -192,7 +193,7 @@ private:
         m_state = State::Working;
         m_timer.stop();
         if (m_creates) {
-            const Outcome made = m_service.m_create(m_name, m_note, m_unlisted);
+            const Outcome made = m_finishes ? m_service.m_finish(m_name, m_note) : m_service.m_create(m_name, m_note, m_unlisted);
             return reply((made.ok() ? QStringLiteral("OK ") : QStringLiteral("ERR ")) + made.message);
         }
         QPointer<FolderConnection> self(this);
@@ -255,6 +256,7 @@ private:
     QString m_note;
     bool m_unlisted = false;   // of a new one
     bool m_creates = false;
+    bool m_finishes = false;
     QByteArray m_challenge;
     bool m_wantsFile = false;
     QString m_download;   // the backup file being sent, removed when the connection ends
@@ -288,6 +290,11 @@ FolderService::~FolderService()
 void FolderService::setBackup(const ServerBackup::Settings &settings)
 {
     m_backup = std::make_unique<ServerBackup>(m_dataDir, settings);
+}
+
+void FolderService::setFinisher(Finisher finish)
+{
+    m_finish = std::move(finish);
 }
 
 void FolderService::setCreator(Creator create)
@@ -451,6 +458,8 @@ FolderRequest FolderRequest::parse(const QByteArray &bytes)
         r.kind = Kind::Download;
     else if (r.line.startsWith(QLatin1String("new")))
         r.kind = Kind::Create;
+    else if (r.line.startsWith(QLatin1String("fin")))
+        r.kind = Kind::Finish;
     else if (r.line.startsWith(QLatin1String("sta")))
         r.kind = Kind::Status;
     else if (r.line.startsWith(QLatin1String("mov"))) {
@@ -459,7 +468,7 @@ FolderRequest FolderRequest::parse(const QByteArray &bytes)
     }
     if (r.kind == Kind::Backup || r.kind == Kind::Download || r.kind == Kind::Status)
         r.name = r.line.mid(3).trimmed();
-    if (r.kind == Kind::Create) {
+    if (r.kind == Kind::Create || r.kind == Kind::Finish) {
         r.name = r.line.mid(3).section(u'\t', 0, 0).trimmed();
         r.note = r.line.mid(3).section(u'\t', 1).trimmed();
     }

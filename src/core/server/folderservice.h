@@ -81,6 +81,9 @@ public:
     // How "new" makes an account set (the server's own account-set management).
     using Creator = std::function<Outcome(const QString &name, const QString &note, bool unlisted)>;
     void setCreator(Creator create);
+    // How "fin" ends a move (the server's own account-set management); served with "new".
+    using Finisher = std::function<Outcome(const QString &name, const QString &storedPassword)>;
+    void setFinisher(Finisher finish);
     void setLimits(const Limits &limits);
     const Access &access() const { return m_access; }
     const Limits &limits() const { return m_limits; }
@@ -123,6 +126,7 @@ private:
     Access m_access;
     Limits m_limits;
     Creator m_create;
+    Finisher m_finish;
     int m_open = 0;
     QHash<QString, int> m_openFrom;
     QHash<QString, std::deque<BackupJob>> m_queued;
@@ -135,10 +139,11 @@ private:
 // bytes, at most one line): "dir", "cat" (any letter case), "bak" + name, "DBK" + name,
 // "new" + name [TAB note], "mov" + name [TAB note] (a new account set that workstations do not
 // list until the move that fills it marks it finished), "sta" + name (how its last nightly
-// backup and check ended), or nothing it knows.
+// backup and check ended), "fin" + name [TAB password hash] (the end of a move: its account set
+// listed, with the password it kept), or nothing it knows.
 struct FolderRequest
 {
-    enum class Kind { Dir, Catalogue, Backup, Download, Create, Status, Unknown };
+    enum class Kind { Dir, Catalogue, Backup, Download, Create, Finish, Status, Unknown };
     Kind kind = Kind::Unknown;
     QString line;   // the request as a text, trimmed (what the key's answers are made over)
     QString name;   // of the account set, for a backup, a download or a new one (trimmed)

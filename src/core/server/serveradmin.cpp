@@ -11,6 +11,7 @@
 #include "backup/backupservice.h"
 #include "database/connection.h"
 #include "database/dberror.h"
+#include "database/sqltext.h"
 #include "database/transaction.h"
 #include "schema/schemabuilder.h"
 #include "session/accountsetcatalogue.h"
@@ -25,6 +26,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <sys/types.h>
@@ -201,7 +203,14 @@ Outcome ServerAdmin::create(const QString &typed, const QString &note, const QSt
             QFile::remove(target);
             throw;
         }
-        return Outcome::done(QStringLiteral("已建立账套“%1”：%2").arg(name, target));
+        // the template's grants for the workstations' user, once more for a template made before them
+        QString grants;
+        try {
+            grantWorkgroup(target);
+        } catch (const DbError &e) {
+            grants = QStringLiteral("\n工作站用户的授权失败，请运行 qsserveradmin grant：") + e.message();
+        }
+        return Outcome::done(QStringLiteral("已建立账套“%1”：%2").arg(name, target) + grants);
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("建立账套失败：%1").arg(e.message()));
     }
@@ -525,14 +534,21 @@ Outcome ServerAdmin::restore(const QString &typed, const QString &backupFile, co
             bringOnline(live);
         return Outcome::failed(QStringLiteral("不能把恢复的数据放到 %1；什么也没有改变。").arg(live));
     }
+    // a backup made elsewhere (a local account set) holds no grants for the workstations' user
+    QString grants;
+    try {
+        grantWorkgroup(live);
+    } catch (const DbError &e) {
+        grants = QStringLiteral("\n工作站用户的授权失败，请运行 qsserveradmin grant：") + e.message();
+    }
     if (!hadLive)
-        return Outcome::done(QStringLiteral("账套“%1”已从 %2 恢复。").arg(stored, backupFile));
+        return Outcome::done(QStringLiteral("账套“%1”已从 %2 恢复。").arg(stored, backupFile) + grants);
     bringOnline(aside);
     QDir().mkpath(m_folder.backupDir);
     kept = BackupService::keptCopyName(m_folder.backupDir, stored, QDateTime::currentDateTime());
     if (!QFile::rename(aside, kept) && !(QFile::copy(aside, kept) && QFile::remove(aside)))
         kept = aside;   // still kept, beside the live file
-    return Outcome::done(QStringLiteral("账套“%1”已从 %2 恢复；恢复前的文件保存为 %3").arg(stored, backupFile, kept)).withDetail(kept);
+    return Outcome::done(QStringLiteral("账套“%1”已从 %2 恢复；恢复前的文件保存为 %3").arg(stored, backupFile, kept) + grants).withDetail(kept);
 }
 
 namespace {
@@ -676,6 +692,114 @@ QString ServerAdmin::describe(const Checked &c)
 {
     const QString when = c.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     return c.verified ? QStringLiteral("%1，已校验").arg(when) : QStringLiteral("%1，校验失败：%2").arg(when, c.problem);
+}
+
+namespace {
+
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool plainUserName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_]{0,30}$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace
+
+void ServerAdmin::grantWorkgroup(const QString &path) const
+{
+    if (!plainUserName(m_folder.workUser))
+        throw DbError(QStringLiteral("folderd.ini 的 WorkUser 不是可用的用户名：%1").arg(m_folder.workUser));
+    const QString user = QStringLiteral("USER ") + m_folder.workUser;
+    const bool catalogue = QFileInfo(path).fileName().compare(QString::fromLatin1(SchemaBuilder::CatalogueFileName), Qt::CaseInsensitive) == 0;
+    Connection db;
+    db.open(m_folder.params(path));
+    const DataSet tables = db.query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    Transaction tr(db);
+    for (int r = 0; r < tables.rowCount(); ++r) {
+        const QString table = quotedName(tables.value(r, 0).toString());
+        // the catalogue is read by workstations and written by this host's tools alone
+        db.execute(catalogue ? QStringLiteral("GRANT SELECT ON %1 TO %2").arg(table, user)
+                             : QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON %1 TO %2").arg(table, user));
+    }
+    if (!catalogue) {
+        const DataSet generators = db.query(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        for (int r = 0; r < generators.rowCount(); ++r)
+            db.execute(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(quotedName(generators.value(r, 0).toString()), user));
+        const DataSet procedures = db.query(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        for (int r = 0; r < procedures.rowCount(); ++r)
+            db.execute(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(quotedName(procedures.value(r, 0).toString()), user));
+        const DataSet exceptions = db.query(QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        for (int r = 0; r < exceptions.rowCount(); ++r)
+            db.execute(QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO %2").arg(quotedName(exceptions.value(r, 0).toString()), user));
+    }
+    tr.commit();
+}
+
+Outcome ServerAdmin::grantWorkgroupEverywhere()
+{
+    QStringList granted;
+    try {
+        for (const QString &f : QDir(m_folder.dataDir).entryList({QStringLiteral("*.FDB"), QStringLiteral("*.fdb")}, QDir::Files, QDir::Name)) {
+            grantWorkgroup(QDir(m_folder.dataDir).filePath(f));
+            granted << f;
+        }
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("授权失败（已授权：%1）：%2").arg(granted.join(QStringLiteral("、")), e.message()));
+    }
+    return Outcome::done(QStringLiteral("已给工作站用户 %1 授权：%2").arg(m_folder.workUser, granted.join(QStringLiteral("、"))));
+}
+
+Outcome ServerAdmin::newWorkgroupPassword()
+{
+    if (!plainUserName(m_folder.workUser))
+        return refusedUnchanged(QStringLiteral("folderd.ini 的 WorkUser 不是可用的用户名：%1").arg(m_folder.workUser));
+    // a random password of letters and digits, typed once on each workstation
+    const QString password = QString::fromLatin1(FolderAuth::newChallenge()).left(24);
+    try {
+        Connection db;
+        openCatalogue(db);
+        db.execute(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD %2").arg(m_folder.workUser, SqlText::quoted(password)));
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("不能建立工作站用户 %1：%2").arg(m_folder.workUser, e.message()));
+    }
+    const Outcome granted = grantWorkgroupEverywhere();
+    if (!granted)
+        return granted;
+    return Outcome::done(QStringLiteral("工作站用户：%1\n  密码：%2\n"
+                                        "  请在每台工作站上用这个用户连接服务器：qsck --use-server %3:%4 --user %1（然后输入这个密码），\n"
+                                        "  或在“服务器配置”中填写用户名 %1 和这个密码。它只在这里显示；需要时再运行 qsserveradmin workgroup 换一个。\n  %5")
+                             .arg(m_folder.workUser, password, m_folder.fbHost, m_folder.fbPort, granted.message))
+        .withDetail(password);
+}
+
+Outcome ServerAdmin::finishMove(const QString &typed, const QString &storedPassword)
+{
+    QString why;
+    const QString name = checkedName(typed, &why);
+    if (name.isEmpty())
+        return refusedUnchanged(why);
+    try {
+        Connection db;
+        openCatalogue(db);
+        Transaction tr(db);
+        Params p{{"n", name}, {"u", AccountSetCatalogue::UnfinishedMove}};
+        QString sql = QStringLiteral("UPDATE MUTILDBTABLE SET UID = NULL");
+        if (!storedPassword.isEmpty() && PasswordHash::isHashed(storedPassword)) {
+            sql += QStringLiteral(", DBPWD = :p");
+            p.set(QStringLiteral("p"), storedPassword);
+        }
+        sql += QStringLiteral(" WHERE UPPER(TRIM(DBNAME)) = UPPER(:n) AND UID = :u");
+        if (db.execute(sql, p) != 1)
+            return refusedUnchanged(QStringLiteral("服务器上没有正在迁移的账套“%1”").arg(name));
+        tr.commit();
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("迁移没有完成：%1").arg(e.message()));
+    }
+    return Outcome::done(QStringLiteral("账套“%1”已迁移完成").arg(name));
 }
 
 QStringList ServerAdmin::status()

@@ -75,6 +75,23 @@ public:
     // copy (NAME-恢复前-yyyyMMdd-HHmmss.FDB) that no later restore overwrites; the outcome's
     // detail is its path.
     Outcome restore(const QString &name, const QString &backupFile, const BackupStream::Progress &progress = {});
+    // The workstations' Firebird user (WorkUser of folderd.ini, "QSCK_WORK"): made, or given a
+    // new random password, and granted what a workstation needs and no more on the template, on
+    // every account set (every table: read and write; every generator; every procedure) and on
+    // the catalogue (read only). It can make, drop or change no database's structure, change no
+    // user and read no security database; SYSDBA's password stays on this host. The outcome's
+    // detail is the password, which its message shows once with how to enter it.
+    Outcome newWorkgroupPassword();
+    // Grants the workgroup user its rights on one database file of the data folder (the
+    // catalogue's rights when it is the catalogue). Throws DbError.
+    void grantWorkgroup(const QString &path) const;
+    // Grants on every database of the data folder (after a restore or for account sets made by
+    // an earlier version). The outcome names them.
+    Outcome grantWorkgroupEverywhere();
+    // The end of a move to this server ("fin" of the folder service): the unfinished move's
+    // account set listed to every workstation, with the account set's stored password hash.
+    Outcome finishMove(const QString &name, const QString &storedPassword);
+
     // A backup of the nightly run: made as backup() makes one, then inflated beside the live
     // file and checked as a restore checks a file (an account set this program can open, every
     // table and column of the template) and by Firebird's validation (gfix -v -full). A backup

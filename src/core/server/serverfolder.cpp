@@ -44,6 +44,7 @@ ServerFolder ServerFolder::fromConfig(const IniFile &config)
     f.folderPort = config.readInteger(section, QStringLiteral("Port"), f.folderPort);
     f.keepBackups = std::max(1, config.readInteger(section, QStringLiteral("KeepBackups"), f.keepBackups));
     f.nightlyAt = config.readString(section, QStringLiteral("NightlyBackup"), f.nightlyAt).trimmed();
+    f.workUser = config.readString(section, QStringLiteral("WorkUser"), f.workUser).trimmed().toUpper();
     return f;
 }
 

@@ -31,6 +31,7 @@ struct ServerFolder
     QString folderListen = QStringLiteral("127.0.0.1");
     int folderPort = 9290;
     int keepBackups = 30;    // per account set (good backups; failed checks are kept apart)
+    QString workUser = QStringLiteral("QSCK_WORK");   // WorkUser: the workstations' Firebird user
     QString nightlyAt = QStringLiteral("02:30");   // NightlyBackup: the daily time, empty for none
 
     static QString configPath(const QString &root);

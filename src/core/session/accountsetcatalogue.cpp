@@ -79,12 +79,6 @@ bool AccountSetCatalogue::isUnfinishedMove(const QString &name)
            > 0;
 }
 
-void AccountSetCatalogue::markMoveFinished(const QString &name)
-{
-    m_db->execute(QStringLiteral("UPDATE MUTILDBTABLE SET UID = NULL WHERE UPPER(TRIM(DBNAME)) = UPPER(:n) AND UID = :u"),
-                  {{"n", name.trimmed()}, {"u", UnfinishedMove}});
-}
-
 QString AccountSetCatalogue::nameProblem(const QString &name)
 {
     if (name.trimmed().isEmpty())

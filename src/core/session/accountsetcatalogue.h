@@ -61,8 +61,6 @@ public:
     static constexpr int UnfinishedMove = -1;
     // Whether the catalogue has an unfinished move's row of this name (any letter case).
     bool isUnfinishedMove(const QString &name);
-    // Lists the unfinished move's account set of this name. Throws DbError.
-    void markMoveFinished(const QString &name);
     // The most characters an account-set name may have.
     static constexpr int MaxNameLength = 40;
     // Why a plain name (see plainName) cannot name an account-set file on Windows or Linux, in

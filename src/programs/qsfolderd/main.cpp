@@ -117,6 +117,7 @@ int main(int argc, char **argv)
     service.setCreator([folder, accountSetPassword](const QString &name, const QString &note, bool unlisted) {
         return ServerAdmin(folder).create(name, note, accountSetPassword, unlisted);
     });
+    service.setFinisher([folder](const QString &name, const QString &storedPassword) { return ServerAdmin(folder).finishMove(name, storedPassword); });
     service.setLimits(limits);
     // a backup lock left by a service that stopped in the middle of a backup
     ServerBackup(dataDir, backup).endLeftBackups();
