@@ -221,6 +221,27 @@ private slots:
         }
     }
 
+    // A text longer than its column is refused by the field's caption, and nothing is written.
+    void textsBeyondTheirColumnAreRefusedByTheirCaption()
+    {
+        SystemSettings::Company c = SystemSettings::loadCompany(db());
+        c.name = QString(1001, u'店');
+        const Outcome company = SystemSettings::saveCompany(db(), state(), c);
+        QVERIFY(!company.ok());
+        QCOMPARE(company.message, QStringLiteral("公司名称最多 1000 个字符，请缩短后再保存。"));
+        QVERIFY(SystemSettings::loadCompany(db()).name != c.name);
+        c.name = QString(1000, u'店');   // at the bound
+        QVERIFY(SystemSettings::saveCompany(db(), state(), c).ok());
+
+        employee("E7", QStringLiteral("赵六"));
+        Operators::Record r = record("E7", QStringLiteral("赵六"));
+        r.note = QString(1001, u'注');
+        const Outcome op = Operators::add(db(), "admin", r);
+        QVERIFY(!op.ok());
+        QCOMPARE(op.message, QStringLiteral("备注最多 1000 个字符，请缩短后再保存。"));
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'E7'"), 0);
+    }
+
     // each tab saves itself alone; the company name is required
     void settingsTabsSaveOnlyThemselves()
     {

@@ -1,6 +1,7 @@
 #include "admin/operators.h"
 
 #include "admin/operatorrights.h"
+#include "database/columninfo.h"
 #include "admin/operatorsecurity.h"
 #include "admin/passwordhash.h"
 #include "database/connection.h"
@@ -22,6 +23,29 @@ bool same(const QString &a, const QString &b)
 }
 
 // The checks both modes share, after the ones of the add mode alone.
+// A text longer than its column (any column it is written to), named by its caption.
+Outcome checkLengths(Connection &db, const Record &r)
+{
+    const struct
+    {
+        const char *caption;
+        QString value;
+        QList<std::pair<const char *, const char *>> columns;
+    } fields[] = {
+        {"操作员编号", r.code.trimmed(), {{"ZLUSERINFO", "USERCODE"}, {"ZLUSERMODULE", "USERCODE"}}},
+        {"操作员名称", r.name.trimmed(), {{"ZLUSERINFO", "USERNAME"}}},
+        {"备注", r.note.trimmed(), {{"ZLUSERINFO", "USERNOTE"}}},
+        {"密码提示问题", r.question.trimmed(), {{"ZLUSERINFO", "USERWENTI"}}},
+    };
+    for (const auto &f : fields)
+        for (const auto &[table, column] : f.columns) {
+            const int most = ColumnLength(db, QString::fromLatin1(table), QString::fromLatin1(column));
+            if (most > 0 && f.value.size() > most)
+                return Outcome::refused(TooLongText(QString::fromUtf8(f.caption), most));
+        }
+    return Outcome::done();
+}
+
 Outcome checkPasswordAndState(const Record &r)
 {
     if (r.password.trimmed() != r.repeated.trimmed())
@@ -92,6 +116,8 @@ Outcome add(Connection &db, const QString &currentCode, const Record &r)
     if (const Outcome checked = checkPasswordAndState(r); !checked)
         return checked;
     try {
+        if (const Outcome fits = checkLengths(db, r); !fits)
+            return fits;
         return RunInTransaction(db, [&]() -> Outcome {
             if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO WHERE LOWER(USERCODE) = LOWER(:c)"), {{"c", r.code.trimmed()}})
                     .toLongLong()
@@ -151,6 +177,8 @@ Outcome edit(Connection &db, const QString &currentCode, const Record &r)
     if (!isAdministrator(r.code) && r.name.trimmed() == AdministratorName)
         return Outcome::refused(QStringLiteral("该名称为内置管理员账号，不能使用，请重新选择。"));
     try {
+        if (const Outcome fits = checkLengths(db, r); !fits)
+            return fits;
         return RunInTransaction(db, [&]() -> Outcome {
             if (nameTaken(db, r.name, r.code))
                 return nameTakenRefusal();
