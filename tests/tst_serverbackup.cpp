@@ -4,6 +4,9 @@
 
 #include "support/billrows.h"
 #include "support/testsupport.h"
+#include "session/globals.h"
+#include "settings/settings.h"
+#include "settings/inifile.h"
 
 #include "backup/backupservice.h"
 #include "backup/backupstream.h"
@@ -391,6 +394,57 @@ private slots:
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM REPORTS WHERE TYPE=99")).toInt(), 20);
         restored.close();
         QVERIFY(QDir(settings.backupDir).entryList(QDir::Files).isEmpty());   // the sent copy is not kept
+    }
+
+    // A download brings a file only as good as the books in it: one that is no account set of
+    // this program, or one of a newer program, is refused after the download and not kept
+    // where a restore would find it.
+    void aDownloadThatIsNoAccountSetOfThisProgramIsNotKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("seven empty tables") << "seven" << "它缺少数据表";
+        QTest::newRow("a newer program's") << "newer" << "请先升级本程序";
+    }
+    void aDownloadThatIsNoAccountSetOfThisProgramIsNotKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QS_REQUIRE_TEST_SERVER(server);
+        const QString name = QStringLiteral("云下载") + kind;
+        QVERIFY(addServerAccountSet(server, name));
+        const QString file = QDir(server.dataDir).filePath(name + QStringLiteral(".FDB"));
+        if (kind == QLatin1String("seven")) {
+            QVERIFY(QFile::remove(file));
+            TestSupport::makeSevenTableDatabase(file);
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            Connection db;
+            db.open(server.params(name + QStringLiteral(".FDB")));
+            TestSupport::setSchemaVersion(db, 7);
+        }
+        FolderService service(server.dataDir);
+        openBackups(service, server, out(QStringLiteral("cloud-refused")));
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0));
+
+        TestSupport::OpenAccountSet set;
+        QVERIFY(set.open());
+        GlobalState &s = set.state;
+        s.sDBName = name;
+        s.AutoDir = out(QStringLiteral("downloads-") + kind);
+        QVERIFY(QDir().mkpath(s.AutoDir));
+        s.sUKey = QString::fromLatin1(QByteArray("k 1 店 127.0.0.1 pw").toBase64());
+        QVERIFY(IniWrite(s.settingsPath(), QStringLiteral("Servercfg"), QStringLiteral("FolderPort"), QString::number(service.serverPort())));
+        QVERIFY(IniWrite(s.settingsPath(), QStringLiteral("Servercfg"), QStringLiteral("FolderKey"), Settings::encodePassword(BackupKey)));
+        Outcome downloaded;
+        QThread *downloader = QThread::create([&] { downloaded = BackupService(*set.dm).cloudDownload(QDateTime::currentDateTime()); });
+        downloader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(downloader->isFinished(), 120000);
+        delete downloader;
+        QVERIFY(!downloaded.ok());
+        QVERIFY2(downloaded.message.startsWith(QStringLiteral("下载的备份不是可用的账套，没有保存：")), qPrintable(downloaded.message));
+        QVERIFY2(downloaded.message.contains(message), qPrintable(downloaded.message));
+        QCOMPARE(QDir(s.AutoDir).entryList(QDir::Files), QStringList());
     }
 
     void aDownloadCutOffInTheMiddleLeavesNoFile()
