@@ -1,5 +1,6 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
+#include "common/waitwindow.h"
 
 #include "database/decimal.h"
 #include "exchange/excelimport.h"
@@ -465,6 +466,27 @@ private slots:
             }
             QVERIFY(MasterImport::checkChoices(def, s).done());
         }
+    }
+
+    // A workbook is read aside: while it loads the wait window shows and the program keeps
+    // running its events (painting, timers), and the sheet is there afterwards.
+    void aWorkbookLoadsWithTheWindowResponsive()
+    {
+        const QString path = xlsx(QStringLiteral("responsive.xlsx"), goodsTable(40000));
+        int ticks = 0;
+        bool waitShown = false;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            ++ticks;
+            waitShown = waitShown || WaitWindow::current() != nullptr;
+        });
+        tick.start(1);
+        std::unique_ptr<TfrmExcelImport> w = goodsWindow(path);
+        tick.stop();
+        QVERIFY2(ticks > 0, "no event ran while the workbook loaded");
+        QVERIFY(waitShown);
+        QVERIFY(!WaitWindow::current());
+        QCOMPARE(w->sheet().rows.size(), 40000);
     }
 
     // While the rows are written the window cannot be closed and no second import starts.

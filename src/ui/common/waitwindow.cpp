@@ -1,9 +1,13 @@
 #include "common/waitwindow.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 WaitWindow *instance = nullptr;
@@ -67,4 +71,27 @@ void WaitWindow::end()
 WaitWindow *WaitWindow::current()
 {
     return instance;
+}
+
+void WaitWindow::runWhileWaiting(const std::function<void()> &work, const QString &text)
+{
+    std::exception_ptr failure;
+    QThread *worker = QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    begin(text);
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    if (!worker->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    end();
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 // The small always-on-top window shown during long steps: caption "下载数据" and a centred
@@ -20,6 +22,11 @@ public:
 
     QString text() const;
     static QString defaultText();
+
+    // Runs `work` (core work that needs no window: reading a file, a long query) on a thread
+    // of its own while this window shows `text` and the program keeps painting; the user's
+    // keys and clicks wait until it ends. An exception of the work is thrown here.
+    static void runWhileWaiting(const std::function<void()> &work, const QString &text = {});
 
 private:
     WaitWindow();

@@ -209,9 +209,9 @@ void TfrmExcelImport::load(bool compatible)
     }
     QString error;
     std::unique_ptr<WorkbookReader> book;
-    WaitWindow::begin();
-    book = compatible ? SheetReader::openCompatible(path, &error) : SheetReader::openFast(path, &error);
-    WaitWindow::end();
+    // a large workbook takes a while: read aside, the window painted meanwhile
+    WaitWindow::runWhileWaiting([&] { book = compatible ? SheetReader::openCompatible(path, &error) : SheetReader::openFast(path, &error); },
+                                QStringLiteral("正在载入EXCEL文件..."));
     if (!book) {
         clearSheet();
         ShowError((compatible ? QStringLiteral("兼容模式载入EXCEL文件错误：") : QStringLiteral("载入EXCEL文件错误，可以尝试使用兼容模式载入：")) +
@@ -246,9 +246,8 @@ void TfrmExcelImport::showSheet(int index)
         return;
     QString error;
     SheetData sheet;
-    WaitWindow::begin();
-    const bool ok = m_book->readSheet(index, sheet, &error);
-    WaitWindow::end();
+    bool ok = false;
+    WaitWindow::runWhileWaiting([&] { ok = m_book->readSheet(index, sheet, &error); }, QStringLiteral("正在读取工作表..."));
     if (!ok) {
         m_sheet = SheetData();
         m_grid->closeRows();
