@@ -24,14 +24,13 @@ struct Table
 {
     QString name;
     QStringList columns;    // stored columns (computed ones are left to the engine)
-    QStringList identity;   // identity columns, restarted after the copy
 };
 
 // The program's tables of an account set, with their stored columns, in name order.
 QList<Table> tablesOf(Connection &db)
 {
     const DataSet rows = db.query(QStringLiteral(
-        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(f.RDB$FIELD_NAME) AS C, f.RDB$IDENTITY_TYPE AS I "
+        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(f.RDB$FIELD_NAME) AS C "
         "FROM RDB$RELATIONS r JOIN RDB$RELATION_FIELDS f ON f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
         "JOIN RDB$FIELDS d ON d.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE "
         "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL AND r.RDB$RELATION_TYPE = 0 "
@@ -40,10 +39,8 @@ QList<Table> tablesOf(Connection &db)
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString table = rows.text(r, QStringLiteral("T"));
         if (tables.isEmpty() || tables.last().name != table)
-            tables.append({table, {}, {}});
+            tables.append({table, {}});
         tables.last().columns << rows.text(r, QStringLiteral("C"));
-        if (!rows.isNull(r, QStringLiteral("I")))
-            tables.last().identity << rows.text(r, QStringLiteral("C"));
     }
     return tables;
 }
@@ -160,13 +157,6 @@ Outcome toServer(const QString &localFile, const QString &typedName, const QStri
             }
             tr.commit();
         }
-        // generated keys go on after the copied ones (Firebird 3 takes the value it restarts
-        // with as the last one given)
-        for (const Table &t : tables)
-            for (const QString &c : t.identity) {
-                const qint64 last = target.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(quotedName(c), quotedName(t.name))).toLongLong();
-                target.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3").arg(quotedName(t.name), quotedName(c)).arg(last));
-            }
         // the copy holds what the file holds, table by table
         QStringList differences;
         for (const Table &t : tables) {

@@ -795,6 +795,18 @@ Outcome ServerAdmin::finishMove(const QString &typed, const QString &storedPassw
         sql += QStringLiteral(" WHERE UPPER(TRIM(DBNAME)) = UPPER(:n) AND UID = :u");
         if (db.execute(sql, p) != 1)
             return refusedUnchanged(QStringLiteral("服务器上没有正在迁移的账套“%1”").arg(name));
+        // generated keys go on after the copied ones (a change of the tables' structure, which
+        // the workstations' user may not make; Firebird 3 takes the value it restarts with as
+        // the last one given)
+        Connection books;
+        books.open(m_folder.params(filePath(name)));
+        const DataSet identities = books.query(QStringLiteral(
+            "SELECT TRIM(RDB$RELATION_NAME) AS T, TRIM(RDB$FIELD_NAME) AS C FROM RDB$RELATION_FIELDS WHERE RDB$IDENTITY_TYPE IS NOT NULL"));
+        for (int r = 0; r < identities.rowCount(); ++r) {
+            const QString t = quotedName(identities.text(r, QStringLiteral("T"))), c = quotedName(identities.text(r, QStringLiteral("C")));
+            const qint64 last = books.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(c, t)).toLongLong();
+            books.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3").arg(t, c).arg(last));
+        }
         tr.commit();
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("迁移没有完成：%1").arg(e.message()));
