@@ -10,6 +10,7 @@
 #include "support/modalscript.h"
 #include "support/testsupport.h"
 
+#include "admin/backupactions.h"
 #include "admin/cleardatadialog.h"
 #include "admin/dataclearing.h"
 #include "admin/operatordialog.h"
@@ -240,6 +241,38 @@ private slots:
         QVERIFY(!op.ok());
         QCOMPARE(op.message, QStringLiteral("备注最多 1000 个字符，请缩短后再保存。"));
         QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'E7'"), 0);
+    }
+
+    // "恢复旧的账套" asks before anything is replaced, naming whose books the backup holds, with
+    // "否" as the default: Enter leaves the account set as it was.
+    void theRestoreAsksWithNoAsItsDefault()
+    {
+        db().execute("UPDATE ZLCOMPANY SET COMPANYNAME = '备份里的公司'");
+        db().execute("INSERT INTO ZLCKINFO (CKNAME) VALUES ('备份时的仓库')");
+        QTemporaryDir out;
+        BackupService service(*m_set.dm);
+        QVERIFY(service.manualLocal(out.filePath("b")).ok());
+        db().execute("DELETE FROM ZLCKINFO");
+        BackupActions actions(*m_set.dm);
+        actions.chooseOpenFile = [&](const QString &, const QString &, const QString &) { return out.filePath("b.fbz"); };
+        QString asked, defaultAnswer;
+        {
+            ModalScript script({[&](QWidget *w) {
+                auto *box = qobject_cast<MessageBox *>(w);
+                QVERIFY(box);
+                asked = box->messageText();
+                defaultAnswer = box->defaultButton()->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }});
+            actions.restoreAccountSet();
+            QVERIFY(script.finished());
+        }
+        QVERIFY2(asked.contains(QStringLiteral("替换当前账套“a”")) && asked.contains(QStringLiteral("备份中的公司名称：备份里的公司")), qPrintable(asked));
+        QCOMPARE(defaultAnswer, QStringLiteral("否"));
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLCKINFO"), 0);   // nothing replaced
+        const QStringList seen = ModalScript::answering([&] { actions.restoreAccountSet(); }, {true, true});
+        QVERIFY2(seen.value(1).startsWith(QStringLiteral("数据恢复成功，请重新启动本软件。\n恢复前的账套已保存为：")), qPrintable(seen.join(u'|')));
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLCKINFO"), 1);
     }
 
     // each tab saves itself alone; the company name is required

@@ -1,6 +1,8 @@
 #include "stockscreens.h"
 
+#include "admin/backupactions.h"
 #include "admin/cleardatadialog.h"
+#include "common/messagebox.h"
 #include "admin/operatorpage.h"
 #include "admin/operators.h"
 #include "admin/systemsetdialog.h"
@@ -45,6 +47,15 @@ bool adminScreens(Tdm &dm, const QString &out)
         }
         ok &= saveShot(page, out + QStringLiteral("/operators.png"));
         page.hide();
+    }
+    {
+        BackupService::RestoreQuestion q;
+        q.accountSet = QStringLiteral("门店");
+        q.facts.company = QStringLiteral("青枢商贸演示公司（示例数据）");
+        q.facts.newestBill = QDate(2026, 12, 28);
+        q.backupTime = QDateTime(QDate(2026, 12, 28), QTime(18, 30, 5));
+        MessageBox question(MessageBox::Kind::DangerQuestion, BackupActions::restoreQuestion(q), QStringLiteral("系统询问"));
+        ok &= saveShot(question, out + QStringLiteral("/restore-question.png"));
     }
     {
         TfrmClearData clearing(dm);

@@ -76,21 +76,24 @@ void BackupActions::restoreAccountSet()
     QDir().mkpath(service.backupFolder());
     const QString chosen = chooseOpenFile(QStringLiteral("恢复当前帐套文件"), service.backupFolder(),
                                           QStringLiteral("青枢软件账套文件 (*.fdb *.fbz *.FDB *.FBZ)"));
-    const auto ask = [](const BackupService::RestoreQuestion &q) {
-        const QString none = QStringLiteral("（无）");
-        return AskYesNoDefaultNo(QStringLiteral("恢复将用这个备份替换当前账套“%1”，当前账套的数据会被备份中的数据代替。\n\n"
-                                                "备份中的公司名称：%2\n备份中最新单据的日期：%3\n备份文件的时间：%4\n\n"
-                                                "恢复前的账套会另存在备份目录中。是否恢复？")
-                                     .arg(q.accountSet, q.facts.company.isEmpty() ? none : q.facts.company,
-                                          q.facts.newestBill.isValid() ? q.facts.newestBill.toString(QStringLiteral("yyyy-MM-dd")) : none,
-                                          q.backupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-    };
+    const auto ask = [](const BackupService::RestoreQuestion &q) { return AskYesNoDefaultNo(restoreQuestion(q)); };
     Outcome o;
     {
         WaitScope wait(QStringLiteral("正在恢复..."));
         o = service.restore(chosen, ask);
     }
     ShowOutcome(o);
+}
+
+QString BackupActions::restoreQuestion(const BackupService::RestoreQuestion &q)
+{
+    const QString none = QStringLiteral("（无）");
+    return QStringLiteral("恢复将用这个备份替换当前账套“%1”，当前账套的数据会被备份中的数据代替。\n\n"
+                          "备份中的公司名称：%2\n备份中最新单据的日期：%3\n备份文件的时间：%4\n\n"
+                          "恢复前的账套会另存在备份目录中。是否恢复？")
+        .arg(q.accountSet, q.facts.company.isEmpty() ? none : q.facts.company,
+             q.facts.newestBill.isValid() ? q.facts.newestBill.toString(QStringLiteral("yyyy-MM-dd")) : none,
+             q.backupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void BackupActions::backupOnExit(const BackupStream::Progress &progress)

@@ -21,6 +21,8 @@ public:
     void restoreAccountSet(); // "恢复旧的账套"
     // The exit dialog's "备份退出"; progress as (done, total).
     void backupOnExit(const BackupStream::Progress &progress);
+    // The question before a restore replaces the live books.
+    static QString restoreQuestion(const BackupService::RestoreQuestion &question);
 
     // The choosers (title, folder, filter), replaceable for tests; empty text = cancelled.
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile;

@@ -52,8 +52,8 @@ TfrmClearData::TfrmClearData(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(d
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
-    m_list->header()->resizeSection(0, 210);
-    m_list->header()->resizeSection(1, 200);
+    m_list->resizeColumnToContents(0);   // every table's two names whole
+    m_list->header()->resizeSection(1, 150);
     m_list->hide();
 
     auto *choices = new QGridLayout;
