@@ -88,6 +88,37 @@ private slots:
         QCOMPARE(IniRead(ini, "Servercfg", "PWD"), Settings::encodePassword("pw"));
     }
 
+    // Numbers of a hand-edited file outside their range are read as the first-run values.
+    void numericSettingsAreReadWithinTheirRange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("read");
+        QTest::newRow("page count -1") << "PageCount" << "-1" << 100;
+        QTest::newRow("page count 99999") << "PageCount" << "99999" << 100;
+        QTest::newRow("page count 500") << "PageCount" << "500" << 500;
+        QTest::newRow("page size 0") << "iPageSize" << "0" << 50;
+        QTest::newRow("font size 99") << "FontSize" << "99" << 22;
+        QTest::newRow("font size 2") << "FontSize" << "2" << 8;
+        QTest::newRow("home tab 9") << "iDefaultUI" << "9" << 1;
+    }
+    void numericSettingsAreReadWithinTheirRange()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, read);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("SysSet.ini");
+        QVERIFY(IniWrite(ini, "SysSet", key, value));
+        IniFile f(ini);
+        QVERIFY(f.load());
+        GlobalState g;
+        g.sAppPath = dir.path() + u'/';
+        Settings::read(f, g);
+        const int got = key == "PageCount" ? g.PageCount : key == "iPageSize" ? g.iPageSize : key == "FontSize" ? g.FontSize : g.iDefaultUI;
+        QCOMPARE(got, read);
+    }
+
     void firstRunFileHoldsTheFirstRunValuesInOrder()
     {
         const QString appPath = m_dir.path() + "/";

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -153,13 +155,15 @@ void read(const IniFile &f, GlobalState &g)
     g.SaveAndSh = f.readInteger(SysSet, QStringLiteral("SaveAndSh"), 0);
     g.DefaultEmp = f.readString(SysSet, QStringLiteral("DefaultEmp"));
     g.DefaultCK = f.readString(SysSet, QStringLiteral("DefaultCK"));
-    g.FontSize = f.readInteger(SysSet, QStringLiteral("FontSize"), 8);
+    g.FontSize = std::clamp(f.readInteger(SysSet, QStringLiteral("FontSize"), 8), 8, 22);
     g.MultiDB = f.readInteger(SysSet, QStringLiteral("MultiDB"), DbModeLocal);
     g.iPage = f.readInteger(SysSet, QStringLiteral("iPage"), 0);
     g.PageCount = f.readInteger(SysSet, QStringLiteral("PageCount"), 100);
     if (g.PageCount < 10 || g.PageCount > 10000)   // a hand-edited file: the first-run value
         g.PageCount = 100;
     g.iPageSize = f.readInteger(SysSet, QStringLiteral("iPageSize"), 50);
+    if (g.iPageSize < 10 || g.iPageSize > 1000)
+        g.iPageSize = 50;
     g.IfLogin = f.readInteger(SysSet, QStringLiteral("IfLogin"), 0);
     g.LastLoginUser = f.readString(SysSet, QStringLiteral("LastLoginUser"), QStringLiteral("admin"));
     g.ManType = f.readInteger(SysSet, QStringLiteral("ManType"), 0);
@@ -177,6 +181,8 @@ void read(const IniFile &f, GlobalState &g)
     g.SameSpName = f.readInteger(SysSet, QStringLiteral("SameSpName"), 0);
     g.SameSpKg = f.readInteger(SysSet, QStringLiteral("SameSpKg"), 0);
     g.iDefaultUI = f.readInteger(SysSet, QStringLiteral("iDefaultUI"), 1);
+    if (g.iDefaultUI < 0 || g.iDefaultUI > 5)   // the home page's six tabs
+        g.iDefaultUI = 1;
     g.IME = f.readString(SysSet, QStringLiteral("IME"));
     g.Printer = f.readString(SysSet, QStringLiteral("Printer"), QStringLiteral("请选择打印机"));
     g.printfClosefrm = f.readInteger(SysSet, QStringLiteral("printfClosefrm"), 0);
