@@ -40,14 +40,20 @@ wait_port() {
 }
 
 start() {
+  local made=0
   if [ ! -f "$dir/folderd.ini" ]; then
     "$bin/qsserveradmin" init "$dir" "$@"
+    made=1
   elif [ $# -gt 0 ]; then
     echo "The server folder $dir exists: it keeps the addresses and ports it was made with ($*: ignored)."
   fi
   local port address
   read -r port address < "$dir/listen"
   bash "$bin/fbserver.sh" start "$dir" "$port" "$address"
+  if [ "$made" = 1 ]; then
+    # the workstations' user and its password, shown once: the workstations never hold SYSDBA's
+    "$bin/qsserveradmin" --dir "$dir" workgroup
+  fi
   if folder_running; then
     echo "Folder service already running for $dir (pid $(cat "$pidfile"))"
     return 0
@@ -59,7 +65,8 @@ start() {
   case "$listen" in
     ""|any|0.0.0.0|localhost) probe=127.0.0.1 ;;
   esac
-  setsid "$bin/qsfolderd" --config "$dir/folderd.ini" >"$dir/folderd.log" 2>&1 < /dev/null &
+  # appended to: the log keeps the nightly backups' results across restarts
+  setsid "$bin/qsfolderd" --config "$dir/folderd.ini" >>"$dir/folderd.log" 2>&1 < /dev/null &
   echo $! > "$pidfile"
   if ! wait_port "$probe" "${folder_port:-9290}"; then
     echo "The folder service did not start on $listen:${folder_port:-9290}; see $dir/folderd.log:" >&2

@@ -770,9 +770,9 @@ Outcome ServerAdmin::newWorkgroupPassword()
     if (!granted)
         return granted;
     return Outcome::done(QStringLiteral("工作站用户：%1\n  密码：%2\n"
-                                        "  请在每台工作站上用这个用户连接服务器：qsck --use-server %3:%4 --user %1（然后输入这个密码），\n"
-                                        "  或在“服务器配置”中填写用户名 %1 和这个密码。它只在这里显示；需要时再运行 qsserveradmin workgroup 换一个。\n  %5")
-                             .arg(m_folder.workUser, password, m_folder.fbHost, m_folder.fbPort, granted.message))
+                                        "  请在每台工作站上用这个用户连接服务器：qsck --use-server 服务器地址:%3 --user %1（然后输入这个密码），\n"
+                                        "  或在“服务器配置”中填写用户名 %1 和这个密码。它只在这里显示；需要时再运行 qsserveradmin workgroup 换一个。\n  %4")
+                             .arg(m_folder.workUser, password, m_folder.fbPort, granted.message))
         .withDetail(password);
 }
 
