@@ -60,6 +60,17 @@ private:
         return f.get();
     }
 
+    static ServerFolder folderOf(const TestSupport::Server &server, const QString &data)
+    {
+        ServerFolder folder;
+        folder.root = server.folder;
+        folder.dataDir = QDir(data).absolutePath() + u'/';
+        folder.fbHost = server.host;
+        folder.fbPort = server.port;
+        folder.fbPassword = server.password;
+        return folder;
+    }
+
     // `dataDir`: a data folder of the server's other than its own (empty: its own)
     std::unique_ptr<FolderService> service(const TestSupport::Server &server, bool creates, const QString &dataDir = {})
     {
@@ -69,12 +80,7 @@ private:
         access.creates = creates;
         access.key = m_key;
         s->setAccess(access);
-        ServerFolder folder;
-        folder.root = server.folder;
-        folder.dataDir = QDir(data).absolutePath() + u'/';
-        folder.fbHost = server.host;
-        folder.fbPort = server.port;
-        folder.fbPassword = server.password;
+        const ServerFolder folder = folderOf(server, data);
         s->setCreator([folder](const QString &name, const QString &note, bool unlisted) {
             return ServerAdmin(folder).create(name, note, QStringLiteral("123"), unlisted);
         });
@@ -247,14 +253,8 @@ private slots:
         QVERIFY2(failed.message.contains(QStringLiteral("工作站看不到它；再次迁移会重新复制它")), qPrintable(failed.message));
         QVERIFY(QFile::exists(QDir(data).filePath(name + QStringLiteral(".FDB"))));
         QVERIFY(!workstationsList(name));
-        ServerFolder folder;
-        folder.root = server.folder;
-        folder.dataDir = QDir(data).absolutePath() + u'/';
-        folder.fbHost = server.host;
-        folder.fbPort = server.port;
-        folder.fbPassword = server.password;
         bool shown = false;
-        for (const ServerAdmin::Entry &e : ServerAdmin(folder).list())
+        for (const ServerAdmin::Entry &e : ServerAdmin(folderOf(server, data)).list())
             shown = shown || (e.name == name && e.unfinished);
         QVERIFY(shown);   // the server's administrator sees it, marked
 

@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "database/firebirdenv.h"
 #include "server/folderclient.h"
+#include "server/serveradmin.h"
 
 #include <QDebug>
 #include <QDir>
@@ -44,16 +45,7 @@ QString validationErrors(const ConnectionParams &params)
     if (!gfix.waitForFinished(300000))
         return QStringLiteral("gfix did not finish: ") + gfix.errorString();
     const QString said = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-    // warnings (orphan pages: allocated by work in flight when a copy was taken, freed by
-    // the next sweep or gfix -mend) are no damage; any error count is
-    QStringList errors;
-    for (const QString &line : said.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString l = line.trimmed();
-        if (l.isEmpty() || l == QLatin1String("Summary of validation errors") || l.contains(QLatin1String("warnings")))
-            continue;
-        errors << l;
-    }
-    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0 || !errors.isEmpty())
+    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0 || !ServerAdmin::validationDamage(said).isEmpty())
         return QStringLiteral("gfix (exit %1): %2").arg(gfix.exitCode()).arg(said);
     return QString();
 }

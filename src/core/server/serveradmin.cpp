@@ -553,20 +553,6 @@ Outcome ServerAdmin::restore(const QString &typed, const QString &backupFile, co
 
 namespace {
 
-// Firebird's validation of a database through the server: the lines that report damage
-// (warnings of orphan pages, which a sweep frees, are none).
-QString validationProblems(const QString &said)
-{
-    QStringList errors;
-    for (const QString &line : said.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString l = line.trimmed();
-        if (l.isEmpty() || l == QLatin1String("Summary of validation errors") || l.contains(QLatin1String("warnings")))
-            continue;
-        errors << l;
-    }
-    return errors.join(QStringLiteral("；"));
-}
-
 QString checksFile(const QString &backupDir)
 {
     return QDir(backupDir).filePath(QStringLiteral("nightly.ini"));
@@ -612,7 +598,7 @@ ServerAdmin::Checked ServerAdmin::verifiedBackup(const QString &name, const QDat
         } else {
             QString said;
             const bool ran = runGfix({QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n")}, scratch, &said);
-            const QString damage = validationProblems(said);
+            const QString damage = validationDamage(said);
             if (!ran || !damage.isEmpty())
                 c.problem = QStringLiteral("数据库校验发现错误：") + (damage.isEmpty() ? said : damage);
         }
@@ -629,6 +615,20 @@ ServerAdmin::Checked ServerAdmin::verifiedBackup(const QString &name, const QDat
     if (QFile::rename(c.file, apart))
         c.file = apart;
     return c;
+}
+
+QString ServerAdmin::validationDamage(const QString &said)
+{
+    // warnings (orphan pages: allocated by work in flight when a copy was taken, freed by the
+    // next sweep or gfix -mend) are no damage; any error count is
+    QStringList errors;
+    for (const QString &line : said.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString l = line.trimmed();
+        if (l.isEmpty() || l == QLatin1String("Summary of validation errors") || l.contains(QLatin1String("warnings")))
+            continue;
+        errors << l;
+    }
+    return errors.join(QStringLiteral("；"));
 }
 
 QList<ServerAdmin::Checked> ServerAdmin::nightlyBackups(const QDateTime &now)

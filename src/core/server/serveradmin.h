@@ -112,6 +112,9 @@ public:
     // The last nightly result of each account set, as recorded.
     QList<Checked> lastChecks() const { return lastChecks(m_folder.backupDir); }
     static QList<Checked> lastChecks(const QString &backupDir);
+    // The lines of Firebird's validation (gfix -v -full) that report damage, joined; empty
+    // when it found none.
+    static QString validationDamage(const QString &gfixOutput);
     // "2027-01-02 02:30，已校验", or "2027-01-02 02:30，校验失败：…"
     static QString describe(const Checked &c);
     // The services, their ports and the account sets, as lines for a terminal.
