@@ -125,6 +125,7 @@ public:
     static QString checkedName(const QString &typed, QString *why);
 
 private:
+    static constexpr int AdminBackupWaitMs = 10 * 60 * 1000;   // for another backup of the same file to end
     // A refusal: what went wrong, and that nothing was changed.
     static Outcome refusedUnchanged(QString reason);
     static bool validPort(const QString &text);
