@@ -1,6 +1,8 @@
 #include "backup/backupstream.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -50,6 +52,34 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
+    // A backup whose recorded length does not fit on the target's disk is refused before a
+    // byte is written, in words: a small disk of its own (a tmpfs, which root can mount).
+    void aBackupLargerThanTheFreeDiskIsRefusedBeforeItIsInflated()
+    {
+        QTemporaryDir dir;
+        const QString disk = dir.filePath(QStringLiteral("small-disk"));
+        QVERIFY(QDir().mkpath(disk));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=4m"),
+                                              QStringLiteral("tmpfs"), disk});
+        if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+            QSKIP("a small disk cannot be mounted here (not root)");
+        struct Unmount { QString path; ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); } } unmount{disk};
+        QByteArray bytes(40 * 1024 * 1024, 'x');   // 40 MB of one byte: a few kilobytes packed
+        QVERIFY(BackupStream::CompressStream(bytes));
+        const QString backup = dir.filePath(QStringLiteral("big.fbz"));
+        {
+            QFile f(backup);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QString target = disk + QStringLiteral("/restored.FDB");
+        const Outcome r = BackupStream::decompressFile(backup, target);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.message.startsWith(QStringLiteral("磁盘空间不足：恢复出的账套有 40")), qPrintable(r.message));
+        QVERIFY(QDir(disk).entryList(QDir::Files | QDir::Hidden).isEmpty());   // nothing begun
+    }
+
     void aLargeFileRoundTripsThroughTheStreamingForm()
     {
         const QByteArray original = databaseLike(50 * 1024 * 1024, 7);
