@@ -275,6 +275,29 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM ZLCKINFO"), 1);
     }
 
+    // A script file is loaded only up to its bound and only in the encodings it may have.
+    void theSqlToolsScriptFileIsBounded()
+    {
+        QTemporaryDir dir;
+        const auto file = [&](const QString &name, const QByteArray &bytes, qint64 size = 0) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            if (size)
+                f.resize(size);   // sparse: nothing of it in memory
+            return f.fileName();
+        };
+        QString text;
+        QVERIFY(SqlTool::readScript(file("ok.sql", "SELECT 1 FROM RDB$DATABASE;\n"), &text).ok());
+        QCOMPARE(text, QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n"));
+        const Outcome big = SqlTool::readScript(file("big.sql", "SELECT 1;", 500LL * 1024 * 1024), &text);
+        QVERIFY(!big.ok());
+        QCOMPARE(big.message, QStringLiteral("SQL文件太大：big.sql 有 500 MB，最多只能读入 2 MB。"));
+        const Outcome wide = SqlTool::readScript(file("wide.sql", QByteArray("\xFF\xFES\0E\0", 6)), &text);
+        QVERIFY(!wide.ok());
+        QVERIFY2(wide.message.startsWith(QStringLiteral("SQL文件是 UTF-16 编码的")), qPrintable(wide.message));
+    }
+
     // each tab saves itself alone; the company name is required
     void settingsTabsSaveOnlyThemselves()
     {
