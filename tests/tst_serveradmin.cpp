@@ -9,6 +9,7 @@
 #include "backup/backupservice.h"
 #include "server/folderclient.h"
 #include "server/folderservice.h"
+#include "schema/schemaupgrade.h"
 #include "server/nightlyschedule.h"
 #include "server/serveradmin.h"
 
@@ -539,6 +540,34 @@ private slots:
         QVERIFY(again.ok());
         QVERIFY(again.detail != password);
         QVERIFY_THROWS_EXCEPTION(DbError, Connection().open(as(QStringLiteral("门店.FDB"))));
+    }
+
+    // An account set of an earlier build on the server is brought up to this build by the
+    // server's tool, and the workgroup user then reads what the steps made.
+    void olderAccountSetsAreUpgradedOnTheServer()
+    {
+        QVERIFY(admin().create(QStringLiteral("旧版"), {}, QStringLiteral("123")).ok());
+        {
+            auto db = attach(QStringLiteral("旧版"));
+            db->execute("DROP INDEX IX_BUSBILL_DDATE");
+            db->execute("DROP TABLE QSSCHEMA");   // as a build before versions were kept made it
+        }
+        const Outcome up = admin().upgradeAll();
+        QVERIFY2(up.ok(), qPrintable(up.message));
+        QVERIFY2(up.message.contains(QStringLiteral("旧版")), qPrintable(up.message));
+        auto db = attach(QStringLiteral("旧版"));
+        QCOMPARE(SchemaUpgrade::version(*db), SchemaUpgrade::latest(SchemaUpgrade::Target::AccountSet));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_BUSBILL_DDATE'").toInt(), 1);
+        db->close();
+        const Outcome work = admin().newWorkgroupPassword();
+        QVERIFY(work.ok());
+        Connection asWork;
+        asWork.open(ConnectionParams::remote(m_folder.fbHost, m_folder.fbPort, QDir(m_folder.dataDir).filePath(QStringLiteral("旧版.FDB")),
+                                             QStringLiteral("QSCK_WORK"), work.detail));
+        QCOMPARE(asWork.scalar("SELECT MAX(VERSION) FROM QSSCHEMA").toInt(), SchemaUpgrade::latest(SchemaUpgrade::Target::AccountSet));
+        asWork.close();
+        QCOMPARE(admin().upgradeAll().message, QStringLiteral("所有账套的结构都已是最新的。"));
+        QVERIFY(admin().remove(QStringLiteral("旧版")).ok());
     }
 
     // The schedule: once a day at or after its time, a day missed made up at the next look.

@@ -88,6 +88,10 @@ public:
     // Grants on every database of the data folder (after a restore or for account sets made by
     // an earlier version). The outcome names them.
     Outcome grantWorkgroupEverywhere();
+    // Brings every listed account set made by an earlier build up to this build's tables (the
+    // steps change their structure, which the workstations' user may not), and grants the
+    // workgroup user on what the steps made. The outcome names what was upgraded.
+    Outcome upgradeAll();
     // The end of a move to this server ("fin" of the folder service): the unfinished move's
     // account set listed to every workstation, with the account set's stored password hash.
     Outcome finishMove(const QString &name, const QString &storedPassword);

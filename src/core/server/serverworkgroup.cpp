@@ -7,6 +7,7 @@
 #include "database/sqltext.h"
 #include "database/transaction.h"
 #include "schema/schemabuilder.h"
+#include "schema/schemaupgrade.h"
 #include "server/folderservice.h"
 #include "session/accountsetcatalogue.h"
 
@@ -94,6 +95,32 @@ Outcome ServerAdmin::newWorkgroupPassword()
                                         "  或在“服务器配置”中填写用户名 %1 和这个密码。它只在这里显示；需要时再运行 qsserveradmin workgroup 换一个。\n  %4")
                              .arg(m_folder.workUser, password, m_folder.fbPort, granted.message))
         .withDetail(password);
+}
+
+Outcome ServerAdmin::upgradeAll()
+{
+    QStringList upgraded;
+    try {
+        for (const Entry &e : list()) {
+            if (e.file.isEmpty())
+                continue;
+            Connection db;
+            db.open(m_folder.params(e.file));
+            const Outcome usable = SchemaUpgrade::check(db, SchemaUpgrade::Target::AccountSet);
+            if (!usable)
+                return Outcome::refused(QStringLiteral("账套“%1”：%2").arg(e.name, usable.message));
+            if (!SchemaUpgrade::needed(db, SchemaUpgrade::Target::AccountSet))
+                continue;
+            SchemaUpgrade::upgrade(db, SchemaUpgrade::Target::AccountSet);
+            db.close();
+            grantWorkgroup(e.file);
+            upgraded << e.name;
+        }
+    } catch (const DbError &e) {
+        return Outcome::failed(QStringLiteral("升级账套结构失败（已升级：%1）：%2").arg(upgraded.join(QStringLiteral("、")), e.message()));
+    }
+    return Outcome::done(upgraded.isEmpty() ? QStringLiteral("所有账套的结构都已是最新的。")
+                                            : QStringLiteral("已升级账套结构：%1").arg(upgraded.join(QStringLiteral("、"))));
 }
 
 Outcome ServerAdmin::finishMove(const QString &typed, const QString &storedPassword)

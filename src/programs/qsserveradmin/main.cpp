@@ -11,6 +11,7 @@
 //   qsserveradmin [--dir DIR] newkey
 //   qsserveradmin [--dir DIR] workgroup    the workstations' user made, or given a new password
 //   qsserveradmin [--dir DIR] grant        its rights given again on every database of the folder
+//   qsserveradmin [--dir DIR] upgrade      account sets of an earlier build brought up to this one
 //
 // The server folder is --dir, else QS_SERVER_DIR, else the current folder when it holds
 // folderd.ini. Passwords are asked on the terminal (or read a line each from a pipe); init
@@ -84,7 +85,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral(
         "Manages the account sets of a database server on the server's host.\n"
         "Commands: init DIR, list, status, create NAME, delete NAME, rename NAME NEWNAME, passwd NAME,\n"
-        "backup NAME, restore NAME FILE.fbz, newkey, workgroup, grant"));
+        "backup NAME, restore NAME FILE.fbz, newkey, workgroup, grant, upgrade"));
     parser.addHelpOption();
     QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("The server folder."), QStringLiteral("dir"));
     QCommandLineOption address(QStringLiteral("address"), QStringLiteral("init: the Firebird server's address (127.0.0.1)."),
@@ -140,7 +141,8 @@ int main(int argc, char **argv)
     static const QHash<QString, int> argumentCounts = {
         {QStringLiteral("list"), 1},   {QStringLiteral("status"), 1}, {QStringLiteral("create"), 2},
         {QStringLiteral("delete"), 2}, {QStringLiteral("rename"), 3}, {QStringLiteral("passwd"), 2}, {QStringLiteral("backup"), 2},
-        {QStringLiteral("restore"), 3}, {QStringLiteral("newkey"), 1}, {QStringLiteral("workgroup"), 1}, {QStringLiteral("grant"), 1}};
+        {QStringLiteral("restore"), 3}, {QStringLiteral("newkey"), 1}, {QStringLiteral("workgroup"), 1}, {QStringLiteral("grant"), 1},
+        {QStringLiteral("upgrade"), 1}};
     if (!argumentCounts.contains(command)) {
         err() << "不认识的命令：" << command << Qt::endl;
         return usage(parser);
@@ -202,6 +204,8 @@ int main(int argc, char **argv)
         return report(admin.newWorkgroupPassword());
     if (command == QLatin1String("grant"))
         return report(admin.grantWorkgroupEverywhere());
+    if (command == QLatin1String("upgrade"))
+        return report(admin.upgradeAll());
     if (command == QLatin1String("rename"))
         return report(admin.rename(args.at(1), args.at(2)));
     if (command == QLatin1String("delete")) {

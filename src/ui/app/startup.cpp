@@ -98,7 +98,9 @@ bool UpgradeAccountSet(Tdm &dm, const std::function<void()> &backup)
         WaitScope wait(QStringLiteral("正在升级账套结构..."));
         upgrade(dm.connection(), Target::AccountSet);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("账套结构升级失败，请稍后重试：") + e.message());
+        // a workstation of a workgroup may not change the tables' structure: the server's tool does it
+        ShowError(QStringLiteral("账套结构升级失败，请稍后重试：") + e.message()
+                  + (dm.state().DBType == DbModeServer ? QStringLiteral("\n网络版请在服务器上运行 qsserveradmin upgrade 升级账套结构。") : QString()));
         return false;
     }
     return true;

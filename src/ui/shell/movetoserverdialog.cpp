@@ -39,7 +39,7 @@ MoveToServerDialog::MoveToServerDialog(const QString &settingsPath, const QStrin
     add("edtNote", QStringLiteral("账套说明"), QStringLiteral("从本机迁移"));
     add("edtHost", QStringLiteral("服务器地址"), IniRead(settingsPath, Servercfg, QStringLiteral("ServerIP")).trimmed());
     add("edtPort", QStringLiteral("数据库端口"), access.port.isEmpty() ? QStringLiteral("9291") : access.port);
-    add("edtUser", QStringLiteral("数据库用户"), access.user.isEmpty() ? QStringLiteral("SYSDBA") : access.user);
+    add("edtUser", QStringLiteral("数据库用户"), access.user.isEmpty() ? QStringLiteral("QSCK_WORK") : access.user);
     add("edtPassword", QStringLiteral("数据库密码"), QString(), true);
     add("edtFolderPort", QStringLiteral("文件夹服务端口"), folderPort.trimmed());
     add("edtFolderKey", QStringLiteral("备份密钥"), Settings::folderKey(settingsPath), true);
