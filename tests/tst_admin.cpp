@@ -3,6 +3,10 @@
 
 #include "backup/backupservice.h"
 #include "bills/posting.h"
+#include "database/dberror.h"
+#include "masterdata/employees.h"
+#include "masterdata/partners.h"
+#include "masterdata/goods.h"
 #include "exchange/masterimport.h"
 #include "bills/stockservice.h"
 #include "bills/billkinds.h"
@@ -241,6 +245,37 @@ private slots:
         QVERIFY(!op.ok());
         QCOMPARE(op.message, QStringLiteral("备注最多 1000 个字符，请缩短后再保存。"));
         QCOMPARE(count("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'E7'"), 0);
+
+        // the master lists: by the caption the lists show, never by a column's or a parameter's name
+        const QRegularExpression inWords(QStringLiteral("^\\p{Han}+最多 \\d+ 个字符，请缩短后再保存。$"));
+        const auto refusal = [](const std::function<void()> &save) {
+            try {
+                save();
+            } catch (const DbError &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        GoodsRecord goods;
+        goods.code = QStringLiteral("G1");
+        goods.name = QStringLiteral("保温杯");
+        goods.note = QString(5000, u'注');
+        const QString g = refusal([&] { Goods::add(db(), goods, Actor::administrator(), QDateTime::currentDateTime(), 2, 2); });
+        QVERIFY2(g.startsWith(QStringLiteral("备注最多")) && inWords.match(g).hasMatch(), qPrintable(g));
+        PartnerRecord partner;
+        partner.code = QStringLiteral("K1");
+        partner.texts.insert(QStringLiteral("CUSNAME"), QString(3000, u'店'));
+        const QString p = refusal([&] { Partners::add(db(), partner, Actor::administrator(), QDateTime::currentDateTime()); });
+        QVERIFY2(inWords.match(p).hasMatch(), qPrintable(p));
+        EmployeeRecord person;
+        person.code = QStringLiteral("E9");
+        person.name = QStringLiteral("钱七");
+        person.address = QString(3000, u'路');
+        const QString e = refusal([&] { Employees::add(db(), person, Actor::administrator(), QDateTime::currentDateTime()); });
+        QVERIFY2(inWords.match(e).hasMatch(), qPrintable(e));
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO") + count("SELECT COUNT(*) FROM ZLCUSTOM WHERE CUSCODE = 'K1'")
+                     + count("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE EMPCODE = 'E9'"),
+                 0);
     }
 
     // "恢复旧的账套" asks before anything is replaced, naming whose books the backup holds, with

@@ -1,5 +1,7 @@
 #include "masterdata/employees.h"
 
+#include "database/columninfo.h"
+
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
@@ -10,6 +12,17 @@
 namespace Employees {
 
 namespace {
+void requireFit(Connection &db, const EmployeeRecord &r)
+{
+    RequireTextsFit(db, QStringLiteral("ZLEMPLOYEE"),
+                    {{QStringLiteral("EMPCODE"), r.code.trimmed(), QStringLiteral("职员编码")},
+                     {QStringLiteral("EMPNAME"), r.name.trimmed(), QStringLiteral("职员姓名")},
+                     {QStringLiteral("EMPSEX"), r.sex.trimmed(), QStringLiteral("性别")},
+                     {QStringLiteral("EMPPHONE"), r.phone.trimmed(), QStringLiteral("联系电话")},
+                     {QStringLiteral("EMPADDR"), r.address.trimmed(), QStringLiteral("联系地址")},
+                     {QStringLiteral("EMPNOTE"), r.note.trimmed(), QStringLiteral("备注")}});
+}
+
 Params fields(const EmployeeRecord &r, const QString &operatorName, const QDateTime &now)
 {
     return {{"code", r.code.trimmed()},   {"name", r.name.trimmed()},   {"sex", r.sex},
@@ -54,6 +67,7 @@ EmployeeRecord load(Connection &db, const QString &code)
 void add(Connection &db, const EmployeeRecord &record, const Actor &by, const QDateTime &now)
 {
     RequireRight(db, by, QStringLiteral("mmEmp"), QStringLiteral("btnAdd"));
+    requireFit(db, record);
     const QString &operatorName = by.name;
     db.execute(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, EMPNOTE, "
                               "EMPSTATE, CLASSID, IMCODE, OPERMAN, INPUTDATE, LASTDATE) VALUES (:code, :name, :sex, :phone, "
@@ -65,6 +79,7 @@ bool update(Connection &db, const QString &oldCode, const EmployeeRecord &record
             const QDateTime &now)
 {
     RequireRight(db, by, QStringLiteral("mmEmp"), QStringLiteral("btnMod"));
+    requireFit(db, record);
     const QString &operatorName = by.name;
     return RunInTransaction(db, [&] {
         if (codeTaken(db, record.code, oldCode))

@@ -1,5 +1,7 @@
 #include "masterdata/goods.h"
 
+#include "database/columninfo.h"
+
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
@@ -11,6 +13,21 @@
 namespace Goods {
 
 namespace {
+// A text longer than its column is refused by its caption before anything is written.
+void requireFit(Connection &db, const GoodsRecord &r)
+{
+    RequireTextsFit(db, QStringLiteral("ZLSPINFO"),
+                    {{QStringLiteral("SPCODE"), r.code.trimmed(), QStringLiteral("商品编码")},
+                     {QStringLiteral("SPNAME"), r.name.trimmed(), QStringLiteral("商品名称")},
+                     {QStringLiteral("SPKG"), r.specification.trimmed(), QStringLiteral("规格型号")},
+                     {QStringLiteral("SPDW"), r.unit.trimmed(), QStringLiteral("计量单位")},
+                     {QStringLiteral("SPPINPAI"), r.brand.trimmed(), QStringLiteral("品牌")},
+                     {QStringLiteral("SPCOLOR"), r.colour.trimmed(), QStringLiteral("颜色")},
+                     {QStringLiteral("SPSN"), r.barcode.trimmed(), QStringLiteral("商品条码")},
+                     {QStringLiteral("SPNOTE"), r.note.trimmed(), QStringLiteral("备注")},
+                     {QStringLiteral("IMCODE"), r.pinyin, QStringLiteral("拼音码")}});
+}
+
 Params fields(const GoodsRecord &r, const QString &operatorName, const QDateTime &now, int priceDecimals, int countDecimals)
 {
     const auto money = [](Decimal d, int places) { return QVariant::fromValue(d.roundedToEven(places)); };
@@ -113,6 +130,7 @@ void add(Connection &db, const GoodsRecord &record, const Actor &by, const QDate
          int countDecimals)
 {
     RequireRight(db, by, QStringLiteral("mmSpInfo"), QStringLiteral("btnAdd"));
+    requireFit(db, record);
     const QString &operatorName = by.name;
     db.execute(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, CLASSID, SPDW, SPOUTPRICE, "
                               "SPINPRICE, SPHI, SPLOW, SPNOTE, SPSTATE, INPUTDATE, LASTDATE, OPERMAN, IMCODE) VALUES (:code, "
@@ -125,6 +143,7 @@ void update(Connection &db, const GoodsRecord &record, const Actor &by, const QD
             int priceDecimals, int countDecimals)
 {
     RequireRight(db, by, QStringLiteral("mmSpInfo"), QStringLiteral("btnMod"));
+    requireFit(db, record);
     const QString &operatorName = by.name;
     const Params p = fields(record, operatorName, now, priceDecimals, countDecimals);
     RunInTransaction(db, [&] {

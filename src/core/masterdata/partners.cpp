@@ -1,5 +1,7 @@
 #include "masterdata/partners.h"
 
+#include "database/columninfo.h"
+
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "text/texthelpers.h"
@@ -14,6 +16,16 @@ Params fields(const PartnerRecord &r, const QString &operatorName, const QDateTi
     for (const QString &column : textColumns())
         p.set(column, r.texts.value(column).trimmed());
     return p;
+}
+} // namespace
+
+namespace {
+void requireFit(Connection &db, const PartnerRecord &r)
+{
+    QList<ColumnText> texts{{QStringLiteral("CUSCODE"), r.code.trimmed(), QStringLiteral("编码")}};
+    for (const QString &column : textColumns())
+        texts.append({column, r.texts.value(column).trimmed()});
+    RequireTextsFit(db, QStringLiteral("ZLCUSTOM"), texts);
 }
 } // namespace
 
@@ -62,6 +74,7 @@ PartnerRecord load(Connection &db, const QString &code)
 void add(Connection &db, const PartnerRecord &record, const Actor &by, const QDateTime &now)
 {
     RequireRight(db, by, QStringLiteral("mmCustom"), QStringLiteral("btnAdd"));
+    requireFit(db, record);
     const QString &operatorName = by.name;
     const QStringList columns = textColumns();
     db.execute(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, %1, CLASSID, CUSSTATE, IMCODE, OPERMAN, INPUTDATE, LASTDATE, "
@@ -73,6 +86,7 @@ void add(Connection &db, const PartnerRecord &record, const Actor &by, const QDa
 void update(Connection &db, const PartnerRecord &record, const Actor &by, const QDateTime &now)
 {
     RequireRight(db, by, QStringLiteral("mmCustom"), QStringLiteral("btnMod"));
+    requireFit(db, record);
     const QString &operatorName = by.name;
     QStringList sets;
     for (const QString &column : textColumns())
