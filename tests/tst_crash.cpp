@@ -86,6 +86,12 @@ private slots:
 
             Connection db;
             db.open(params);   // the account set opens after the kill
+            // on a server, a commit the killed process had sent may still land: the books are
+            // read once the server has let go of the killed process's attachment
+            if (onServer)
+                QTRY_COMPARE_WITH_TIMEOUT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                                                   "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0")).toInt(),
+                                          0, 20000);
             const QString differences = TestSupport::stockDifferences(db);
             QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("after kill %1:\n%2").arg(k + 1).arg(differences)));
             const bool audited = db.scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = :c").arg(headers[b]), {{"c", bills[b]}}).toBool();

@@ -119,7 +119,7 @@ private slots:
         dialog->departmentBox()->setText(m_department);
         dialog->defaultBox()->setChecked(true);
         const QStringList seen = saveAnswering(*dialog);
-        QVERIFY2(seen.value(0).startsWith(QStringLiteral("提示：文本过长")), qPrintable(seen.join('|')));
+        QVERIFY2(seen.value(0).startsWith(QStringLiteral("提示：姓名最多 1000 个字符")), qPrintable(seen.join('|')));
         QCOMPARE(m_set.state.DefaultEmp, QStringLiteral("王小明"));
     }
 
