@@ -1,5 +1,6 @@
 #include "session/globals.h"
 #include "settings/inifile.h"
+#include "app/appinfo.h"
 #include "settings/settings.h"
 #include "app/singleinstance.h"
 
@@ -70,6 +71,38 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), before);
         }
+    }
+
+    // Each program answers --version (and qsck --help, also after --use-server) and exits,
+    // with no display to open.
+    void everyProgramTellsItsVersionWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        for (const char *p : {"qsck", "qsmkdb", "qsserveradmin", "qsfolderd", "qsxlsread", "qsxltemplates"})
+            QTest::newRow(p) << QString::fromLatin1(p) << QStringList{"--version"} << QStringLiteral("%1 %2\n").arg(QLatin1String(p), AppInfo::version());
+        QTest::newRow("qsck --help") << "qsck" << QStringList{"--help"} << QStringLiteral("青枢仓库管理软件");
+        QTest::newRow("qsck --use-server --help") << "qsck" << QStringList{"--use-server", "--help"} << QStringLiteral("--use-server HOST[:PORT]");
+    }
+    void everyProgramTellsItsVersionWithoutADisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + u'/' + program, arguments);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains(said), qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
     }
 
     // Every settings file is written readable by its owner only, a new one and one rewritten

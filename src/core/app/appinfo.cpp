@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
+
 namespace AppInfo {
 
 QString title()
@@ -33,6 +35,32 @@ QString programDir()
 QString dataDir()
 {
     return QDir(programDir()).filePath(QStringLiteral("data"));
+}
+
+int answerVersion(int argc, char **argv, const char *program)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--version") == 0 || qstrcmp(argv[i], "-v") == 0) {
+            std::printf("%s %s\n", program, QS_VERSION);
+            return 0;
+        }
+    return -1;
+}
+
+int answerHelpOrVersion(int argc, char **argv, const char *program, const char *usage)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (a == "--version" || a == "-v") {
+            std::printf("%s %s\n", program, QS_VERSION);
+            return 0;
+        }
+    }
+    return -1;
 }
 
 } // namespace AppInfo

@@ -27,8 +27,8 @@ int useServer(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption server(QStringLiteral("use-server"), QStringLiteral("The server, HOST or HOST:PORT (port 9291 if none)."),
                               QStringLiteral("host[:port]"));
-    QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The database user (SYSDBA if none)."), QStringLiteral("name"),
-                            QStringLiteral("SYSDBA"));
+    QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The database user (QSCK_WORK, the workgroup user, if none)."),
+                            QStringLiteral("name"), QStringLiteral("QSCK_WORK"));
     QCommandLineOption folderPort(QStringLiteral("folder-port"), QStringLiteral("The folder service's port."), QStringLiteral("n"),
                                   QString::number(FolderClient::DefaultPort));
     QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("The settings file (SysSet.ini of the program folder if none)."),
@@ -48,7 +48,7 @@ int useServer(int argc, char **argv)
         return 2;
     }
     access.user = parser.value(user).trimmed();
-    access.password = TerminalPrompt::ask(QStringLiteral("服务器数据库密码："), true);
+    access.password = TerminalPrompt::ask(QStringLiteral("服务器数据库用户 %1 的密码（服务器上 qsserveradmin workgroup 时显示）：").arg(parser.value(user).trimmed()), true);
     const QString key =
         TerminalPrompt::ask(QStringLiteral("服务器的备份密钥（服务器上 qsserveradmin init 时显示；不在这台电脑备份可直接回车）："), true).trimmed();
     if (!key.isEmpty() && !FolderAuth::validKey(key)) {
@@ -73,8 +73,20 @@ int useServer(int argc, char **argv)
 
 } // namespace
 
+constexpr const char *Usage =
+    "青枢仓库管理软件\n"
+    "\n"
+    "  qsck                                   starts the program\n"
+    "  qsck --use-server HOST[:PORT] [--user NAME] [--folder-port N] [--settings FILE]\n"
+    "                                         points this workstation at a workgroup server: asks for\n"
+    "                                         the user's password (QSCK_WORK, as qsserveradmin workgroup\n"
+    "                                         printed it) and the server's backup key, writes SysSet.ini\n"
+    "  qsck --help | --version\n";
+
 int main(int argc, char **argv)
 {
+    if (const int answered = AppInfo::answerHelpOrVersion(argc, argv, "qsck", Usage); answered >= 0)
+        return answered;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--use-server") == 0 || qstrncmp(argv[i], "--use-server=", 13) == 0)
             return useServer(argc, argv);

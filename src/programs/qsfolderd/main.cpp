@@ -42,6 +42,8 @@
 #include "server/serverfolder.h"
 
 #include <QCommandLineParser>
+#include "app/appinfo.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTextStream>
@@ -52,6 +54,9 @@
 
 int main(int argc, char **argv)
 {
+    // the version without an application object; --help is the command-line parser's own
+    if (const int answered = AppInfo::answerVersion(argc, argv, "qsfolderd"); answered >= 0)
+        return answered;
     StopSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);

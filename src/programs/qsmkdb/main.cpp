@@ -21,6 +21,9 @@
 
 int main(int argc, char **argv)
 {
+    // the version without an application object; --help is the command-line parser's own
+    if (const int answered = AppInfo::answerVersion(argc, argv, "qsmkdb"); answered >= 0)
+        return answered;
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);

@@ -24,6 +24,8 @@
 #include "settings/settings.h"
 
 #include <QCommandLineParser>
+#include "app/appinfo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -80,6 +82,9 @@ bool confirmed(bool yes, const QString &question)
 
 int main(int argc, char **argv)
 {
+    // the version without an application object; --help is the command-line parser's own
+    if (const int answered = AppInfo::answerVersion(argc, argv, "qsserveradmin"); answered >= 0)
+        return answered;
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

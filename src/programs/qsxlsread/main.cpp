@@ -4,6 +4,8 @@
 
 #include "exchange/workbookformats.h"
 
+#include "app/appinfo.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -11,6 +13,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const int answered = AppInfo::answerHelpOrVersion(argc, argv, "qsxlsread", "qsxlsread FILE: reads an .xls workbook for the import and writes its sheets to standard output\n"); answered >= 0)
+        return answered;
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fputs("usage: qsxlsread FILE\n", stderr);

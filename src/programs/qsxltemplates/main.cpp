@@ -6,6 +6,8 @@
 #include "exchange/masterimport.h"
 #include "exchange/xlswriter.h"
 
+#include "app/appinfo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const int answered = AppInfo::answerHelpOrVersion(argc, argv, "qsxltemplates", "qsxltemplates OUTDIR: writes the import's template workbooks into OUTDIR\n"); answered >= 0)
+        return answered;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2) {
