@@ -130,7 +130,8 @@ bool AccountSetCatalogue::fileExists(const QString &name) const
 QList<AccountSetCatalogue::Entry> AccountSetCatalogue::list(const QString &cloudKey)
 {
     const QString sql = cloudKey.isEmpty()
-                            ? QStringLiteral("SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE WHERE COALESCE(UID, 0) <> -1")
+                            ? QStringLiteral("SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE WHERE COALESCE(UID, 0) <> %1")
+                                  .arg(UnfinishedMove)   // an unfinished move's account set is listed to no one
                             : QStringLiteral("SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM MutilDBTable a, "
                                              "ZlCustom b where a.UID=b.iID AND b.UKEY=")
                                   + SqlText::quoted(cloudKey);

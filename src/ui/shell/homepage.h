@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include "session/outcome.h"
 #include "shell/functionpage.h"
 
 #include <QMap>
@@ -56,6 +58,10 @@ private:
     QGridLayout *m_figures;
     QListWidget *m_latest;
     QMap<QString, QPushButton *> m_figureButtons;
+    // the server's last nightly backup, asked at most every few minutes: the page is shown
+    // often, and a server that does not answer must not hold it up each time
+    Outcome m_nightly;
+    QDateTime m_nightlyAsked;
     QTabBar *m_tabs;
     QStackedWidget *m_panels;
     QList<QListWidget *> m_lists;

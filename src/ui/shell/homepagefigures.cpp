@@ -96,7 +96,11 @@ void HomePage::refreshFigures()
         // the figures are a convenience: a failed read leaves them out, the page still works
     }
     // the administrator of a workgroup sees how the server's last nightly backup ended
-    const Outcome nightly = BackupService(m_dm).serverNightlyCheck();
+    if (!m_nightlyAsked.isValid() || m_nightlyAsked.secsTo(QDateTime::currentDateTime()) > 10 * 60) {
+        m_nightly = BackupService(m_dm).serverNightlyCheck();
+        m_nightlyAsked = QDateTime::currentDateTime();
+    }
+    const Outcome &nightly = m_nightly;
     if (nightly.box != Outcome::Box::None) {
         // the reason of a failed check is the server administrator's to read in full
         setFigure(QStringLiteral("mmBackup"), QStringLiteral("服务器备份"), nightly.message.section(u'：', 0, 0));
