@@ -30,6 +30,7 @@ struct FakeGrid : CaptionTarget
     QStringList titles;
     int columnCount() const override { return int(fields.size()); }
     QString columnField(int c) const override { return fields[c]; }
+    QString columnTitle(int c) const override { return titles[c]; }
     void setColumnTitle(int c, const QString &t) override { titles[c] = t; }
 };
 
@@ -312,6 +313,35 @@ private slots:
         QCOMPARE(s.GetFieldInfo(nullptr, {"ZLEMPLOYEE", QString("EMPCODE"), {}}), QStringLiteral("工号"));
         QCOMPARE(s.GetFieldInfoOnlyOne("默认", {"ZLEMPLOYEE", QString("NOSUCH"), {}}), QStringLiteral("默认"));
         QCOMPARE(s.GetFieldInfoOnlyOne("默认", {"zlckinfo", QString("ckname"), {}}), QStringLiteral("仓库名称"));
+    }
+
+    // A grid with its own captions (a flag such as "SXCH") shows the table's captions for the
+    // columns it has not renamed, and its own where it has; every column of the field is named.
+    // A single lookup with a flag keeps the window's default unless the grid has a caption.
+    void aFlaggedLookupFallsBackToTheTablesCaptions()
+    {
+        DbServices s(*m_dm);
+        FakeGrid grid;
+        grid.fields = {"BILLCODE", "DDATE", "CUSNAME", "billcode"};
+        grid.titles = {"", "", "", ""};
+        s.GetFieldInfo(&grid, {"BUSBILL", {}, QString("SXCH")});
+        QCOMPARE(grid.titles, QStringList({"单据编号", "业务日期", "单位名称", "单据编号"}));
+        QCOMPARE(s.GetFieldInfoOnlyOne("默认", {"BUSBILL", QString("DDATE"), QString("SXCH")}), QStringLiteral("默认"));
+
+        db().execute("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'CUSNAME', '客户', 'SXCH')");
+        m_dm->InitVar();
+        s.GetFieldInfo(&grid, {"BUSBILL", {}, QString("SXCH")});
+        QCOMPARE(grid.titles[2], QStringLiteral("客户"));
+        QCOMPARE(s.GetFieldInfoOnlyOne("默认", {"BUSBILL", QString("CUSNAME"), QString("SXCH")}), QStringLiteral("客户"));
+        // another grid of the same table keeps the table's caption
+        QCOMPARE(s.GetFieldInfoOnlyOne("默认", {"BUSBILL", QString("CUSNAME"), QString("CKJH")}), QStringLiteral("默认"));
+        FakeGrid other;
+        other.fields = {"CUSNAME", "BILLMAN"};
+        other.titles = {"", "经手"};   // a title of the window's own stays
+        s.GetFieldInfo(&other, {"BUSBILL", {}, QString("CKJH")});
+        QCOMPARE(other.titles, QStringList({"单位名称", "经手"}));
+        db().execute("DELETE FROM SYSFIELDINFO WHERE FLAG = 'SXCH'");
+        m_dm->InitVar();
     }
 
     void rightsOnTheMenu()

@@ -34,13 +34,18 @@ DataSet rightsOf(Tdm &dm)
                                  {{"sCode", dm.state().sUserCode.trimmed()}});
 }
 
-bool matches(const DataSet &captions, int row, const CaptionFilter &filter)
+// How well a caption row fits a lookup: 0 not at all; with a flag, 2 for a row of that flag and
+// 1 for the table's row without one (the grid has not renamed that column); without a flag, 2.
+int fit(const DataSet &captions, int row, const CaptionFilter &filter)
 {
     auto same = [&](const char *column, const QString &value) {
         return captions.text(row, QString::fromLatin1(column)).trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
     };
-    return same("FTABLENAME", filter.table) && (!filter.field || same("FFIELDNAME", *filter.field))
-           && (!filter.flag || same("FLAG", *filter.flag));
+    if (!same("FTABLENAME", filter.table) || (filter.field && !same("FFIELDNAME", *filter.field)))
+        return 0;
+    if (!filter.flag || same("FLAG", *filter.flag))
+        return 2;
+    return captions.text(row, QStringLiteral("FLAG")).trimmed().isEmpty() ? 1 : 0;
 }
 
 // Runs a lookup on the data module's scratch statement and returns its rows.
@@ -142,29 +147,38 @@ QString DbServices::GetFieldInfo(CaptionTarget *grid, const CaptionFilter &filte
     const DataSet &captions = m_dm.state().fieldCaptions;
     if (!captions.hasField(QStringLiteral("FTABLENAME")))
         return QString();
-    for (int r = 0; r < captions.rowCount(); ++r) {
-        if (!matches(captions, r, filter))
-            continue;
-        const QString caption = captions.text(r, QStringLiteral("SHOWNAME")).trimmed();
-        if (!grid)
-            return captions.text(r, QStringLiteral("SHOWNAME"));
-        const QString field = captions.text(r, QStringLiteral("FFIELDNAME")).trimmed();
-        for (int c = 0; c < grid->columnCount(); ++c)
-            if (grid->columnField(c).compare(field, Qt::CaseInsensitive) == 0) {
-                grid->setColumnTitle(c, caption);
-                break;
-            }
+    if (!grid) {
+        for (int r = 0; r < captions.rowCount(); ++r)
+            if (fit(captions, r, filter) == 2)
+                return captions.text(r, QStringLiteral("SHOWNAME"));
+        return QString();
     }
+    // the table's captions first, then the grid's own over them
+    for (const int wanted : {1, 2})
+        for (int r = 0; r < captions.rowCount(); ++r) {
+            if (fit(captions, r, filter) != wanted)
+                continue;
+            const QString caption = captions.text(r, QStringLiteral("SHOWNAME")).trimmed();
+            const QString field = captions.text(r, QStringLiteral("FFIELDNAME")).trimmed();
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                if (grid->columnField(c).compare(field, Qt::CaseInsensitive) != 0)
+                    continue;
+                const QString now = grid->columnTitle(c).trimmed();
+                if (wanted == 2 || now.isEmpty() || now.compare(field, Qt::CaseInsensitive) == 0)
+                    grid->setColumnTitle(c, caption);
+            }
+        }
     return QString();
 }
 
 QString DbServices::GetFieldInfoOnlyOne(const QString &defaultCaption, const CaptionFilter &filter)
 {
+    // the caller's default is the window's own word: only a caption of this grid replaces it
     const DataSet &captions = m_dm.state().fieldCaptions;
     if (!captions.hasField(QStringLiteral("FTABLENAME")))
         return defaultCaption;
     for (int r = 0; r < captions.rowCount(); ++r)
-        if (matches(captions, r, filter))
+        if (fit(captions, r, filter) == 2)
             return captions.text(r, QStringLiteral("SHOWNAME"));
     return defaultCaption;
 }

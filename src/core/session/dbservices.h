@@ -19,6 +19,7 @@ public:
     virtual ~CaptionTarget() = default;
     virtual int columnCount() const = 0;
     virtual QString columnField(int column) const = 0;
+    virtual QString columnTitle(int column) const = 0;
     virtual void setColumnTitle(int column, const QString &title) = 0;
 };
 
@@ -69,8 +70,11 @@ public:
     // "12)" followed by the class name, or empty.
     QString GetZlClassCodeAndName(const QString &classTable, int id);
 
-    // Gives the grid's columns their captions; without a grid returns the first caption.
+    // Gives the grid's columns (every column of a field) their captions; without a grid returns
+    // the first caption. With a flag, the table's captions without a flag stand where the
+    // grid has none of its own, on the columns that still show their bare field name.
     QString GetFieldInfo(CaptionTarget *grid, const CaptionFilter &filter);
+    // One caption of exactly this filter (with a flag: of that flag), else the default.
     QString GetFieldInfoOnlyOne(const QString &defaultCaption, const CaptionFilter &filter);
 
     // Enables or disables the main menu's second-level items by the operator's rights (the

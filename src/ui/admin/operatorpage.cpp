@@ -227,7 +227,7 @@ void TfrmOperMan::editOperator()
 void TfrmOperMan::deleteOperator()
 {
     const QString code = allowedSelection(Operators::Action::Delete, QStringLiteral("请选择一个操作员。"));
-    if (code.isEmpty() || !AskYesNo(QStringLiteral("确定要从系统中删除操作员：") + selectedName() + QStringLiteral(" 吗？")))
+    if (code.isEmpty() || !AskYesNoDefaultNo(QStringLiteral("确定要从系统中删除操作员：") + selectedName() + QStringLiteral(" 吗？")))
         return;
     ShowOutcome(Operators::remove(m_dm.connection(), m_dm.state().sUserCode, code));
     refresh();

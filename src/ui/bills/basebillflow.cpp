@@ -145,7 +145,7 @@ void TfrmBaseBillForm::markUnchanged()
 void TfrmBaseBillForm::reject()
 {
     const bool unsaved = FOpt != TOpType::otView && !FIfsave && contents() != m_unchanged;
-    if (unsaved && !AskYesNo(QStringLiteral("单据尚未保存，是否放弃本单据？"), QStringLiteral("系统询问")))
+    if (unsaved && !AskYesNoDefaultNo(QStringLiteral("单据尚未保存，是否放弃本单据？"), QStringLiteral("系统询问")))
         return;
     QDialog::reject();
 }

@@ -432,7 +432,7 @@ void BillGrid::deleteCurrentLine()
 {
     if ((m_deleteLine && !m_deleteLine->isEnabled()) || currentRow() < 0)
         return;
-    if (!AskYesNo(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), QStringLiteral("系统询问")))
         return;
     removeLine(currentRow());
     emit linesRemoved();
@@ -442,7 +442,7 @@ void BillGrid::clearAllLines()
 {
     if (m_clearLines && !m_clearLines->isEnabled())
         return;
-    if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
         return;
     clearLines();
     emit linesRemoved();

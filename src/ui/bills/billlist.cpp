@@ -440,7 +440,7 @@ void TfrmBaseDataLeftManager::CopyRecord()
 void TfrmBaseDataLeftManager::DelRecord()
 {
     const auto code = chosenBill(QString(), QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
-    if (!code || !AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
+    if (!code || !AskYesNoDefaultNo(QStringLiteral("是否真的要删除当前选中的单据？"), QStringLiteral("系统询问")))
         return;
     ShowOutcome(BillRecords::remove(m_dm.connection(), m_kind, *code, m_dm.state().actor()));
     fetchPage();

@@ -121,7 +121,7 @@ void TfrmExportInPD::generate()
 
 void TfrmExportInPD::clearRows()
 {
-    if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
         return;
     m_grid->clearContents();
     m_count->setText(QStringLiteral("0"));

@@ -38,7 +38,7 @@ public:
     int columnCount() const override;
     QString columnField(int column) const override;
     void setColumnTitle(int column, const QString &title) override;
-    QString columnTitle(int column) const;
+    QString columnTitle(int column) const override;
     int columnOf(const QString &field) const;
 
     // Footer sums of the columns whose upper-cased titles are listed (kind 1 = sum).

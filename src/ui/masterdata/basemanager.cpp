@@ -347,7 +347,7 @@ void TfrmBaseBaseInfoManager::DelRecord()
             ShowInfo(refusal, QStringLiteral("系统警告"));
             return;
         }
-        if (!AskYesNo(list.deleteQuestion.isEmpty() ? QStringLiteral("是否真的要删除该记录。") : list.deleteQuestion,
+        if (!AskYesNoDefaultNo(list.deleteQuestion.isEmpty() ? QStringLiteral("是否真的要删除该记录。") : list.deleteQuestion,
                       QStringLiteral("系统询问")))
             return;
         Connection &db = m_dm.connection();

@@ -167,7 +167,7 @@ void TfrmClassSelect::remove()
     ClassTree *tree = m_view->classes();
     if (!tree || ClassTree::masterTableOf(FTableName).isEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("是否删除当前选中的类别？"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否删除当前选中的类别？"), QStringLiteral("系统询问")))
         return;
     ShowOutcome(tree->remove(selectedIndex()));
     reload();

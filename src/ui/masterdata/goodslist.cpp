@@ -318,7 +318,7 @@ void TfrmZlSp::DelRecord()
         ShowInfo(QStringLiteral("请选择需要删除的商品。"), Warning);
         return;
     }
-    if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的商品资料。")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否真的要删除当前选中的商品资料。")))
         return;
     try {
         if (Goods::anyInUse(m_dm.connection(), codes)) {

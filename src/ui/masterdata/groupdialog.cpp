@@ -181,7 +181,7 @@ void TfrmGroup::deleteEntry()
     const int row = currentRow();
     if (row < 0)
         return;
-    if (!AskYesNo(QStringLiteral("确定要删除选中的项目吗？"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("确定要删除选中的项目吗？"), QStringLiteral("系统询问")))
         return;
     try {
         Dictionaries::remove(m_dm.connection(), int(m_grid->dataModel()->dataSet().integer(row, QStringLiteral("ID"))));

@@ -27,6 +27,11 @@ public:
     explicit LabelColumns(QTableWidget *grid) : m_grid(grid) {}
     int columnCount() const override { return m_grid->columnCount(); }
     QString columnField(int column) const override { return Labels::columns().value(column).name; }
+    QString columnTitle(int column) const override
+    {
+        const QTableWidgetItem *item = m_grid->horizontalHeaderItem(column);
+        return item ? item->text() : QString();
+    }
     void setColumnTitle(int column, const QString &title) override
     {
         m_grid->setHorizontalHeaderItem(column, new QTableWidgetItem(title));

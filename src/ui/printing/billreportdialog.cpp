@@ -494,7 +494,7 @@ bool TfrmBillReport::run(RunMode mode)
 
 void TfrmBillReport::deleteClicked()
 {
-    if (!checkCurrent() || !AskYesNo(QStringLiteral("是否要删除？"), QStringLiteral("系统询问")))
+    if (!checkCurrent() || !AskYesNoDefaultNo(QStringLiteral("是否要删除？"), QStringLiteral("系统询问")))
         return;
     const auto outcome = m_store.remove(currentName(), MyBillType);
     if (ShowOutcome(outcome))

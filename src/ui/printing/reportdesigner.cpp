@@ -508,7 +508,7 @@ void ReportDesigner::removeSelectedBand()
     if (!b)
         return;
     if (!b->objects.isEmpty()
-        && !AskYesNo(QStringLiteral("栏目“%1”中的对象将一并删除，是否继续？").arg(bandTypeCaption(b->type))))
+        && !AskYesNoDefaultNo(QStringLiteral("栏目“%1”中的对象将一并删除，是否继续？").arg(bandTypeCaption(b->type))))
         return;
     m_editor.removeSelectedBand();
     refresh();

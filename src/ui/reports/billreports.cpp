@@ -76,10 +76,16 @@ void TfrmBillDetail::showPage(bool first)
     if (!first)
         return;
     DbServices services(m_dm);
-    services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});
     const BillKind &k = m_report.kind();
+    // the lines' columns, the goods', then the header's (a name both have is the header's)
+    services.GetFieldInfo(grid(), CaptionFilter{QString::fromLatin1(k.linesTable), std::nullopt, std::nullopt});
+    services.GetFieldInfo(grid(), CaptionFilter{QStringLiteral("ZLSPINFO"), std::nullopt, std::nullopt});
     services.GetFieldInfo(grid(), CaptionFilter{k.header(), std::nullopt,
                                                 k.hasCaptionGroup() ? std::optional(QString::fromLatin1(k.letters)) : std::nullopt});
+    // the department's name, read beside the bill by the requisition kinds
+    for (int c = 0; c < grid()->columnCount(); ++c)
+        if (grid()->columnField(c).compare(QLatin1String("CLASSNAME"), Qt::CaseInsensitive) == 0)
+            grid()->setColumnTitle(c, services.GetFieldInfoOnlyOne(QStringLiteral("部门"), CaptionFilter{k.header(), QStringLiteral("CLASSNAME"), std::nullopt}));
 }
 
 TfrmBillCount::TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *parent)

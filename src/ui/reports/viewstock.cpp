@@ -192,7 +192,7 @@ void TfrmViewStock::setCostByHand()
         return;
     }
     const Decimal shown = *Decimal::parse(price->format(m_dm.state().PriceSet));
-    if (!AskYesNo(QStringLiteral("确定要设置当前的库存成本吗？"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("确定要设置当前的库存成本吗？"), QStringLiteral("系统询问")))
         return;
     const Outcome o = StockService::setCost(m_dm.connection(), m_dm.state().actor(), key, shown);
     ShowOutcome(o.ok() ? Outcome::done(QStringLiteral("商品编码： %1 的平均成本价修改成功，点刷新按钮获取最新数据。").arg(key[0].code.trimmed())) : o);
@@ -205,7 +205,7 @@ void TfrmViewStock::setCostToPreset(bool allRows)
         ShowInfo(QStringLiteral("没有库存数据。"), Warn);
         return;
     }
-    if (!AskYesNo(allRows ? QStringLiteral("是否批量设置库存成本价为商品资料中的预设进价？")
+    if (!AskYesNoDefaultNo(allRows ? QStringLiteral("是否批量设置库存成本价为商品资料中的预设进价？")
                           : QStringLiteral("是否设置当前选中的库存成本价为商品资料中的预设入库价？"),
                   QStringLiteral("系统询问")))
         return;
@@ -222,7 +222,7 @@ void TfrmViewStock::setCostToLastPurchase(bool allRows)
         ShowInfo(QStringLiteral("没有库存数据。"), Warn);
         return;
     }
-    if (!AskYesNo(allRows ? QStringLiteral("确定要批量修改成本价为最后一次采购价吗？") : QStringLiteral("确定要设置当前库存成本为最后一次采购价吗？"),
+    if (!AskYesNoDefaultNo(allRows ? QStringLiteral("确定要批量修改成本价为最后一次采购价吗？") : QStringLiteral("确定要设置当前库存成本为最后一次采购价吗？"),
                   QStringLiteral("系统询问")))
         return;
     int changed = 0;
@@ -268,7 +268,7 @@ void TfrmViewStock::deleteRow()
         ShowError(QStringLiteral("删除库存记录失败。") + e.message(), QStringLiteral("错误提示"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("确定要删除此库存记录？删除后不能恢复。"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("确定要删除此库存记录？删除后不能恢复。"), QStringLiteral("系统询问")))
         return;
     ShowOutcome(StockService::removeRow(m_dm.connection(), m_dm.state().actor(), key[0]));
 }

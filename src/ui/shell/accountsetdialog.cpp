@@ -253,7 +253,7 @@ void AccountSetDialog::deleteAccountSet()
                         QStringLiteral("请在列表中选择一个账套后点删除账套。")))
         return;
     const QString name = selectedName();
-    if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的账套文件：[ ") + name + QStringLiteral(" ]"), QStringLiteral("系统询问")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否真的要删除当前选中的账套文件：[ ") + name + QStringLiteral(" ]"), QStringLiteral("系统询问")))
         return;
     bool ok = false;
     const QString password = askPassword(QStringLiteral("输入账套密码:(默认为 ") + m_defaultPassword + u')', &ok);
