@@ -8,6 +8,8 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the program's icon (an SVG) on its windows
+  libqt6svg6
   # charts beside the sales reports
   qt6-charts-dev libqt6opengl6-dev
   # Qt's own strings in Chinese (qtbase_zh_CN)

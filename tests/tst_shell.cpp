@@ -275,6 +275,43 @@ private slots:
         QTRY_VERIFY(closing.isNull());   // freed with its page
     }
 
+    // The menu by the keyboard: every top menu has its Alt letter, F10 opens the first; the
+    // window carries the program's icon.
+    void theMenuIsReachedByTheKeyboard()
+    {
+        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
+        QVERIFY(catalogue->create("账套", "", "123").ok());
+        auto dm = openAccountSet("账套");
+        QVERIFY(dm);
+        m_g.sUserCode = "admin";
+        MainWindow window(*dm, m_g);
+        window.confirmExit = [] { return true; };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!window.windowIcon().isNull());
+        QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+        auto openMenu = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+        QTest::keyClick(&window, Qt::Key_F10);
+        QTRY_VERIFY(openMenu());
+        QCOMPARE(openMenu()->title(), QStringLiteral("系统管理(&S)"));
+        QTest::keyClick(openMenu(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+        QTRY_VERIFY(!openMenu());
+        QStringList letters;
+        for (QAction *top : window.menuBar()->actions()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(top->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(top->text()));
+            QVERIFY2(!letters.contains(mnemonic.toString()), qPrintable(top->text()));
+            letters << mnemonic.toString();
+        }
+        QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(openMenu());
+        QCOMPARE(openMenu()->title(), QStringLiteral("销售管理(&X)"));
+        QTest::keyClick(openMenu(), Qt::Key_Return);   // the first item is highlighted
+        QTRY_COMPARE(window.tabs()->count(), 2);
+        QVERIFY2(window.tabs()->tabText(1).startsWith(QStringLiteral("销售送货")), qPrintable(window.tabs()->tabText(1)));
+    }
+
     void serverSettingsAreWrittenAsTheConnectionReadsThem()
     {
         ServerConfigDialog server(m_g.settingsPath(), "123");

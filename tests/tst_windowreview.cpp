@@ -85,7 +85,8 @@ private slots:
             if (!modal)
                 return;
             if (!reviewed.contains(modal)) {
-                reviewed.insert(modal);
+                reviewed.insert(modal);   // once; a later window may be made at the same address
+                connect(modal, &QObject::destroyed, &closer, [&reviewed, modal] { reviewed.remove(modal); });
                 review.review(modal, opening + QStringLiteral("-") + modal->objectName());
             }
             if (auto *box = qobject_cast<MessageBox *>(modal)) {
@@ -145,8 +146,8 @@ private slots:
             entry.show();
             QTest::qWait(20);
             review.review(&entry, QString::fromUtf8(kind.letters) + QStringLiteral("-新建"));
-            const QString code = m_set.db().scalar(QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 ORDER BY BILLCODE")
-                                                       .arg(QString::fromLatin1(kind.headerTable))).toString();
+            const QString code = m_set.db().scalar(QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE BILLCODE STARTING WITH :p ORDER BY BILLCODE")
+                                                       .arg(QString::fromLatin1(kind.headerTable)), {{"p", QString::fromLatin1(kind.prefix)}}).toString();
             QVERIFY2(!code.isEmpty(), kind.code);
             TfrmKindBill shown(*m_set.dm, kind);
             shown.ViewRecord(code);

@@ -24,6 +24,7 @@
 #include "shell/mainwindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QDir>
@@ -42,7 +43,9 @@ void installFormats(QApplication &app)
     tip.setColor(QPalette::ToolTipText, Qt::red);
     QToolTip::setPalette(tip);
     app.setApplicationName(AppInfo::title());
-    app.setApplicationDisplayName(AppInfo::title());
+    // the title every window of the program gives itself; no display name, which the desktop
+    // would add to the main window's title once more
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/qsck.svg")));
 }
 
 void smallScreenNotice()

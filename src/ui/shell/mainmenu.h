@@ -17,6 +17,7 @@ struct MenuItemSpec
 struct TopMenuSpec
 {
     const char *caption;
+    char accelerator;   // Alt + this letter opens the menu ("系统管理(&S)")
     QList<MenuItemSpec> items;
 };
 

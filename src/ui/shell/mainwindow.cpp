@@ -24,6 +24,7 @@
 #include "shell/startnotices.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QShortcut>
@@ -39,6 +40,7 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(titleFor(g));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/qsck.svg")));
     m_tabs->setObjectName(QStringLiteral("pcMain"));
     m_tabs->setTabsClosable(true);
     m_tabs->setDocumentMode(true);
@@ -84,6 +86,13 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
 
     addCommands();
     buildMenu();
+    // F10 opens the first menu, as on every desktop; the arrow keys go on from there
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().first());
+    });
     // rights of the operator on the second-level menu items
     QList<RightsItem> items;
     for (QAction *action : std::as_const(m_actions))
@@ -125,7 +134,7 @@ QAction *MainWindow::menuAction(const QString &name) const
 void MainWindow::buildMenu()
 {
     for (const TopMenuSpec &top : mainMenu()) {
-        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(top.caption));
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(top.caption) + QStringLiteral("(&") + QLatin1Char(top.accelerator) + u')');
         for (const MenuItemSpec &item : top.items) {
             const QString name = QString::fromLatin1(item.name);
             const QString caption = QString::fromUtf8(item.caption);
