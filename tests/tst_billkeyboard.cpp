@@ -155,6 +155,78 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // The goods lines by keyboard: a typed search whose picker returns several goods fills
+    // them from the row where it was typed; a line left incomplete is named when saving;
+    // Enter and F4 in an empty code cell open the picker; Ctrl+Delete deletes the current line
+    // and the lines stay numbered 1 to n, on screen and as saved.
+    void theGoodsLinesByKeyboard()
+    {
+        std::unique_ptr<TfrmKindBill> w = newBill();
+        QStringList asked;
+        w->pickGoods = [this, &asked](const QString &keyword) {
+            asked << keyword;
+            if (keyword.compare(QLatin1String("bei"), Qt::CaseInsensitive) == 0)
+                return db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a ORDER BY SPCODE");
+            return db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE UPPER(SPCODE) = UPPER(:k)", {{"k", keyword}});
+        };
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        BillGrid *grid = w->strGrid();
+        const int code = grid->column("SPCODE");
+        const auto typeAt = [&](int row, const char *text, Qt::Key key = Qt::Key_Return) {
+            grid->setFocus();
+            grid->setCurrentCell(row, code);
+            for (const char *c = text; *c; ++c)
+                QTest::keyClick(QApplication::focusWidget(), *c);   // the first key opens the cell's editor
+            QTest::keyClick(QApplication::focusWidget(), key);
+        };
+
+        // the search typed on the second line fills the second and third
+        typeAt(0, "s2");
+        typeAt(1, "bei");
+        QCOMPARE(asked.last(), QStringLiteral("bei"));
+        QCOMPARE(grid->text(0, "SPCODE"), QStringLiteral("S2"));
+        QCOMPARE(grid->text(1, "SPCODE"), QStringLiteral("S1"));
+        QCOMPARE(grid->text(2, "SPCODE"), QStringLiteral("S2"));
+        QCOMPARE(grid->text(3, "SPCODE"), QString());
+        // Enter and F4 in an empty code cell open the picker, with no keyword
+        asked.clear();
+        typeAt(3, "");
+        grid->setCurrentCell(3, code);
+        QTest::keyClick(grid, Qt::Key_F4);
+        QCOMPARE(asked, (QStringList{QString(), QString()}));
+
+        // a code that finds nothing stays as typed, and the save names its line
+        w->setPartner(QStringLiteral("K1"), QStringLiteral("华联超市"));
+        typeAt(3, "zz");
+        for (int row : {0, 1, 2})
+            grid->setText(row, "SPQTY", QStringLiteral("1"));
+        const QStringList refused = answering([&] { w->button("btnSave")->click(); });
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().startsWith(QStringLiteral("第 4 行：表格中的商品资料填写不完整")), qPrintable(refused.first()));
+        QCOMPARE(grid->currentRow(), 3);
+
+        // Ctrl+Delete on the first line, after its question (whose default is 否)
+        grid->setFocus();
+        grid->setCurrentCell(0, code);
+        QCOMPARE(answering([&] { QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier); }, {true}),
+                 QStringList{QStringLiteral("是否要删除选中的信息行？删除后不能恢复。")});
+        QCOMPARE(grid->text(0, "SPCODE"), QStringLiteral("S1"));   // the lines below moved up
+        QCOMPARE(grid->text(1, "SPCODE"), QStringLiteral("S2"));
+        QCOMPARE(grid->text(2, "SPCODE"), QStringLiteral("zz"));
+        for (int row = 0; row < BillGrid::Lines; ++row)
+            QCOMPARE(grid->text(row, "SH"), QString::number(row + 1));
+        grid->setText(2, "SPCODE", QString());
+        QCOMPARE(answering([&] { w->button("btnSave")->click(); }, {false}).first(),
+                 QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"));
+        const BillRecord stored = BillRecords::load(db(), *BillKinds::byCode("XS"), w->edtCode()->text());
+        QCOMPARE(stored.lines.size(), 2);
+        QCOMPARE(stored.lines[0].sh, 1);
+        QCOMPARE(stored.lines[1].sh, 2);
+        QCOMPARE(stored.lines[1].code, QStringLiteral("S2"));
+    }
+
     // "更多" opens its menu from a click anywhere on the button, as its other buttons act.
     void moreOpensFromAClickAnywhereOnIt()
     {

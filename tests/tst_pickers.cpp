@@ -153,6 +153,41 @@ private slots:
         QCOMPARE(chosen.text(1, "SPCODE"), QStringLiteral("S2"));
     }
 
+    // Enter in the search box searches; Enter again, on the list of that search, chooses the
+    // highlighted row (the first one when none is), with no Down in between.
+    void enterOnTheSearchsResultChooses()
+    {
+        TfrmSelectSp picker(*m_set.dm);
+        picker.FBillType = QStringLiteral("XS");
+        picker.FCKName = QStringLiteral("主仓");
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QTest::keyClicks(picker.keywordBox(), QStringLiteral("s2"));
+        QTest::keyClick(picker.keywordBox(), Qt::Key_Return);
+        QCOMPARE(picker.grid()->model()->rowCount(), 1);
+        QVERIFY(!picker.FIsSelect);
+        QTest::keyClick(picker.keywordBox(), Qt::Key_Return);
+        QVERIFY(picker.FIsSelect);
+        QCOMPARE(picker.chosen().rowCount(), 1);
+        QCOMPARE(picker.chosen().text(0, "SPCODE"), QStringLiteral("S2"));
+
+        // a changed keyword searches again first
+        TfrmSelectSp again(*m_set.dm);
+        again.FBillType = QStringLiteral("XS");
+        again.FCKName = QStringLiteral("主仓");
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QTest::keyClicks(again.keywordBox(), QStringLiteral("s2"));
+        QTest::keyClick(again.keywordBox(), Qt::Key_Return);
+        QTest::keyClick(again.keywordBox(), Qt::Key_Backspace);
+        QTest::keyClick(again.keywordBox(), Qt::Key_Return);
+        QVERIFY(!again.FIsSelect);
+        QCOMPARE(again.grid()->model()->rowCount(), 2);
+        QTest::keyClick(again.keywordBox(), Qt::Key_Return);
+        QVERIFY(again.FIsSelect);
+        QCOMPARE(again.chosen().text(0, "SPCODE"), QStringLiteral("S1"));
+    }
+
     void aPartnerIsChosenAndAnEmptyListIsSaid()
     {
         TfrmSelectCustom empty(*m_set.dm);

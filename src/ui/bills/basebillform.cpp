@@ -322,8 +322,12 @@ void TfrmBaseBillForm::FillSpToGrid(const DataSet &goods)
 {
     if (m_stock->currentText().trimmed().isEmpty() || goods.isEmpty())
         return;
+    // one goods item goes on the current line; several start there too when it holds no goods
+    // yet (a typed search), then take the empty lines below
+    const int current = qMax(0, m_grid->currentRow());
+    const bool startHere = m_grid->text(current, QStringLiteral("SPNAME")).trimmed().isEmpty();
     for (int g = 0; g < goods.rowCount(); ++g) {
-        const int row = goods.rowCount() == 1 ? qMax(0, m_grid->currentRow()) : m_grid->firstEmptyLine();
+        const int row = goods.rowCount() == 1 || (g == 0 && startHere) ? current : m_grid->firstEmptyLine();
         if (row < 0) {
             ShowInfo(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"), QStringLiteral("系统警告"));
             break;

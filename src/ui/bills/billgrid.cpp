@@ -187,14 +187,13 @@ void BillGrid::removeLine(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    int last = 0;
-    for (int r = 0; r < rowCount(); ++r)
-        last = qMax(last, text(r, 0).toInt());
     for (int r = row; r < rowCount() - 1; ++r)
         for (int c = 0; c < columnCount(); ++c)
             setText(r, c, text(r + 1, c));
-    for (int c = 0; c < columnCount(); ++c)
-        setText(rowCount() - 1, c, c == 0 ? QString::number(last + 1) : QString());
+    for (int c = 1; c < columnCount(); ++c)
+        setText(rowCount() - 1, c, QString());
+    for (int r = 0; r < rowCount(); ++r)   // the lines stay numbered 1 to n
+        setText(r, 0, QString::number(r + 1));
 }
 
 void BillGrid::goTo(int row, int column)
@@ -213,6 +212,10 @@ void BillGrid::enter()
     const int column = currentColumn();
     if (column == 1 && !text(row, 1).trimmed().isEmpty() && text(row, 2).trimmed().isEmpty()) {
         emit searchRequested(row, text(row, 1).trimmed());
+        return;
+    }
+    if (column == 1 && text(row, 1).trimmed().isEmpty() && editTriggers() != QAbstractItemView::NoEditTriggers) {
+        emit goodsRequested();   // an empty code: the goods picker
         return;
     }
     if (m_enterOrder.isEmpty())
@@ -280,6 +283,15 @@ void BillGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         enter();
+        return;
+    }
+    if (event->key() == Qt::Key_F4 && (currentColumn() == 1 || currentColumn() == 2)
+        && editTriggers() != QAbstractItemView::NoEditTriggers) {
+        emit goodsRequested();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        deleteCurrentLine();
         return;
     }
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
@@ -388,19 +400,25 @@ CellFormat BillGrid::formatOf(const QString &name) const
     return CellFormat::Text;
 }
 
-bool BillGrid::linesComplete() const
+QPoint BillGrid::firstIncompleteCell() const
 {
     const int code = column(QStringLiteral("SPCODE"));
-    int lines = 0;
+    const int name = column(QStringLiteral("SPNAME"));
     for (int r = 0; r < Lines; ++r) {
         if (text(r, code).trimmed().isEmpty())
             continue;
-        ++lines;
+        if (name >= 0 && text(r, name).trimmed().isEmpty())
+            return QPoint(code, r);   // a code that found no goods
         for (const GridColumn &g : m_described)
             if (g.required && text(r, QString::fromLatin1(g.name)).trimmed().isEmpty())
-                return false;
+                return QPoint(column(QString::fromLatin1(g.name)), r);
     }
-    return lines > 0;
+    return QPoint(-1, -1);
+}
+
+bool BillGrid::linesComplete() const
+{
+    return filledCount() > 0 && firstIncompleteCell().y() < 0;
 }
 
 void BillGrid::addLineMenu(QAction *windowAction)

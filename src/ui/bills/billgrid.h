@@ -3,6 +3,7 @@
 #include "bills/billform.h"
 
 #include <QList>
+#include <QPoint>
 #include <QSet>
 #include <QStringList>
 #include <QTableWidget>
@@ -36,6 +37,8 @@ public:
     CellFormat formatOf(const QString &name) const;
     // Every line with goods has its required cells filled, and there is one at least.
     bool linesComplete() const;
+    // The first cell a line with goods still lacks (x the column, y the row), or (-1, -1).
+    QPoint firstIncompleteCell() const;
     // The line column each grid column holds ("SH", "SPCODE", "SPQTY", ...), in order; cells are
     // addressed by these names wherever the kind's description decides which columns exist.
     void setColumnNames(const QStringList &names) { m_names = names; }

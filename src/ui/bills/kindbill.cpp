@@ -207,7 +207,15 @@ bool TfrmKindBill::CheckBill()
         if (f.editor == FieldEditor::Money && field(QString::fromLatin1(f.object))->text().trimmed().isEmpty())
             field(QString::fromLatin1(f.object))->setText(QStringLiteral("0"));
     if (!linesComplete()) {
-        ShowInfo(QString::fromUtf8(m_form.linesIncomplete), Warn);
+        // the first incomplete line is named and its cell waits for the clerk
+        const QPoint at = strGrid()->firstIncompleteCell();
+        ShowInfo(at.y() < 0 ? QString::fromUtf8(m_form.linesIncomplete)
+                            : QStringLiteral("第 %1 行：").arg(at.y() + 1) + QString::fromUtf8(m_form.linesIncomplete),
+                 Warn);
+        if (at.y() >= 0) {
+            strGrid()->setFocus();
+            strGrid()->setCurrentCell(at.y(), at.x());
+        }
         return false;
     }
     if (const QString why = BillRecords::refusal(kind(), billOfForm()); !why.isEmpty()) {

@@ -146,6 +146,13 @@ void TfrmSelectBase::search()
     // the hint is no keyword: an empty box searches nothing new
     if (m_keyword->text().trimmed().isEmpty())
         return;
+    // Enter again on the list this keyword found: the highlighted row (or the first) is chosen
+    if (m_keyword->text() == m_searched && m_query.isActive() && m_grid->model()->rowCount() > 0) {
+        if (!m_grid->currentIndex().isValid())
+            m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+        choose();
+        return;
+    }
     m_searched = m_keyword->text();
     load();
 }
