@@ -20,6 +20,7 @@
 #include "shell/functionpage.h"
 #include "shell/homepage.h"
 #include "shell/logindialog.h"
+#include "admin/cleardatadialog.h"
 #include "admin/operatorpage.h"
 #include "shell/mainwindow.h"
 #include <QTimer>
@@ -144,6 +145,36 @@ private slots:
         QCOMPARE(theirLatest->count(), 4);
         for (int i = 0; i < theirLatest->count(); ++i)
             QVERIFY(!theirLatest->item(i)->text().contains(QStringLiteral("销售退货单")));
+
+        // the business data cleared through the menu's dialog: the page shows it at once, and
+        // its figures keep their size on the emptied books
+        m_g.sUserCode = "admin";
+        MainWindow after(*dm, m_g);
+        after.confirmExit = [] { return true; };
+        after.resize(1366, 768);
+        after.show();
+        auto *page = qobject_cast<HomePage *>(after.tabs()->widget(0));
+        QTRY_COMPARE(page->figureText("mmDaySaleByGoods"), QStringLiteral("35.00 元 · 2 单"));
+        const int tileWidth = page->findChild<QPushButton *>("figure")->width();
+        {
+            ModalScript script({[](QWidget *w) {
+                                    auto *clear = qobject_cast<TfrmClearData *>(w);
+                                    QVERIFY(clear);
+                                    clear->tickBusinessData();
+                                    QTimer::singleShot(0, clear, [clear] {
+                                        clear->start();
+                                        clear->reject();
+                                    });
+                                },
+                                ModalScript::answerBox(nullptr, true), ModalScript::answerBox(nullptr, false),
+                                ModalScript::answerBox(nullptr, true)});
+            after.menuAction("mmClean")->trigger();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(page->figureText("mmDaySaleByGoods"), QStringLiteral("0.00 元 · 0 单"));
+        QCOMPARE(page->findChild<QListWidget *>("lstLatestBills")->count(), 0);
+        QTest::qWait(50);   // laid out again
+        QCOMPARE(page->findChild<QPushButton *>("figure")->width(), tileWidth);
     }
 
     void mainWindowPagesAndRights()

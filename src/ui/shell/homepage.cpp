@@ -71,6 +71,9 @@ HomePage::HomePage(MainWindow &window, const GlobalState &state, Tdm &dm)
     m_latest->setObjectName(QStringLiteral("lstLatestBills"));
     m_latest->setMaximumHeight(110);
     m_latest->setMinimumWidth(360);
+    QSizePolicy keepPlace = m_latest->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_latest->setSizePolicy(keepPlace);
     connect(m_latest, &QListWidget::itemClicked, this, &HomePage::openLatest);
     figures->addWidget(m_latest, 1);
     layout->addLayout(figures);

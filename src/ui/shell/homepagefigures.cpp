@@ -106,7 +106,7 @@ void HomePage::refreshFigures()
         setFigure(QStringLiteral("mmBackup"), QStringLiteral("服务器备份"), nightly.message.section(u'：', 0, 0));
         m_figureButtons.value(QStringLiteral("mmBackup"))->setToolTip(nightly.message);
     }
-    m_latest->setVisible(m_latest->count() > 0);
+    m_latest->setVisible(m_latest->count() > 0);   // its place is kept: the figures do not stretch
 }
 
 void HomePage::openLatest(QListWidgetItem *item)

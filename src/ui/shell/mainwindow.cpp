@@ -199,8 +199,14 @@ void MainWindow::addCommands()
 
 void MainWindow::runMenuItem(const QString &name, const QString &caption, int kind)
 {
-    if (const auto command = m_commands.value(name))
-        return command();
+    if (const auto command = m_commands.value(name)) {
+        command();
+        // a dialog may have changed the books (clearing, restore, settings): the home page,
+        // when it is the page shown, reads its figures again
+        if (auto *home = qobject_cast<HomePage *>(m_tabs->currentWidget()))
+            home->refreshFigures();
+        return;
+    }
     if (const PageRegistry::Factory factory = PageRegistry::factoryFor(name)) {
         ShowMPIForm(name, [this, &factory] { return factory(m_dm); });
         return;
