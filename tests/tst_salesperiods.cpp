@@ -10,6 +10,7 @@
 #include "reports/reportchart.h"
 #include "shell/pageregistry.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
@@ -135,10 +136,14 @@ private slots:
         QCOMPARE(rows(*day, {"DDATE", "SPCODE", "SPQTY", "SPMONEY"}),
                  (QStringList{"2026-12-01 A 1 10", "2026-12-01 B 2 2", "2026-12-02 A 2 20", "2026-12-03 A 3 30"}));
         QCOMPARE(day->totals().value("SPMONEY").toString(), QStringLiteral("62"));
+        // which bills the figures count is said beside them
+        QVERIFY(day->scope() && day->scope()->isVisibleTo(day.get()));
+        QCOMPARE(day->scope()->text(), QStringLiteral("统计范围：全部送货单，含未审核的"));
         ReportFilterPanel *f = day->filters();
         f->setValue(f->indexOf(QStringLiteral("审核状态")), QStringLiteral("已审核"));
         day->RefreshRecord();
         QCOMPARE(day->query().data().rowCount(), 3);
+        QCOMPARE(day->scope()->text(), QStringLiteral("统计范围：已审核的送货单"));
         f->setValue(f->indexOf(QStringLiteral("商品类别")), QStringLiteral("12)五金"));
         day->RefreshRecord();
         QCOMPARE(rows(*day, {"DDATE", "SPCODE"}), (QStringList{"2026-12-01 A", "2026-12-02 A"}));

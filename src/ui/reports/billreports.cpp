@@ -164,6 +164,21 @@ TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget 
         filterLayout()->addWidget(note);
     }
     connect(m_filters, &ReportFilterPanel::auditChosen, this, &TfrmPeriodReport::RefreshRecord);
+    for (int i = 0; i < report.filters.size(); ++i)
+        if (report.filters.at(i).input == FilterInput::AuditState) {
+            // the audit filter is off by default, so that unaudited bills count: said in words
+            m_scope = new QLabel(this);
+            m_scope->setObjectName(QStringLiteral("lblScope"));
+            m_scope->setWordWrap(true);
+            m_scope->setStyleSheet(QStringLiteral("color: #c00000;"));
+            filterLayout()->addWidget(m_scope);
+            connect(this, &TfrmBaseQueryManager::refreshed, this, [this, i] {
+                const QString state = m_filters->values().value(i);
+                m_scope->setText(state.isEmpty()                   ? QStringLiteral("统计范围：全部送货单，含未审核的")
+                                 : state == QStringLiteral("已审核") ? QStringLiteral("统计范围：已审核的送货单")
+                                                                     : QStringLiteral("统计范围：未审核的送货单"));
+            });
+        }
     QStringList money = report.amounts;
     for (const QString &c : report.sums)
         if (!report.counts.contains(c) && c != QLatin1String("JK"))

@@ -55,6 +55,7 @@ private:
 };
 
 class ReportChartView;
+class QLabel;
 
 // A report over a period's bills from its description: sales per customer and per handler,
 // the profit reports, sales by day, month and year, the stock movements and their summary;
@@ -69,6 +70,8 @@ public:
     ReportFilterPanel *filters() const { return m_filters; }
     QComboBox *quickPeriods() const { return m_quick; }
     ReportChartView *chart() const { return m_chart; }
+    // Which bills the figures count, for the reports with an audit-state filter; else null.
+    QLabel *scope() const { return m_scope; }
     // Where "导出图表" saves the chart (a save dialog unless replaced).
     std::function<QString()> choosePngFile;
     // How the report is printed (the print dialog of its print kind); replaceable for tests.
@@ -86,4 +89,5 @@ private:
     ReportFilterPanel *m_filters;
     QComboBox *m_quick = nullptr;
     ReportChartView *m_chart = nullptr;
+    QLabel *m_scope = nullptr;
 };

@@ -65,12 +65,12 @@ void HomePage::refreshFigures()
     try {
         if (allowed(QStringLiteral("mmDaySaleByGoods"))) {
             const HomeFigures::Sales day = HomeFigures::sales(db, today, today);
-            setFigure(QStringLiteral("mmDaySaleByGoods"), QStringLiteral("今日销售"),
+            setFigure(QStringLiteral("mmDaySaleByGoods"), QStringLiteral("今日销售（已审核）"),
                       QStringLiteral("%1 元 · %2 单").arg(money(day.amount, s)).arg(day.bills));
         }
         if (allowed(QStringLiteral("mmMonthSaleByGoods"))) {
             const HomeFigures::Sales month = HomeFigures::sales(db, QDate(today.year(), today.month(), 1), today);
-            setFigure(QStringLiteral("mmMonthSaleByGoods"), QStringLiteral("本月销售"),
+            setFigure(QStringLiteral("mmMonthSaleByGoods"), QStringLiteral("本月销售（已审核）"),
                       QStringLiteral("%1 元 · %2 单").arg(money(month.amount, s)).arg(month.bills));
         }
         if (allowed(QStringLiteral("mmYs")))
