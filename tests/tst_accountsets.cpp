@@ -5,6 +5,7 @@
 #include "session/accountsetcatalogue.h"
 #include "bills/billkinds.h"
 #include "database/decimal.h"
+#include "masterdata/pickers.h"
 #include "schema/demoaccountset.h"
 #include "support/bookscheck.h"
 
@@ -178,6 +179,16 @@ private slots:
         QVERIFY(db.scalar("SELECT COUNT(*) FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH AND YSMONEY > GETEDMONEY").toInt() > 0);
         QCOMPARE(TestSupport::stockDifferences(db), QString());
         QVERIFY(db.scalar("SELECT MIN(SPQTY) FROM STOCKINFO").value<Decimal>() >= Decimal());
+        // the stock has a value and profit a cost: every receipt has its price, no stock at cost 0
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM STOCKINFO WHERE SPQTY > 0 AND (SPPRICE IS NULL OR SPPRICE = 0)").toInt(), 0);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM RKBILL_2 WHERE SPPRICE IS NULL OR SPPRICE = 0 OR SPMONEY = 0").toInt(), 0);
+        // every record is found by its pinyin, as the manual advertises
+        for (const char *table : {"ZLSPINFO", "ZLCUSTOM", "ZLEMPLOYEE"})
+            QVERIFY2(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(TRIM(IMCODE), '') = ''").arg(table)).toInt() == 0, table);
+        const Pickers::Statement search = Pickers::load(Pickers::Kind::Goods, QString(), QStringLiteral("kkkl"), QStringLiteral("总仓库"));
+        const DataSet found = db.query(search.sql, search.params);
+        QVERIFY(found.rowCount() >= 1);
+        QCOMPARE(found.text(0, "SPNAME").trimmed(), QStringLiteral("可口可乐"));
     }
 
     // A demo whose filling fails leaves neither a file nor a row: here the template already

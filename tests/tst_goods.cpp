@@ -4,7 +4,9 @@
 #include "masterdata/classtreeview.h"
 
 #include "grid/datagrid.h"
+#include "masterdata/employees.h"
 #include "masterdata/goods.h"
+#include "masterdata/partners.h"
 #include "masterdata/goodslist.h"
 #include "settings/inifile.h"
 
@@ -62,6 +64,40 @@ private:
     }
 
 private slots:
+    // A goods item, a partner or an employee saved without a pinyin code gets its name's, by
+    // whatever way it is written; a code typed in the window is kept as typed.
+    void everyRecordIsStoredWithAPinyinCode()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        GoodsRecord goods;
+        goods.code = QStringLiteral("G1");
+        goods.name = QStringLiteral("可口可乐");
+        Goods::add(db(), goods, Actor::administrator(), now, 2, 2);
+        goods.code = QStringLiteral("G2");
+        goods.pinyin = QStringLiteral("KL");
+        Goods::add(db(), goods, Actor::administrator(), now, 2, 2);
+        PartnerRecord partner;
+        partner.code = QStringLiteral("K1");
+        partner.texts.insert(QStringLiteral("CUSNAME"), QStringLiteral("华联超市"));
+        Partners::add(db(), partner, Actor::administrator(), now);
+        EmployeeRecord person;
+        person.code = QStringLiteral("E1");
+        person.name = QStringLiteral("张三");
+        person.joined = QDate(2026, 1, 5);
+        Employees::add(db(), person, Actor::administrator(), now);
+        const auto im = [this](const char *sql) { return db().scalar(sql).toString().trimmed(); };
+        QCOMPARE(im("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE = 'G1'"), QStringLiteral("KKKL"));
+        QCOMPARE(im("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE = 'G2'"), QStringLiteral("KL"));
+        QCOMPARE(im("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = 'K1'"), QStringLiteral("HLCS"));
+        QCOMPARE(im("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE = 'E1'"), QStringLiteral("ZS"));
+        // an update without one computes it too
+        goods.code = QStringLiteral("G1");
+        goods.name = QStringLiteral("雪碧");
+        goods.pinyin.clear();
+        Goods::update(db(), goods, Actor::administrator(), now, 2, 2);
+        QCOMPARE(im("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE = 'G1'"), QStringLiteral("XB"));
+    }
+
     void init()
     {
         QVERIFY(m_set.open());

@@ -7,6 +7,7 @@
 #include "database/retry.h"
 #include "session/globals.h"
 #include "settings/inifile.h"
+#include "text/pinyin.h"
 #include "text/texthelpers.h"
 
 namespace Employees {
@@ -28,7 +29,7 @@ Params fields(const EmployeeRecord &r, const QString &operatorName, const QDateT
     return {{"code", r.code.trimmed()},   {"name", r.name.trimmed()},   {"sex", r.sex},
             {"phone", r.phone.trimmed()}, {"addr", r.address.trimmed()}, {"indate", r.joined},
             {"note", r.note.trimmed()},   {"state", r.employed},        {"class", r.classId},
-            {"im", r.pinyin},             {"oper", operatorName},       {"stamp", StampText(now)}};
+            {"im", StoredPinyin(r.pinyin, r.name)},             {"oper", operatorName},       {"stamp", StampText(now)}};
 }
 } // namespace
 

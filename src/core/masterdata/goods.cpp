@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/retry.h"
 #include "database/sqltext.h"
+#include "text/pinyin.h"
 #include "text/texthelpers.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ void requireFit(Connection &db, const GoodsRecord &r)
                      {QStringLiteral("SPCOLOR"), r.colour.trimmed(), QStringLiteral("颜色")},
                      {QStringLiteral("SPSN"), r.barcode.trimmed(), QStringLiteral("商品条码")},
                      {QStringLiteral("SPNOTE"), r.note.trimmed(), QStringLiteral("备注")},
-                     {QStringLiteral("IMCODE"), r.pinyin, QStringLiteral("拼音码")}});
+                     {QStringLiteral("IMCODE"), StoredPinyin(r.pinyin, r.name), QStringLiteral("拼音码")}});
 }
 
 Params fields(const GoodsRecord &r, const QString &operatorName, const QDateTime &now, int priceDecimals, int countDecimals)
@@ -39,7 +40,7 @@ Params fields(const GoodsRecord &r, const QString &operatorName, const QDateTime
             {"colour", r.colour.trimmed()},
             {"barcode", r.barcode.trimmed()},
             {"note", r.note.trimmed()},
-            {"im", r.pinyin},
+            {"im", StoredPinyin(r.pinyin, r.name)},
             {"class", r.classId},
             {"cost", money(r.costPrice, priceDecimals)},
             {"sale", money(r.salePrice, priceDecimals)},

@@ -4,6 +4,7 @@
 
 #include "database/connection.h"
 #include "database/dberror.h"
+#include "text/pinyin.h"
 #include "text/texthelpers.h"
 
 namespace Partners {
@@ -12,7 +13,7 @@ namespace {
 Params fields(const PartnerRecord &r, const QString &operatorName, const QDateTime &now)
 {
     Params p{{"code", r.code.trimmed()}, {"class", r.classId}, {"state", r.inUse},
-             {"im", r.pinyin},           {"oper", operatorName}, {"stamp", StampText(now)}};
+             {"im", StoredPinyin(r.pinyin, r.texts.value(QStringLiteral("CUSNAME")))},           {"oper", operatorName}, {"stamp", StampText(now)}};
     for (const QString &column : textColumns())
         p.set(column, r.texts.value(column).trimmed());
     return p;

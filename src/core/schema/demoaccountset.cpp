@@ -431,8 +431,9 @@ Outcome fill(Connection &db, const QDate &today, const std::function<void(int, i
                 BillRecord gift = f.header(day, keeper, East);
                 f.partner(gift, 6);
                 gift.inOutType = QStringLiteral("赠品入库");
-                gift.lines.append(f.line(1, Decimal::fromInt(24), Decimal()));
-                gift.lines.append(f.line(4, Decimal::fromInt(12), Decimal()));
+                // a supplier's gift still has a value in stock: it is taken in at the goods' cost
+                gift.lines.append(f.line(1, Decimal::fromInt(24), dec(GoodsList[1].cost)));
+                gift.lines.append(f.line(4, Decimal::fromInt(12), dec(GoodsList[4].cost)));
                 f.bill("RK", gift);
                 BillRecord sample = f.header(day, seller[0], East);
                 f.partner(sample, 1);

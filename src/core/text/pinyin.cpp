@@ -105,3 +105,9 @@ QString GetPinYinCode(const QString &text, int flags, int maxLength)
     }
     return result.left(maxLength);
 }
+
+QString StoredPinyin(const QString &given, const QString &name)
+{
+    const QString typed = given.trimmed();
+    return typed.isEmpty() ? GetPinYinCode(name.trimmed(), PinYinMarkUnknown, 255) : typed;
+}

@@ -16,3 +16,6 @@ enum PinYinFlag {
 // transliteration. The result is cut to maxLength characters.
 // GetPinYinCode("青枢 Cup-500", 2, 255) == "QSCUP500"
 QString GetPinYinCode(const QString &text, int flags = PinYinMarkUnknown, int maxLength = 255);
+// The pinyin code a record stores: the one given, or, when none is, its name's, so that every
+// way a record is written (a window, an import, a service) leaves it searchable by pinyin.
+QString StoredPinyin(const QString &given, const QString &name);
