@@ -201,7 +201,11 @@ private slots:
     {
         const QString delivery = savedDelivery();
         QVERIFY(!delivery.isEmpty());
+        db().execute("UPDATE BUSBILL SET BILLMAN = '李四' WHERE BILLCODE = :c", {{"c", delivery}});
         std::unique_ptr<TfrmKindBill> w = newReturn();
+        // a return with no customer, handler or warehouse yet takes the delivery's
+        w->field("edtEmp")->clear();
+        w->cbbStock()->setCurrentIndex(-1);
         QStringList asked;
         w->pickEarlierLines = [&](const QString &kind) {
             asked << kind;
@@ -219,6 +223,9 @@ private slots:
         QCOMPARE(g->text(0, "SPMONEY"), QString("30.00"));
         QCOMPARE(g->text(0, "SPNOTE"), QStringLiteral("整箱"));
         QCOMPARE(w->field("edtSumQty")->text(), QString("4.00"));
+        QCOMPARE(w->partnerCode(), QStringLiteral("K1"));
+        QCOMPARE(w->field("edtEmp")->text(), QStringLiteral("李四"));
+        QCOMPARE(w->cbbStock()->currentText(), QStringLiteral("主仓"));
 
         auto fresh = newReturn();
         fresh->pickPartner = [] { return DataSet(); };

@@ -54,6 +54,7 @@ Pickers::Statement lines(const QString &kindCode, const QString &billCode)
         s.sql = QStringLiteral("SELECT ") + common + QStringLiteral("SPMONEY AS \"金额\", SPNOTE AS \"备注\", 0 AS SPINPRICE FROM %1_2").arg(table);
     else
         return s;
+    s.sql.insert(s.sql.indexOf(QStringLiteral(" FROM ")), QStringLiteral(", BILLCODE"));   // whose lines they are
     s.sql += QStringLiteral(" WHERE BILLCODE = :code ORDER BY SH");
     s.params = {{"code", billCode.trimmed()}};
     return s;

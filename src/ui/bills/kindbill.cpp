@@ -414,6 +414,22 @@ void TfrmKindBill::fillFromEarlierBill(const QString &kindCode)
     const DataSet lines = pickEarlierLines(kindCode);
     if (lines.isEmpty())
         return;
+    // the customer, the handler and the warehouse the bill has not got yet are the earlier bill's
+    const BillKind *earlierKind = BillKinds::byCode(kindCode);
+    const QString earlierCode = lines.hasField(QStringLiteral("BILLCODE")) ? lines.text(0, QStringLiteral("BILLCODE")).trimmed() : QString();
+    if (earlierKind && !earlierCode.isEmpty()) {
+        try {
+            const BillRecord earlier = BillRecords::load(m_dm.connection(), *earlierKind, earlierCode);
+            if (m_partnerCode.isEmpty() && !earlier.partnerCode.trimmed().isEmpty())
+                setPartner(earlier.partnerCode, earlier.partnerName, earlier.address, earlier.phone, earlier.contact);
+            if (QLineEdit *handler = fieldOf("BILLMAN"); handler && handler->text().trimmed().isEmpty())
+                handler->setText(earlier.handler.trimmed());
+            if (cbbStock()->currentText().trimmed().isEmpty() && !earlier.warehouse.trimmed().isEmpty())
+                cbbStock()->choose(earlier.warehouse.trimmed());
+        } catch (const DbError &e) {
+            ShowError(QStringLiteral("读取原单据失败：") + e.message(), QStringLiteral("错误提示"));
+        }
+    }
     strGrid()->clearLines();
     for (int r = 0; r < lines.rowCount() && r < BillGrid::Lines; ++r) {
         for (const auto &[column, caption] : EarlierGoodsColumns)

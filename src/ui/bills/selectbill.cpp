@@ -112,6 +112,7 @@ void TfrmSelectDBill::loadLines()
     const Pickers::Statement s = EarlierBills::lines(FstrBillType, code);
     m_lines->setRows(m_dm.connection().query(s.sql, s.params));
     m_lines->setColumnHidden(m_lines->columnOf(QStringLiteral("SPINPRICE")), true);
+    m_lines->setColumnHidden(m_lines->columnOf(QStringLiteral("BILLCODE")), true);
     fit(m_lines);
 }
 
