@@ -102,6 +102,21 @@ private:
     }
 
 private slots:
+    // A report that cannot open says "初始化失败。" and the database's words; a later run
+    // that fails says the report's own text.
+    void aReportThatCannotOpenSaysSo()
+    {
+        db().execute("ALTER TABLE BUSBILL_2 ALTER COLUMN SPQTY TO SPQTY_GONE");   // the report sums the quantity
+        const BillDetailReport &report = *BillDetailReport::byMenu(QStringLiteral("mmSXCHDetail"));
+        std::unique_ptr<TfrmBillDetail> w;
+        const QStringList opening = ModalScript::answering([&] { w = std::make_unique<TfrmBillDetail>(*m_set.dm, report); });
+        QCOMPARE(opening.size(), 1);
+        QVERIFY2(opening[0].startsWith(QStringLiteral("初始化失败。")) && opening[0].size() > 6, qPrintable(opening[0]));
+        const QStringList again = ModalScript::answering([&] { w->RefreshRecord(); });
+        QCOMPARE(again.size(), 1);
+        QVERIFY2(again[0].startsWith(QString::fromUtf8(report.errorText)), qPrintable(again[0]));
+    }
+
     void init()
     {
         QVERIFY(m_set.open());

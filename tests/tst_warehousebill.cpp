@@ -141,7 +141,7 @@ private slots:
     void aTransferMovesBetweenItsWarehouses()
     {
         std::unique_ptr<TfrmKindBill> w = open("DB");
-        QCOMPARE(w->windowTitle(), QStringLiteral("新建仓库调货单"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("新建调货单"));
         QVERIFY(w->otherStock());
         QCOMPARE(w->cbbStock()->objectName(), QStringLiteral("cbbOutStock"));
         QCOMPARE(w->otherStock()->objectName(), QStringLiteral("cbbInStock"));
@@ -187,7 +187,7 @@ private slots:
     {
         m_set.state.CountSet = QStringLiteral("0");
         std::unique_ptr<TfrmKindBill> w = open("PD");
-        QCOMPARE(w->windowTitle(), QStringLiteral("新建仓库盘点单"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("新建盘点单"));
         QVERIFY(!w->field("edtSumQty"));
         BillGrid *g = w->strGrid();
         QCOMPARE(g->columnNames().mid(8), QStringList({"SPSYSQTY", "SPPDQTY", "SPQTY", "SPNOTE"}));
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(g->text(0, "SPPDQTY"), QString());
         QCOMPARE(g->text(0, "SPNOTE"), QStringLiteral("易碎"));
         QCOMPARE(answering([&] { w->save(); }),
-                 QStringList{QStringLiteral("表格中的商品资料填写不完整。如：本次盘点数量等商品信息")});
+                 QStringList{QStringLiteral("第 1 行：表格中的商品资料填写不完整。如：本次盘点数量等商品信息")});
         g->setText(0, "SPPDQTY", "2");
         w->computeLines();
         QCOMPARE(g->text(0, "SPQTY"), QString("-0.6"));

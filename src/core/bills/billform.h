@@ -107,6 +107,8 @@ struct BillForm
     QList<HeaderField> header;
     QList<GridColumn> grid;
     QList<FieldCheck> checks;         // the check before saving, after the handler
+    // The noun of the window's captions "新建…", "编辑…", "查看…"; null: the kind's title.
+    const char *captionNoun = nullptr;
     // "表格中的商品资料填写不完整。如：……": a line with goods lacks a required cell
     const char *linesIncomplete = "表格中的商品资料填写不完整。如：数量、单价等商品信息";
     // The price lookup without a partner; null: the kind has no price lookup.

@@ -132,6 +132,7 @@ BillForm transfer()
 {
     BillForm f;
     f.kindCode = "DB";
+    f.captionNoun = "调货单";
     f.header = QList<HeaderField>{Handler,
                                   {"调出仓库", "cbbOutStock", "OUTCK", F::Warehouse, 1, true},
                                   {"调入仓库", "cbbInStock", "INCK", F::OtherWarehouse, 1, true},
@@ -158,6 +159,7 @@ BillForm stockTaking()
 {
     BillForm f;
     f.kindCode = "PD";
+    f.captionNoun = "盘点单";
     f.header = {Handler, {"盘点仓库", "cbbStock", "CKNAME", F::Warehouse, 1, true}, Note};
     f.grid = BillForms::goodsColumns() + QList<GridColumn>{{"SPSYSQTY", "系统库存", C::Exact, false, false, true},
                                                            {"SPPDQTY", "实际库存", C::Exact, true, true, true},

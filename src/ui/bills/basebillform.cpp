@@ -48,6 +48,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
 {
     setObjectName(QStringLiteral("frm%1Bill").arg(QString::fromLatin1(kind.letters)));
     setWindowTitle(QString::fromUtf8(kind.title));
+    m_captionNoun = QString::fromUtf8(kind.title);
     resize(m_dm.state().FormX, m_dm.state().FormY);
 
     // toolbar
@@ -407,7 +408,7 @@ void TfrmBaseBillForm::clearState()
 void TfrmBaseBillForm::AddRecord()
 {
     FOpt = TOpType::otAdd;
-    setWindowTitle(QStringLiteral("新建") + QString::fromUtf8(m_kind.title));
+    setWindowTitle(QStringLiteral("新建") + m_captionNoun);
     ClearBill();
 }
 
@@ -415,14 +416,14 @@ void TfrmBaseBillForm::EditRecord(const QString &)
 {
     setAudited(false);
     FOpt = TOpType::otEdit;
-    setWindowTitle(QStringLiteral("编辑") + QString::fromUtf8(m_kind.title));
+    setWindowTitle(QStringLiteral("编辑") + m_captionNoun);
     button(QStringLiteral("btnSave"))->setEnabled(true);
 }
 
 void TfrmBaseBillForm::ViewRecord(const QString &)
 {
     FOpt = TOpType::otView;
-    setWindowTitle(QStringLiteral("查看") + QString::fromUtf8(m_kind.title));
+    setWindowTitle(QStringLiteral("查看") + m_captionNoun);
     m_grid->goodsButton()->setEnabled(false);
     m_grid->goodsButton()->hide();
     m_grid->priceButton()->setEnabled(false);

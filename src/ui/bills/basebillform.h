@@ -106,6 +106,9 @@ public:
     virtual void CopyRecord(const QString &billCode) = 0;
 
 protected:
+    // The noun of the captions "新建…", "编辑…", "查看…" (the kind's title unless set).
+    void setCaptionNoun(const QString &noun) { m_captionNoun = noun; }
+
     // What a family of kinds does: its checks (each shows its own message; false stops the
     // save), storing a new and an edited bill (false: not stored, the frame says "保存失败"),
     // emptying the window for a new bill, filling a line's kind columns from a goods row, and
@@ -151,6 +154,7 @@ protected:
     const BillKind &m_kind;
 
 private:
+    QString m_captionNoun;
     // What the window holds (header texts and lines), to tell whether it changed since it was
     // shown, cleared or saved.
     QString contents() const;

@@ -30,6 +30,8 @@ const QList<QPair<const char *, const char *>> EarlierGoodsColumns = {
 TfrmKindBill::TfrmKindBill(Tdm &dm, const BillKind &kind, QWidget *parent)
     : TfrmBaseBillForm(dm, kind, parent), m_form(*BillForms::of(kind))
 {
+    if (m_form.captionNoun)
+        setCaptionNoun(QString::fromUtf8(m_form.captionNoun));
     buildHeader(m_form.header);
     for (const HeaderField &f : m_form.header) {
         QLineEdit *e = field(QString::fromLatin1(f.object));

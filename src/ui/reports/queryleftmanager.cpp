@@ -11,6 +11,7 @@
 #include "session/tdm.h"
 
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -141,12 +142,19 @@ void TfrmBaseQueryManager::showEvent(QShowEvent *event)
     applyRights({button(QStringLiteral("btnExcel")), button(QStringLiteral("btnPrint"))});
 }
 
+QString TfrmBaseQueryManager::errorPrefix() const
+{
+    // the report's first run is its opening
+    return m_opened ? m_errorText : QStringLiteral("初始化失败。");
+}
+
 void TfrmBaseQueryManager::RefreshRecord()
 {
+    const auto opened = qScopeGuard([this] { m_opened = true; });
     ReportStatement next;
     QString error;
     if (!statement(next, &error)) {
-        ShowError(m_errorText + error, QStringLiteral("错误提示"));
+        ShowError(errorPrefix() + error, QStringLiteral("错误提示"));
         return;
     }
     WaitWindow::begin();
@@ -160,7 +168,7 @@ void TfrmBaseQueryManager::RefreshRecord()
             m_totals = Reports::totals(m_dm.connection(), m_current);
     } catch (const DbError &e) {
         WaitWindow::end();
-        ShowError(m_errorText + e.message(), QStringLiteral("错误提示"));
+        ShowError(errorPrefix() + e.message(), QStringLiteral("错误提示"));
         grid()->closeRows();
         updateLabels();
         return;
@@ -177,7 +185,7 @@ void TfrmBaseQueryManager::fetchPage()
     if (m_query.sql().isEmpty())
         return;
     if (!m_dm.PageQuery(m_query, pageIndex(), &error)) {
-        ShowError(m_errorText + error, QStringLiteral("错误提示"));
+        ShowError(errorPrefix() + error, QStringLiteral("错误提示"));
         updateLabels();
         return;
     }

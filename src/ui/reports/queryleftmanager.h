@@ -78,6 +78,8 @@ protected:
 
 private:
     QString m_errorText;
+    // "初始化失败。" while the report opens, its own error text afterwards
+    QString errorPrefix() const;
     QDateEdit *m_begin;
     QDateEdit *m_end;
     QVBoxLayout *m_filters;
@@ -92,6 +94,7 @@ private:
     ReportStatement m_current;
     QHash<QString, Decimal> m_totals;
     bool m_shown = false;
+    bool m_opened = false;   // the first run (at opening) is over
 };
 
 // The report frame with the period panel (every bill report).
