@@ -196,6 +196,7 @@ private slots:
         addPartner(QStringLiteral("K1"), QStringLiteral("华联"));
         addPartner(QStringLiteral("K2"), QStringLiteral("大润发"));
         addPartner(QStringLiteral("K3"), QStringLiteral("物美"));
+        db().execute("UPDATE ZLCUSTOM SET IMCODE = NULL");   // records of an account set from before they were computed
         m_set.state.iPageSize = 2;
         TfrmZlCustom list(*m_set.dm);
         list.refresh(QString());

@@ -192,6 +192,7 @@ private slots:
         QCOMPARE(model->displayText(0, department), m_department);
         QCOMPARE(model->dataSet().value(0, department).toInt(), m_department.section(u')', 0, 0).toInt());
 
+        db().execute("UPDATE ZLEMPLOYEE SET IMCODE = NULL");   // records of an account set from before they were computed
         ModalScript script({ModalScript::answerBox(nullptr)});
         list.generatePinyin();
         QTRY_VERIFY(script.finished());

@@ -225,7 +225,7 @@ private slots:
         QVERIFY(window.tabRowVisible());
         window.menuAction("mmOperMan")->trigger();
         QCOMPARE(window.tabs()->count(), 3);
-        QCOMPARE(window.tabs()->tabText(2), QStringLiteral("操作员管理"));
+        QCOMPARE(window.tabs()->tabText(2), QStringLiteral("操作员权限管理"));
         QVERIFY(qobject_cast<TfrmOperMan *>(window.tabs()->currentWidget()));
 
         // closing the last page goes back to the one before; closing all leaves the home page
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(menu->actions()[2]->text(), QStringLiteral("关闭所有页面"));
         menu->actions()[1]->trigger();   // the others: the home page stays
         QCOMPARE(window.tabs()->count(), 2);
-        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("操作员管理"));
+        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("操作员权限管理"));
         window.tabMenuFor(1)->actions()[0]->trigger();
         QCOMPARE(window.tabs()->count(), 1);
         window.menuAction("mmYs")->trigger();

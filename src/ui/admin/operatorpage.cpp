@@ -36,7 +36,7 @@ int stateOf(Qt::CheckState s)
 } // namespace
 
 TfrmOperMan::TfrmOperMan(Tdm &dm, QWidget *parent)
-    : FunctionPage(QStringLiteral("mmOperMan"), QStringLiteral("操作员管理"), parent), m_dm(dm), m_grid(new DataGrid(this)),
+    : FunctionPage(QStringLiteral("mmOperMan"), QStringLiteral("操作员权限管理"), parent), m_dm(dm), m_grid(new DataGrid(this)),
       m_tree(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("frmOperMan"));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGroupBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,11 +110,18 @@ ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters
         m_boxes << box;
         m_inputs << input;
     }
+    QVBoxLayout *choices = nullptr;
+    if (audit != AuditPanel::None) {
+        auto *group = new QGroupBox(QStringLiteral("状态选项"), this);
+        group->setObjectName(QStringLiteral("gbState"));
+        choices = new QVBoxLayout(group);
+        layout->addWidget(group);
+    }
     for (const QString &text : {QStringLiteral("统计已审核单据"), QStringLiteral("统计未审核单据"), QStringLiteral("统计全部单据")}) {
         if (audit == AuditPanel::None)
             break;
         auto *r = new QRadioButton(text, this);
-        layout->addWidget(r);
+        choices->addWidget(r);
         m_audit << r;
         connect(r, &QRadioButton::clicked, this, &ReportFilterPanel::auditChosen);
     }
