@@ -341,6 +341,19 @@ private slots:
         QTest::keyClick(openMenu(), Qt::Key_Return);   // the first item is highlighted
         QTRY_COMPARE(window.tabs()->count(), 2);
         QVERIFY2(window.tabs()->tabText(1).startsWith(QStringLiteral("销售送货")), qPrintable(window.tabs()->tabText(1)));
+
+        // a long day's pages: the tab row stays within the window and scrolls
+        window.resize(1366, 768);
+        for (const char *name : {"mmSXTH", "mmCKJH", "mmCKTH", "mmCKPD", "mmCKDB", "mmLRCH", "mmLRTH", "mmSCRK", "mmSPRK", "mmSPCK",
+                                 "mmViewStock", "mmJXCSUM", "mmSXCHDetail", "mmSXTHDetail", "mmCKJHDetail"})
+            window.menuAction(name)->trigger();
+        QTest::qWait(50);
+        QTabBar *row = window.tabs()->tabBar();
+        // more pages than room: scrolled to the page shown, which is whole in view
+        QVERIFY(row->tabRect(0).left() < 0);
+        QVERIFY(row->tabRect(row->currentIndex()).right() <= row->width());
+        QVERIFY2(row->geometry().right() <= window.width(), qPrintable(QString::number(row->geometry().right())));
+        QVERIFY(row->usesScrollButtons());
     }
 
     void serverSettingsAreWrittenAsTheConnectionReadsThem()

@@ -44,6 +44,7 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("pcMain"));
     m_tabs->setTabsClosable(true);
     m_tabs->setDocumentMode(true);
+    m_tabs->setUsesScrollButtons(true);   // many pages: the tab row scrolls instead of running off the window
     setCentralWidget(m_tabs);
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseMPISheet(m_tabs->widget(index)); });
     connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, [this](int) {
