@@ -10,6 +10,7 @@
 #include "reports/reportchart.h"
 #include "shell/pageregistry.h"
 
+#include <cmath>
 #include <QLabel>
 #include <QComboBox>
 #include <QDateEdit>
@@ -183,6 +184,14 @@ private slots:
         QCOMPARE(month->chart()->points().size(), 2);
         QCOMPARE(month->chart()->points()[0].label, QStringLiteral("2026-11"));
         QCOMPARE(month->chart()->points()[1].value.toString(), QStringLiteral("103"));   // 20 + 5 + 78
+        // the axis reads in round numbers
+        const QList<double> ticks = month->chart()->ticks();
+        QVERIFY(ticks.size() >= 3);
+        QCOMPARE(ticks.first(), 0.0);
+        QVERIFY(ticks.last() >= 103);
+        const double step = ticks[1] - ticks[0];
+        const double scale = std::pow(10.0, std::floor(std::log10(step)));
+        QVERIFY2(QList<double>({1, 2, 2.5, 5, 10}).contains(step / scale), qPrintable(QString::number(step)));
         month->filters()->setValue(month->filters()->indexOf(QStringLiteral("货品编码")), QStringLiteral("A"));
         month->RefreshRecord();
         QCOMPARE(month->chart()->points()[1].value.toString(), QStringLiteral("20"));

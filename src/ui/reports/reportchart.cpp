@@ -49,6 +49,7 @@ void ReportChartView::setPoints(const QList<ChartPoint> &points)
     series->attachAxis(categories);
     auto *values = new QValueAxis;
     values->setRange(0, top > 0 ? top * 1.1 : 1);
+    values->applyNiceNumbers();   // ticks at round numbers: 0, 20, 40 … rather than 0, 1605, 3209 …
     values->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
@@ -71,4 +72,20 @@ bool ReportChartView::savePng(const QString &path)
     painter.end();
     chart->resize(shown);
     return picture.save(path, "PNG");
+}
+
+QList<double> ReportChartView::ticks() const
+{
+    QList<double> out;
+    const QChart *chart = m_view->chart();
+    const auto axes = chart ? chart->axes(Qt::Vertical) : QList<QAbstractAxis *>();
+    if (axes.isEmpty())
+        return out;
+    const auto *axis = qobject_cast<const QValueAxis *>(axes.first());
+    if (!axis || axis->tickCount() < 2)
+        return out;
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    for (int i = 0; i < axis->tickCount(); ++i)
+        out << axis->min() + i * step;
+    return out;
 }

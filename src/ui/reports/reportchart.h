@@ -17,6 +17,8 @@ public:
     explicit ReportChartView(const QString &title, QWidget *parent = nullptr);
     void setPoints(const QList<ChartPoint> &points);
     const QList<ChartPoint> &points() const { return m_points; }
+    // The value axis's ticks as drawn (the first is 0).
+    QList<double> ticks() const;
     // The chart as a picture (at least 640 × 400).
     bool savePng(const QString &path);
 
