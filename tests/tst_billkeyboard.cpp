@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace {
 Decimal d(const char *text)
@@ -225,6 +227,27 @@ private slots:
         QCOMPARE(stored.lines[0].sh, 1);
         QCOMPARE(stored.lines[1].sh, 2);
         QCOMPARE(stored.lines[1].code, QStringLiteral("S2"));
+    }
+
+    // A cell cut off by its column (a long model or barcode) shows its whole text as a tooltip;
+    // a cell that fits shows none.
+    void aCutCellShowsItsTextAsTooltip()
+    {
+        std::unique_ptr<TfrmKindBill> w = newBill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        BillGrid *grid = w->strGrid();
+        const QString longModel = QStringLiteral("330ml×24罐 整箱 塑封 加厚");
+        grid->setText(0, "SPKG", longModel);
+        grid->setText(1, "SPKG", QStringLiteral("5L"));
+        const auto tipAt = [grid](int row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, grid->column("SPKG")));
+            QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(grid->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(1), QString());
+        QCOMPARE(tipAt(0), longModel);
     }
 
     // "更多" opens its menu from a click anywhere on the button, as its other buttons act.

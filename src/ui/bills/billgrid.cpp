@@ -5,13 +5,14 @@
 #include "common/messagebox.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 
 // Opens plain line editors, numbers-only in the number columns; Enter in an editor is the
 // grid's Enter, and every keystroke goes into the cell at once.
@@ -334,6 +335,21 @@ void BillGrid::scrollContentsBy(int dx, int dy)
 {
     QTableWidget::scrollContentsBy(dx, dy);
     placeGoodsButton();
+}
+
+bool BillGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableWidget::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data().toString();
+    const QRect cell = visualRect(index);
+    if (index.isValid() && fontMetrics().horizontalAdvance(text) + 8 > cell.width())
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void BillGrid::placeGoodsButton()

@@ -121,6 +121,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A cell whose text is cut off shows it whole as its tooltip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void placeGoodsButton();
