@@ -60,6 +60,14 @@ private:
     GlobalState &m_g = m_folder.g;
 
     std::unique_ptr<Tdm> openAccountSet(const QString &name) { return m_folder.openAccountSet(name); }
+    // A new account set "账套" opened as the administrator; null when it cannot be made.
+    std::unique_ptr<Tdm> newAccountSetAsAdministrator()
+    {
+        if (!AccountSetCatalogue::openLocal(m_g.dataDir())->create("账套", "", "123").ok())
+            return nullptr;
+        m_g.sUserCode = "admin";
+        return openAccountSet("账套");
+    }
 
 private slots:
     void init() { m_folder.fresh(); }
@@ -310,11 +318,8 @@ private slots:
     // window carries the program's icon.
     void theMenuIsReachedByTheKeyboard()
     {
-        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
-        QVERIFY(catalogue->create("账套", "", "123").ok());
-        auto dm = openAccountSet("账套");
+        auto dm = newAccountSetAsAdministrator();
         QVERIFY(dm);
-        m_g.sUserCode = "admin";
         MainWindow window(*dm, m_g);
         window.confirmExit = [] { return true; };
         window.show();
@@ -460,11 +465,8 @@ private slots:
 
     void reportListsNeedAWideHomePage()
     {
-        auto catalogue = AccountSetCatalogue::openLocal(m_g.dataDir());
-        QVERIFY(catalogue->create("账套", "", "123").ok());
-        auto dm = openAccountSet("账套");
+        auto dm = newAccountSetAsAdministrator();
         QVERIFY(dm);
-        m_g.sUserCode = "admin";
         MainWindow window(*dm, m_g);
         window.confirmExit = [] { return true; };
         auto *home = qobject_cast<HomePage *>(window.tabs()->widget(0));
