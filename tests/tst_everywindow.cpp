@@ -20,6 +20,9 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QMenu>
+#include <QIcon>
+#include <QTabBar>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -111,6 +114,53 @@ private slots:
         QCOMPARE(seen, QStringList{AppInfo::title() + "\nv" + AppInfo::version()});
         QVERIFY(!browsed.isEmpty());
         QCOMPARE(browsed.first(), QUrl::fromLocalFile(ManualWindow::indexFile()));
+    }
+
+    // The menu by the keyboard: every top menu has its Alt letter, F10 opens the first; the
+    // window carries the program's icon.
+    void theMenuIsReachedByTheKeyboard()
+    {
+        TestSupport::OpenAccountSet set;
+        QVERIFY(set.open());
+        MainWindow window(*set.dm, set.state);
+        window.confirmExit = [] { return true; };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!window.windowIcon().isNull());
+        QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+        auto openMenu = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+        QTest::keyClick(&window, Qt::Key_F10);
+        QTRY_VERIFY(openMenu());
+        QCOMPARE(openMenu()->title(), QStringLiteral("系统管理(&S)"));
+        QTest::keyClick(openMenu(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+        QTRY_VERIFY(!openMenu());
+        QStringList letters;
+        for (QAction *top : window.menuBar()->actions()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(top->text());
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(top->text()));
+            QVERIFY2(!letters.contains(mnemonic.toString()), qPrintable(top->text()));
+            letters << mnemonic.toString();
+        }
+        QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(openMenu());
+        QCOMPARE(openMenu()->title(), QStringLiteral("销售管理(&X)"));
+        QTest::keyClick(openMenu(), Qt::Key_Return);   // the first item is highlighted
+        QTRY_COMPARE(window.tabs()->count(), 2);
+        QVERIFY2(window.tabs()->tabText(1).startsWith(QStringLiteral("销售送货")), qPrintable(window.tabs()->tabText(1)));
+
+        // a long day's pages: the tab row stays within the window and scrolls
+        window.resize(1366, 768);
+        for (const char *name : {"mmSXTH", "mmCKJH", "mmCKTH", "mmCKPD", "mmCKDB", "mmLRCH", "mmLRTH", "mmSCRK", "mmSPRK", "mmSPCK",
+                                 "mmViewStock", "mmJXCSUM", "mmSXCHDetail", "mmSXTHDetail", "mmCKJHDetail"})
+            window.menuAction(name)->trigger();
+        QTest::qWait(50);
+        QTabBar *row = window.tabs()->tabBar();
+        // more pages than room: scrolled to the page shown, which is whole in view
+        QVERIFY(row->tabRect(0).left() < 0);
+        QVERIFY(row->tabRect(row->currentIndex()).right() <= row->width());
+        QVERIFY2(row->geometry().right() <= window.width(), qPrintable(QString::number(row->geometry().right())));
+        QVERIFY(row->usesScrollButtons());
     }
 
     // "操作说明" opens the shipped manual in the browser, or where there is none in the
