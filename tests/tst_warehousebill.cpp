@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(w->objectName(), QStringLiteral("frmCKJHBill"));
         QCOMPARE(w->windowTitle(), QStringLiteral("新建采购进货单"));
         const QStringList labels = labelsOf(w.get());
-        for (const char *caption : {"供  应  商", "收货仓库", "优惠金额", "应付金额", "付款金额", "一键打折"})
+        for (const char *caption : {"供应商", "收货仓库", "优惠金额", "应付金额", "付款金额", "一键打折"})
             QVERIFY2(labels.contains(QString::fromUtf8(caption)), caption);
         w->pickPartner = [] { return DataSet(); };
         QCOMPARE(answering([&] { w->save(); }), QStringList{QStringLiteral("请选择供应商。")});

@@ -156,7 +156,7 @@ BillForm purchaseReceipt()
 {
     BillForm f;
     f.kindCode = "JH";
-    f.header = partyFields("供  应  商", "收货仓库") + discountMoney("应付金额", "付款金额");
+    f.header = partyFields("供应商", "收货仓库") + discountMoney("应付金额", "付款金额");
     f.grid = discountGrid();
     f.checks = {{"edtCustom", "请选择供应商。"}, {"cbbStock", "请选择仓库"}};
     f.priceLookupMissing = "请选择供应商。";
