@@ -5,6 +5,9 @@ set(QS_FB_SYSTEM_DIR "/usr/lib/x86_64-linux-gnu/firebird/3.0" CACHE PATH "Instal
 set(QS_FB_CONFIG_DIR ${QS_PROGRAM_DIR}/firebird)
 
 file(MAKE_DIRECTORY ${QS_FB_CONFIG_DIR}/intl)
+# the build's program folder is a user's own: its processes share this lock folder (the
+# package leaves it out, so that the installed folder is never written)
+file(MAKE_DIRECTORY ${QS_FB_CONFIG_DIR}/lock)
 configure_file(${CMAKE_SOURCE_DIR}/firebird/firebird.conf ${QS_FB_CONFIG_DIR}/firebird.conf COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/firebird/databases.conf ${QS_FB_CONFIG_DIR}/databases.conf COPYONLY)
 # Real copies, not links: the engine resolves the character set module relative to its root.

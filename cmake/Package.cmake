@@ -1,8 +1,9 @@
 # The Debian package (cpack -G DEB in the build folder, or the "package" target): the program
-# and its tools in /opt/qsck, the way the build's program folder holds them, a launcher in
-# /usr/bin that gives each user a program folder of their own, the desktop entry and its icon,
-# and the folder service's systemd unit and settings example.
-set(QS_PACKAGE_ROOT opt/qsck)
+# and its tools in /usr/lib/qsck, the way the build's program folder holds them (never written
+# at run time), a launcher in /usr/bin that gives each user a program folder of their own, the
+# desktop entry and its icon, the manual pages, the folder service's systemd unit and settings
+# example, and the package's copyright and changelog.
+set(QS_PACKAGE_ROOT usr/lib/qsck)
 
 install(TARGETS qsck qsxlsread qsmkdb qsfolderd qsserveradmin qsxltemplates RUNTIME DESTINATION ${QS_PACKAGE_ROOT})
 install(FILES ${QS_PROGRAM_DIR}/defaults.ini DESTINATION ${QS_PACKAGE_ROOT})
@@ -30,12 +31,38 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/qsck.desktop DESTINATION usr/share/a
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/qsck.svg DESTINATION usr/share/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/qsck-folderd.service DESTINATION lib/systemd/system)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/folderd.ini.example ${CMAKE_SOURCE_DIR}/README.md
+              ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
         DESTINATION usr/share/doc/qsck)
+# the changelog and the manual pages compressed as Debian keeps them (no name or time inside)
+set(QS_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/package-docs)
+add_custom_command(
+  OUTPUT ${QS_PACKAGE_DOCS}/changelog.gz ${QS_PACKAGE_DOCS}/qsck.1.gz ${QS_PACKAGE_DOCS}/qsserveradmin.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QS_PACKAGE_DOCS}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${QS_PACKAGE_DOCS}/changelog
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/qsck.1 ${CMAKE_SOURCE_DIR}/packaging/qsserveradmin.1 ${QS_PACKAGE_DOCS}
+  COMMAND gzip -9nf ${QS_PACKAGE_DOCS}/changelog ${QS_PACKAGE_DOCS}/qsck.1 ${QS_PACKAGE_DOCS}/qsserveradmin.1
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_SOURCE_DIR}/packaging/qsck.1 ${CMAKE_SOURCE_DIR}/packaging/qsserveradmin.1
+  COMMENT "Compressing the package's changelog and manual pages")
+add_custom_target(package_docs ALL DEPENDS ${QS_PACKAGE_DOCS}/changelog.gz ${QS_PACKAGE_DOCS}/qsck.1.gz)
+install(FILES ${QS_PACKAGE_DOCS}/changelog.gz DESTINATION usr/share/doc/qsck)
+install(FILES ${QS_PACKAGE_DOCS}/qsck.1.gz ${QS_PACKAGE_DOCS}/qsserveradmin.1.gz DESTINATION usr/share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qsck)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "青枢仓库管理软件：进货、销售和库存管理")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "purchase, sales and stock keeping for a small business")
+# the long description (cpack puts the summary above it and a space before each line)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "青枢仓库管理软件 keeps the books of a small shop or wholesaler: goods,
+customers and suppliers, staff and warehouses; purchase receipts and
+returns, sales deliveries and returns, transfers, stock-takings,
+requisitions, production and other receipts and issues; the stock and its
+moving average cost per warehouse; reports, printed slips and labels, and
+spreadsheet import and export.
+.
+The books of one business are an account set: a local file opened by the
+embedded Firebird engine, or an account set on a Firebird server that
+several workstations share. The package holds the program, its server
+tools and the folder service of a workgroup server.")
 set(CPACK_PACKAGE_CONTACT "青枢软件 <support@qsck.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

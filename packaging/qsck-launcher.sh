@@ -4,7 +4,7 @@
 # program's files are read-only, so each user gets a program folder of their own, made here
 # the first time: $QSCK_HOME, or ~/.local/share/qsck. The program finds it in QSCK_HOME.
 set -eu
-app=${QSCK_APP:-/opt/qsck}
+app=${QSCK_APP:-/usr/lib/qsck}
 home=${QSCK_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/qsck}
 mkdir -p "$home/data" "$home/firebird/lock"
 chmod 700 "$home"

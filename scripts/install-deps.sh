@@ -24,8 +24,8 @@ PACKAGES=(
   fonts-wqy-microhei fontconfig
   # virtual display for screenshots and headless starts
   xvfb x11-apps x11-utils imagemagick
-  # the Debian package: cpack finds its library dependencies with dpkg-shlibdeps
-  dpkg-dev
+  # the Debian package: cpack finds its library dependencies with dpkg-shlibdeps; lintian checks it
+  dpkg-dev lintian
   # the compatible mode of the spreadsheet import converts workbooks with LibreOffice
   libreoffice-calc-nogui
 )

@@ -16,28 +16,44 @@ dpkg-deb -x "$deb" "$scratch/root"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | sort >"$build/package-files.txt"
 
 status=0
-for f in usr/bin/qsck opt/qsck/qsck opt/qsck/qsxlsread opt/qsck/qsmkdb opt/qsck/qsfolderd opt/qsck/qsserveradmin opt/qsck/fbserver.sh \
-         opt/qsck/defaults.ini opt/qsck/firebird/firebird.conf opt/qsck/firebird/intl/libfbintl.so opt/qsck/data/qsSale.FDB \
-         opt/qsck/data/MUTILDB.FDB opt/qsck/Excel opt/qsck/translations/qtbase_zh_CN.qm usr/share/applications/qsck.desktop \
+for f in usr/bin/qsck usr/lib/qsck/qsck usr/lib/qsck/qsxlsread usr/lib/qsck/qsmkdb usr/lib/qsck/qsfolderd usr/lib/qsck/qsserveradmin usr/lib/qsck/fbserver.sh \
+         usr/lib/qsck/defaults.ini usr/lib/qsck/firebird/firebird.conf usr/lib/qsck/firebird/intl/libfbintl.so usr/lib/qsck/data/qsSale.FDB \
+         usr/lib/qsck/data/MUTILDB.FDB usr/lib/qsck/Excel usr/lib/qsck/translations/qtbase_zh_CN.qm usr/share/applications/qsck.desktop \
          usr/share/icons/hicolor/scalable/apps/qsck.svg lib/systemd/system/qsck-folderd.service usr/share/doc/qsck/folderd.ini.example; do
   if [ ! -e "$scratch/root/$f" ]; then echo "missing from the package: /$f"; status=1; fi
 done
-if [ -d "$build/bin/manual" ] && [ ! -e "$scratch/root/opt/qsck/manual/index.html" ]; then
-  echo "missing from the package: /opt/qsck/manual/index.html"; status=1
+if [ -d "$build/bin/manual" ] && [ ! -e "$scratch/root/usr/lib/qsck/manual/index.html" ]; then
+  echo "missing from the package: /usr/lib/qsck/manual/index.html"; status=1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 libfbclient2 firebird3.0-server-core qt6-qpa-plugins fonts-wqy-microhei; do
   case "$depends" in *"$d"*) ;; *) echo "the package does not depend on $d: $depends"; status=1 ;; esac
 done
-if grep -q '^/opt/qsck/tst_\|qsbench\|qsstress\|/lock$' "$build/package-files.txt"; then
+if grep -q '^/usr/lib/qsck/tst_\|qsbench\|qsstress\|/lock$\|^/opt' "$build/package-files.txt"; then
   echo "the package holds files of the tests or a lock folder"; status=1
 fi
 [ $status -eq 0 ] || exit $status
 
+# what a Debian developer checks: no error and no warning of lintian
+lintian --tag-display-limit 0 "$deb" >"$build/lintian.txt" 2>&1 || true
+if grep -q '^[EW]:' "$build/lintian.txt"; then
+  echo "lintian reports:"; cat "$build/lintian.txt"; exit 1
+fi
+echo "lintian: $(grep -c . "$build/lintian.txt") lines, no error or warning"
+# a tool run from the installed folder (here as root, as a server's administrator may) writes
+# nothing into it, not even the embedded engine's lock folder
+before=$(find "$scratch/root" | sort | md5sum)
+"$scratch/root/usr/lib/qsck/qsmkdb" --help >/dev/null
+"$scratch/root/usr/lib/qsck/qsmkdb" --account-set "$scratch/probe.FDB" >/dev/null   # the embedded engine at work
+[ -s "$scratch/probe.FDB" ] || { echo "the installed qsmkdb made no account set"; exit 1; }
+if [ "$(find "$scratch/root" | sort | md5sum)" != "$before" ]; then
+  echo "running a tool wrote into the installed folder:"; find "$scratch/root/usr/lib/qsck" -newer "$deb"; exit 1
+fi
+
 # start the unpacked program as a new user would: an empty home, no settings, no account set
 mkdir -p "$scratch/home" "$scratch/tmp"
 chmod 700 "$scratch/tmp"
-export HOME="$scratch/home" TMPDIR="$scratch/tmp" QSCK_APP="$scratch/root/opt/qsck" XDG_RUNTIME_DIR="$scratch/tmp"
+export HOME="$scratch/home" TMPDIR="$scratch/tmp" QSCK_APP="$scratch/root/usr/lib/qsck" XDG_RUNTIME_DIR="$scratch/tmp"
 unset QSCK_HOME QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1/usr/bin/qsck" >"$2/program.log" 2>&1 &
