@@ -8,6 +8,9 @@
 #include "bills/billrecords.h"
 #include "grid/datagrid.h"
 #include "grid/datasetmodel.h"
+#include "shell/mainwindow.h"
+
+#include <QTabWidget>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +87,19 @@ private slots:
                    addBill(today, QStringLiteral("物美"), 2)};
         addBill(today.addMonths(-1), QStringLiteral("上月客户"), 1);
         QVERIFY(PostStock(db(), *BillKinds::byCode("XS"), m_codes[0], PostAction::Audit, Actor::administrator("x")).done());
+    }
+
+    // A bill list that cannot open says "打开窗体失败。" and the database's words.
+    void aListThatCannotOpenSaysSo()
+    {
+        db().execute("DROP TABLE DBBILL_2");
+        db().execute("DROP TABLE DBBILL");
+        MainWindow window(*m_set.dm, m_set.state);
+        window.confirmExit = [] { return true; };
+        window.show();   // a list reads its bills when it is first shown
+        const QStringList seen = ModalScript::answering([&] { window.menuAction("mmCKDB")->trigger(); });
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith(QStringLiteral("打开窗体失败。")) && seen[0].size() > 7, qPrintable(seen[0]));
     }
 
     void periods()

@@ -131,7 +131,14 @@ void TfrmPagedList::updateLabels()
 
 void TfrmPagedList::fetchPage()
 {
-    m_dm.PageQuery(m_query, m_pageIndex);
+    QString error;
+    if (!m_dm.PageQuery(m_query, m_pageIndex, &error)) {
+        // the list's first page is its opening
+        ShowError((m_grid->isOpen() ? QStringLiteral("读取数据失败：") : QStringLiteral("打开窗体失败。")) + error,
+                  QStringLiteral("错误提示"));
+        updateLabels();
+        return;
+    }
     if (m_query.isActive()) {
         const bool first = !m_grid->isOpen();
         showPage(first);
