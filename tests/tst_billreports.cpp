@@ -240,6 +240,12 @@ private slots:
         const QStringList byPartner = {"供应商编码", "商品编码", "采购收货数量", "采购收货金额", "采购退货数量", "采购退货金额"};
         QCOMPARE(rows(*w, byPartner), QStringList({"G1 A 10 20 3 6", "G1 B 5 5 0 0", "G2 A 1 2 0 0"}));
         QCOMPARE(w->totals().value(QStringLiteral("采购收货数量")), d("16"));
+        // the report's own words: its filters, and 货品名称 beside the supplier
+        QStringList boxes;
+        for (int i = 0; i < purchases.filters.size(); ++i)
+            boxes << w->filters()->box(i)->text();
+        QCOMPARE(boxes, (QStringList{"供 应 商", "经  手 人", "货品编码", "货品名称", "条形码", "货品规格", "品牌名称", "颜色名称", "商品类别", "仓库名称"}));
+        QVERIFY(w->query().data().hasField(QStringLiteral("货品名称")));
         w->groupingBox()->setCurrentIndex(2);   // by goods, at the next run
         QCOMPARE(rows(*w, byPartner).size(), 3);
         w->RefreshRecord();

@@ -5,15 +5,24 @@ namespace {
 using I = FilterInput;
 using G = BillCountReport::Grouping;
 
-const ReportFilter Handler = {"经手人", "a.BILLMAN", I::Employee};
+const ReportFilter Handler = {"经  手 人", "a.BILLMAN", I::Employee};
 const ReportFilter Warehouse = {"仓库名称", "a.CKNAME", I::Warehouse};
 const G ByHandler = {"按经手人统计", {{"a.BILLMAN", "经手人"}}};
 const G ByGoods = {"按商品统计", {}};
 const G ByDepartment = {"按部门统计", {{"d.CLASSNAME", "部门名称"}}, true};
 
+// The count reports' goods filters, in their own words (no caption lookup), then the class and
+// the warehouse.
 QList<ReportFilter> withGoods(QList<ReportFilter> own)
 {
-    return own + ReportFilters::goodsFilters() + QList<ReportFilter>{Warehouse};
+    return own + QList<ReportFilter>{{"货品编码", "b.SPCODE", I::Goods, 0, "SPCODE"},
+                                     {"货品名称", "b.SPNAME", I::Goods, 0, "SPNAME"},
+                                     {"条形码", "b.SPSN", I::Goods, 0, "SPSN"},
+                                     {"货品规格", "b.SPKG", I::Dictionary, 3},
+                                     {"品牌名称", "b.SPPINPAI", I::Dictionary, 2},
+                                     {"颜色名称", "b.SPCOLOR", I::Dictionary, 1},
+                                     {"商品类别", "c.CLASSID", I::GoodsClass},
+                                     Warehouse};
 }
 
 } // namespace
@@ -30,7 +39,7 @@ const QList<BillCountReport> &BillCountReport::all()
 {
     static const QList<BillCountReport> reports = {
         {"mmCKCount", "采购进货退货统计表", "fdCKCount", "BUSBILL", "JH", "TH",
-         {{"按供应商统计", {{"a.CUSCODE", "供应商编码"}, {"a.CUSNAME", "供应商名称"}}}, ByHandler, ByGoods},
+         {{"按供应商统计", {{"a.CUSCODE", "供应商编码"}, {"a.CUSNAME", "供应商名称"}}, false, "货品名称"}, ByHandler, ByGoods},
          withGoods({{"供 应 商", "a.CUSNAME", I::Partner}, Handler}),
          {"采购收货数量", "采购收货金额", "采购退货数量", "采购退货金额"}, "生成采购收货退货统计报表出错,请重试："},
         {"mmXSCount", "销售送货退货统计表", "fdXSCount", "BUSBILL", "XS", "XT",
@@ -80,8 +89,9 @@ bool BillCountReport::statement(const QDate &from, const QDate &to, const QStrin
         groupBy << QStringLiteral("k.L%1").arg(i);
     }
     for (const auto &[column, caption] : goodsColumns()) {
+        const char *shown = qstrcmp(column, "SPNAME") == 0 ? g.goodsName : caption;
         inner << QStringLiteral("b.%1").arg(QString::fromLatin1(column));
-        outer << QStringLiteral("k.%1 AS \"%2\"").arg(QString::fromLatin1(column), QString::fromUtf8(caption));
+        outer << QStringLiteral("k.%1 AS \"%2\"").arg(QString::fromLatin1(column), QString::fromUtf8(shown));
         groupBy << QStringLiteral("k.%1").arg(QString::fromLatin1(column));
     }
     Params params{{"d1", from}, {"d2", to}};

@@ -15,6 +15,7 @@ struct BillCountReport
         const char *name;                                // "按供应商统计"
         QList<QPair<const char *, const char *>> leading;  // (expression, caption)
         bool department = false;                         // joins the department classes (d)
+        const char *goodsName = "商品名称";              // the caption of the goods' name column
     };
 
     const char *menu;            // "mmCKCount"
