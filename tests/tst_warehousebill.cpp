@@ -152,6 +152,8 @@ private slots:
         QCOMPARE(answering([&] { w->FillSpToGrid_SN("6901"); }), QStringList{QStringLiteral("请选择调入仓库。")});
         QCOMPARE(answering([&] { w->save(); }), QStringList{QStringLiteral("请选择调入仓库")});
         w->otherStock()->choose(QStringLiteral("主仓"));
+        // the warehouses are checked before the lines
+        QCOMPARE(answering([&] { w->save(); }), QStringList{QStringLiteral("调出与调入仓库不能相同")});
         w->FillSpToGrid_SN("6901");
         w->FillSpToGrid_SN("6902");
         BillGrid *g = w->strGrid();

@@ -320,10 +320,17 @@ QStringList lineColumns(const BillKind &kind)
     return c;
 }
 
-QString refusal(const BillKind &kind, const BillRecord &bill)
+QString headerRefusal(const BillKind &kind, const BillRecord &bill)
 {
     if (kind.effect == StockEffect::Transfer && bill.outWarehouse.trimmed() == bill.inWarehouse.trimmed())
         return QStringLiteral("调出与调入仓库不能相同");
+    return QString();
+}
+
+QString refusal(const BillKind &kind, const BillRecord &bill)
+{
+    if (const QString why = headerRefusal(kind, bill); !why.isEmpty())
+        return why;
     if (kind.effect == StockEffect::Count) {
         // each line's difference is counted against the whole book quantity: one goods item on
         // two lines would take the book quantity off twice

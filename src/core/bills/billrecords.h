@@ -100,6 +100,9 @@ QStringList headerColumns(const BillKind &kind);
 QStringList lineColumns(const BillKind &kind);
 // Why a bill cannot be stored as it is, in the words the window shows, or empty: a transfer
 // into its own warehouse, a stock-taking that counts one goods item on two lines.
+// The part of it the header alone decides (a transfer between one warehouse and itself), which
+// a window checks before the lines.
+QString headerRefusal(const BillKind &kind, const BillRecord &bill);
 QString refusal(const BillKind &kind, const BillRecord &bill);
 
 // Each write is refused (NotAllowed, with the rights' message) unless `by` has the kind's right

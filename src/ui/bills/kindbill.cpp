@@ -208,6 +208,12 @@ bool TfrmKindBill::CheckBill()
     for (const HeaderField &f : m_form.header)
         if (f.editor == FieldEditor::Money && field(QString::fromLatin1(f.object))->text().trimmed().isEmpty())
             field(QString::fromLatin1(f.object))->setText(QStringLiteral("0"));
+    if (const QString why = BillRecords::headerRefusal(kind(), billOfForm()); !why.isEmpty()) {
+        ShowInfo(why, Warn);
+        if (otherStock())
+            openPicker(cbbStock()->objectName());
+        return false;
+    }
     if (!linesComplete()) {
         // the first incomplete line is named and its cell waits for the clerk
         const QPoint at = strGrid()->firstIncompleteCell();
