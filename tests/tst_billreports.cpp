@@ -296,6 +296,16 @@ private slots:
         db().execute("UPDATE BUSBILL SET BILLMAN = '' WHERE CUSNAME = '华联超市'");
         auto h = open<TfrmPeriodReport>(*PeriodReport::byMenu(QStringLiteral("mmEmpSum")));
         QCOMPARE(rows(*h, {"BILLMAN", "BILLMONEY"}), QStringList({" 5", "张三 60"}));
+        // per handler the quantity comes last; per customer second
+        const auto titles = [](const TfrmPeriodReport &r) {
+            QStringList out;
+            for (int c = 0; c < r.grid()->columnCount(); ++c)
+                if (!r.grid()->isColumnHidden(c))
+                    out << r.grid()->columnTitle(c);
+            return out;
+        };
+        QCOMPARE(titles(*h), (QStringList{"经手人", "单据总金额", "优惠总金额", "应收总金额", "已收总金额", "送货总数量"}));
+        QCOMPARE(titles(*w).mid(2, 2), (QStringList{"单据总金额", "送货总数量"}));
     }
 
     // Profit per line from the cost recorded on it (3 at 6.5 against 30: 10.5), per delivery

@@ -67,9 +67,12 @@ const QList<PeriodReport> &PeriodReport::all()
          "a.BILLTYPE = 'XS'", "a.CUSCODE, a.CUSNAME", "a.CUSCODE, a.CUSNAME", {{"客户名称", "a.CUSNAME", I::Partner}}, true,
          salesColumns({{"CUSCODE", "客户编码"}, {"CUSNAME", "客户名称"}}), SalesAmounts, {"BILLQTY"}, nullptr, "按客户统计报表出错：",
          int(TBillType::btKhSum), nullptr},
-        {"mmEmpSum", "frmEmpSum", "按经手人统计报表", "fdEmpSum", "SELECT a.BILLMAN, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.BILLQTY) AS BILLQTY, SUM(a.YHMONEY) AS YHMONEY, "
-         "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY FROM BUSBILL a", "a.BILLTYPE = 'XS'",
-         "a.BILLMAN", "a.BILLMAN", {{"经手人", "a.BILLMAN", I::Employee}}, true, salesColumns({{"BILLMAN", "经手人"}}), SalesAmounts,
+        {"mmEmpSum", "frmEmpSum", "按经手人统计报表", "fdEmpSum", "SELECT a.BILLMAN, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.YHMONEY) AS YHMONEY, "
+         "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY, SUM(a.BILLQTY) AS BILLQTY FROM BUSBILL a", "a.BILLTYPE = 'XS'",
+         "a.BILLMAN", "a.BILLMAN", {{"经手人", "a.BILLMAN", I::Employee}}, true,
+         {{"BILLMAN", "经手人"}, {"BILLMONEY", "单据总金额"}, {"YHMONEY", "优惠总金额"}, {"YSMONEY", "应收总金额"},
+          {"GETEDMONEY", "已收总金额"}, {"BILLQTY", "送货总数量"}},   // the quantity last, unlike per customer
+         SalesAmounts,
          {"BILLQTY"}, nullptr, "按经手人统计报表出错：", int(TBillType::btEmpSum), nullptr},
         {"mmSpLR", "frmSpLR", "商品利润明细", "fdSPLR",
          "SELECT a.DDATE, b.BILLCODE, a.CUSCODE, a.CUSNAME, a.BILLMAN, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, b.SPSN, "
