@@ -5,6 +5,7 @@
 #include "bills/posting.h"
 #include "database/decimal.h"
 #include "grid/datagrid.h"
+#include "common/messagebox.h"
 #include "reports/billreports.h"
 #include "reports/filterpanel.h"
 #include "shell/pageregistry.h"
@@ -115,6 +116,24 @@ private slots:
         const QStringList again = ModalScript::answering([&] { w->RefreshRecord(); });
         QCOMPARE(again.size(), 1);
         QVERIFY2(again[0].startsWith(QString::fromUtf8(report.errorText)), qPrintable(again[0]));
+
+        // the count reports and the movement summary warn ("系统警告"); the detail reports do not
+        const auto captionOf = [](const std::function<void()> &open) {
+            QString caption;
+            ModalScript script({[&caption](QWidget *w) {
+                auto *box = qobject_cast<MessageBox *>(w);
+                QVERIFY(box);
+                caption = box->captionText();
+                box->yesButton()->click();
+            }});
+            open();
+            return caption;
+        };
+        QCOMPARE(captionOf([&] { TfrmBillCount count(*m_set.dm, *BillCountReport::byMenu(QStringLiteral("mmCKCount"))); }),
+                 QStringLiteral("系统警告"));
+        QCOMPARE(captionOf([&] { TfrmPeriodReport summary(*m_set.dm, *PeriodReport::byMenu(QStringLiteral("mmJXCSUM"))); }),
+                 QStringLiteral("系统警告"));
+        QCOMPARE(captionOf([&] { w->RefreshRecord(); }), QStringLiteral("错误提示"));
     }
 
     void init()

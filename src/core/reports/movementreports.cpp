@@ -223,6 +223,7 @@ PeriodReport movementSummary()
                    QList<ReportFilter>(std::begin(goods), std::end(goods)), false, columns, sums, counts, "未审核单据不在汇总范围",
                    "生成商品进出存汇总表出错,请重试：", -1, nullptr};
     r.rightsKey = "mmInOutSum";
+    r.errorsAsWarnings = true;
     r.periodColumn = nullptr;
     r.amounts = amounts;
     // a month of lines is read once for the page and its footer

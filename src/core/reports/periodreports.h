@@ -54,6 +54,7 @@ struct PeriodReport
     // The footer sums come beside the rows (ReportStatement::sumsBeside); the order's columns
     // must then be result columns, as the order is applied to the result by their names.
     bool sumsBeside = false;
+    bool errorsAsWarnings = false;         // a failed run in the warning box ("系统警告")
     // With sumsBeside: the statement that gives the sorted rows, with their sums, their final
     // columns ("SELECT ...%3 FROM (%2) W JOIN ..."; %2 the sorted rows as W, %3 where the sums'
     // columns go), or empty for the rows as they are.

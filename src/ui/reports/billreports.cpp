@@ -95,6 +95,7 @@ TfrmBillCount::TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *pa
       m_grouping(new QComboBox(this))
 {
     setObjectName(report.objectName());
+    setErrorsAsWarnings(true);   // the count reports warn
     m_grouping->setObjectName(QStringLiteral("cbbType"));
     for (const BillCountReport::Grouping &g : report.groupings)
         m_grouping->addItem(QString::fromUtf8(g.name));
@@ -133,6 +134,7 @@ TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget 
                                       this))
 {
     setObjectName(QString::fromLatin1(report.objectName));
+    setErrorsAsWarnings(report.errorsAsWarnings);
     if (report.rightsKey)
         setRightsKey(QString::fromLatin1(report.rightsKey));
     if (report.span == PeriodSpan::Year) {

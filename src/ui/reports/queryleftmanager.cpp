@@ -142,6 +142,14 @@ void TfrmBaseQueryManager::showEvent(QShowEvent *event)
     applyRights({button(QStringLiteral("btnExcel")), button(QStringLiteral("btnPrint"))});
 }
 
+void TfrmBaseQueryManager::showFailure(const QString &text) const
+{
+    if (m_errorsAsWarnings)
+        ShowInfo(text, QStringLiteral("系统警告"));
+    else
+        ShowError(text, QStringLiteral("错误提示"));
+}
+
 QString TfrmBaseQueryManager::errorPrefix() const
 {
     // the report's first run is its opening
@@ -154,7 +162,7 @@ void TfrmBaseQueryManager::RefreshRecord()
     ReportStatement next;
     QString error;
     if (!statement(next, &error)) {
-        ShowError(errorPrefix() + error, QStringLiteral("错误提示"));
+        showFailure(errorPrefix() + error);
         return;
     }
     WaitWindow::begin();
@@ -168,7 +176,7 @@ void TfrmBaseQueryManager::RefreshRecord()
             m_totals = Reports::totals(m_dm.connection(), m_current);
     } catch (const DbError &e) {
         WaitWindow::end();
-        ShowError(errorPrefix() + e.message(), QStringLiteral("错误提示"));
+        showFailure(errorPrefix() + e.message());
         grid()->closeRows();
         updateLabels();
         return;
@@ -185,7 +193,7 @@ void TfrmBaseQueryManager::fetchPage()
     if (m_query.sql().isEmpty())
         return;
     if (!m_dm.PageQuery(m_query, pageIndex(), &error)) {
-        ShowError(errorPrefix() + error, QStringLiteral("错误提示"));
+        showFailure(errorPrefix() + error);
         updateLabels();
         return;
     }

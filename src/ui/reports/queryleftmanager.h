@@ -24,6 +24,8 @@ class TfrmBaseQueryManager : public TfrmPagedList
     Q_DISABLE_COPY(TfrmBaseQueryManager)
 
 public:
+    // A failed run in the warning box ("系统警告") rather than the error box.
+    void setErrorsAsWarnings(bool on) { m_errorsAsWarnings = on; }
     // `errorText` goes before the database's message when the statement fails.
     TfrmBaseQueryManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption, const QString &errorText, bool periodPanel,
                          QWidget *parent = nullptr);
@@ -80,6 +82,8 @@ private:
     QString m_errorText;
     // "初始化失败。" while the report opens, its own error text afterwards
     QString errorPrefix() const;
+    void showFailure(const QString &text) const;
+    bool m_errorsAsWarnings = false;
     QDateEdit *m_begin;
     QDateEdit *m_end;
     QVBoxLayout *m_filters;
