@@ -4,6 +4,7 @@
 #include "database/decimal.h"
 #include "grid/datagrid.h"
 #include "masterdata/classtreeview.h"
+#include "common/waitwindow.h"
 #include "reports/viewstock.h"
 #include "shell/pageregistry.h"
 
@@ -54,6 +55,17 @@ private slots:
 
     // Every row at first with the totals of quantity and value; a class with the one below
     // it; a warehouse; a search by name; the settings that hide zero rows and unused goods.
+    // While the stock is read the wait window says so.
+    void theWaitWindowSaysWhatIsRead()
+    {
+        auto w = std::make_unique<TfrmViewStock>(*m_set.dm);
+        QString shown;
+        connect(w->grid()->model(), &QAbstractItemModel::modelReset, w.get(),
+                [&shown] { shown = WaitWindow::current() ? WaitWindow::current()->text() : QStringLiteral("(none)"); });
+        w->RefreshRecord();
+        QCOMPARE(shown, QStringLiteral("正在载入库存数据..."));
+    }
+
     void rowsFollowTheFilters()
     {
         auto w = std::make_unique<TfrmViewStock>(*m_set.dm);

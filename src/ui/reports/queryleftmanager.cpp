@@ -165,7 +165,7 @@ void TfrmBaseQueryManager::RefreshRecord()
         showFailure(errorPrefix() + error);
         return;
     }
-    WaitWindow::begin();
+    WaitWindow::begin(m_waitText);
     m_current = next;
     m_query.close();
     m_query.setSql(m_current.sql);

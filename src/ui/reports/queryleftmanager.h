@@ -26,6 +26,8 @@ class TfrmBaseQueryManager : public TfrmPagedList
 public:
     // A failed run in the warning box ("系统警告") rather than the error box.
     void setErrorsAsWarnings(bool on) { m_errorsAsWarnings = on; }
+    // The wait window's text while the report runs (its general text when empty).
+    void setWaitText(const QString &text) { m_waitText = text; }
     // `errorText` goes before the database's message when the statement fails.
     TfrmBaseQueryManager(Tdm &dm, Query &query, const QString &menuName, const QString &caption, const QString &errorText, bool periodPanel,
                          QWidget *parent = nullptr);
@@ -84,6 +86,7 @@ private:
     QString errorPrefix() const;
     void showFailure(const QString &text) const;
     bool m_errorsAsWarnings = false;
+    QString m_waitText;
     QDateEdit *m_begin;
     QDateEdit *m_end;
     QVBoxLayout *m_filters;

@@ -34,6 +34,7 @@ TfrmViewStock::TfrmViewStock(Tdm &dm, QWidget *parent)
       m_tree(new ClassTreeView(this)), m_warehouse(new QComboBox(this)), m_field(new QComboBox(this)), m_key(new QLineEdit(this)),
       m_exact(new QCheckBox(QStringLiteral("精确查询"), this)), m_below(new QLineEdit(this))
 {
+    setWaitText(QStringLiteral("正在载入库存数据..."));
     setObjectName(QStringLiteral("frmViewStock"));
     m_tree->setMaximumWidth(200);
     besideGrid()->addWidget(m_tree, 1);
