@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -356,6 +357,18 @@ private slots:
         QCOMPARE(Settings::folderKey(ini), key);
         IniWrite(ini, "Servercfg", "FolderKey", QString());
         QCOMPARE(Settings::folderKey(ini), QString());
+        // the next start uses the server; the same dialog brings the workstation back to its own books
+        QCOMPARE(Settings::startMode(ini), int(DbModeServer));
+        server.findChild<QRadioButton *>("rbLocal")->setChecked(true);
+        {
+            ModalScript script({ModalScript::answerBox(&seen)});
+            QVERIFY(server.save());
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(seen, QStringLiteral("已改为使用本机的账套，请重新启动本软件。"));
+        QCOMPARE(Settings::startMode(ini), int(DbModeLocal));
+        QCOMPARE(IniRead(ini, "Servercfg", "ServerIP"), QString("192.0.2.10"));   // kept for a return
+        server.findChild<QRadioButton *>("rbLan")->setChecked(true);
 
         server.hostBox()->clear();
         {

@@ -107,6 +107,18 @@ std::optional<ServerAccess> cloudAccess(const QString &cloudKey)
     return ServerAccess{fields.at(3).trimmed(), QStringLiteral("9291"), QStringLiteral("SYSDBA"), fields.at(4).trimmed()};
 }
 
+bool useLocal(const QString &settingsPath, QString *error)
+{
+    IniFile f(settingsPath);
+    f.load();
+    f.writeInteger(SysSet, QStringLiteral("DBType"), DbModeLocal);
+    if (!f.save()) {
+        *error = QStringLiteral("不能写入 ") + settingsPath;
+        return false;
+    }
+    return true;
+}
+
 bool writeFirstRunFile(const QString &path, const QString &appPath)
 {
     IniFile f(path);

@@ -47,6 +47,9 @@ QString folderKey(const QString &settingsPath);
 // [Servercfg] ServerIP, ServerPort, LoginName (and LoginNetName), PWD, FolderPort. A missing
 // file is first written with the first-run values. False with the reason on failure.
 bool useServer(const QString &settingsPath, const QString &appPath, const ServerAccess &access, int folderPort, QString *error);
+// Back to the local account sets of this program folder (DBType local); the server's address
+// and user stay for a later return. False with the reason when the file cannot be written.
+bool useLocal(const QString &settingsPath, QString *error);
 // "HOST[:PORT]" → host and port (the default port when none is given); false when it is not
 // a host with an optional port from 1 to 65535.
 bool parseHostPort(const QString &text, const QString &defaultPort, QString *host, QString *port);

@@ -3,6 +3,7 @@
 #include "common/dialoghelpers.h"
 
 #include "server/folderservice.h"
+#include "session/globals.h"
 #include "settings/inifile.h"
 #include "settings/settings.h"
 #include "common/messagebox.h"
@@ -20,8 +21,8 @@
 
 namespace {
 const QString Section = QStringLiteral("Servercfg");
-constexpr int LessHeight = 285;
-constexpr int MoreHeight = 446;
+constexpr int LessHeight = 315;
+constexpr int MoreHeight = 476;
 }
 
 ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QString &defaultPassword, QWidget *parent)
@@ -30,7 +31,11 @@ ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QStrin
       m_moreBox(new QWidget(this)), m_folderKey(new QLineEdit(m_moreBox))
 {
     setWindowTitle(QStringLiteral("服务器配置程序"));
+    m_lan->setObjectName(QStringLiteral("rbLan"));
     m_lan->setChecked(true);
+    // a workstation set to a server finds the way back to its own books here
+    m_local = new QRadioButton(QStringLiteral("本机账套（单机版，不用服务器）"), this);
+    m_local->setObjectName(QStringLiteral("rbLocal"));
     m_host->setObjectName(QStringLiteral("ServerIp"));
     m_port->setObjectName(QStringLiteral("edtPort"));
     m_port->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_port));
@@ -65,6 +70,7 @@ ServerConfigDialog::ServerConfigDialog(const QString &settingsPath, const QStrin
     form->addRow(QStringLiteral("服务器端口号："), m_port);
     form->addRow(QStringLiteral("数据库用户名："), m_user);
     form->addRow(QStringLiteral("SA用户密码："), m_password);
+    form->addRow(m_local);
     auto *save = new QPushButton(QStringLiteral("保存(&Y)"), this);
     save->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
@@ -94,6 +100,15 @@ void ServerConfigDialog::toggleMore()
 
 bool ServerConfigDialog::save()
 {
+    if (m_local->isChecked()) {
+        QString error;
+        if (!Settings::useLocal(m_settingsPath, &error)) {
+            ShowError(QStringLiteral("保存失败：") + error);
+            return false;
+        }
+        ShowInfo(QStringLiteral("已改为使用本机的账套，请重新启动本软件。"), QStringLiteral("友情提示"));
+        return true;
+    }
     if (!m_lan->isChecked())
         return false;
     const struct
@@ -118,6 +133,7 @@ bool ServerConfigDialog::save()
     }
     IniFile ini(m_settingsPath);
     ini.load();
+    ini.writeInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), DbModeServer);   // the next start uses the server
     ini.writeString(Section, QStringLiteral("ServerIP"), m_host->text().trimmed());
     ini.writeString(Section, QStringLiteral("ServerPort"), m_port->text().trimmed());
     ini.writeString(Section, QStringLiteral("LoginNetName"), m_user->text().trimmed());

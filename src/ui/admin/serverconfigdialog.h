@@ -30,6 +30,7 @@ public:
 private:
     QString m_settingsPath;
     QRadioButton *m_lan;
+    QRadioButton *m_local;
     QLineEdit *m_host;
     QLineEdit *m_port;
     QLineEdit *m_user;
