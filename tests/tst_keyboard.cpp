@@ -202,7 +202,7 @@ private slots:
                  QCOMPARE(d.result(), int(QDialog::Accepted));
              }, false},
             {"server settings", [&] { return std::make_unique<ServerConfigDialog>(g.settingsPath(), QStringLiteral("123")); },
-             {"ServerIp", "edtPort", "edtUser", "edtPassword", "更多(M)...", "保存(Y)", "取消(C)"}, "192.0.2.1",
+             {"ServerIp", "edtPort", "edtUser", "edtPassword", "rbLocal", "更多(M)...", "保存(Y)", "取消(C)"}, "192.0.2.1",
              movesTo("edtPort")},
             {"operator", [&] { return std::make_unique<TfrmEditOper>(dm, QString()); },
              {"edtPassword", "edtRepeat", "cbState", "edtNote", "cbQuestion", "edtAnswer", "btnSave", "btnClose"}, "abc",
