@@ -228,15 +228,9 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("day.pdf"));
         bool printed = false;
         day->print = [&](const DataSet &rows) {
-            TfrmBillReport dialog(*m_set.dm);
-            dialog.FBeginDate = day->beginBox()->date();
-            dialog.FEndDate = day->endBox()->date();
-            QVERIFY(dialog.prepare(TBillType::btDaySale, DataSet(), rows));
-            PrintSupport::selectTemplate(dialog, QStringLiteral("日销售报表"));
-            const PreparedReport report = PrintSupport::previewed(dialog);
-            QVERIFY2(report.errors.isEmpty(), qPrintable(report.errors.join(u'\n')));
-            QString error;
-            QVERIFY2(ReportPainter::writePdf(report, pdf, &error), qPrintable(error));
+            const QString failed = PrintSupport::printPeriodRows(*m_set.dm, TBillType::btDaySale, day->beginBox()->date(),
+                                                                 day->endBox()->date(), rows, QStringLiteral("日销售报表"), pdf);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             printed = true;
         };
         day->PrintRecord();

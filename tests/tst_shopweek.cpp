@@ -507,14 +507,9 @@ private slots:
         QVERIFY(day);
         const QString reportPdf = m_out.filePath(QStringLiteral("day.pdf"));
         day->print = [&](const DataSet &rows) {
-            TfrmBillReport dialog(*m_set.dm);
-            dialog.FBeginDate = day->beginBox()->date();
-            dialog.FEndDate = day->endBox()->date();
-            QVERIFY(dialog.prepare(TBillType::btDaySale, DataSet(), rows));
-            PrintSupport::selectTemplate(dialog, QStringLiteral("日销售报表"));
-            const PreparedReport report = PrintSupport::previewed(dialog);
-            QString failed;
-            QVERIFY2(ReportPainter::writePdf(report, reportPdf, &failed), qPrintable(failed));
+            const QString failed = PrintSupport::printPeriodRows(*m_set.dm, TBillType::btDaySale, day->beginBox()->date(),
+                                                                 day->endBox()->date(), rows, QStringLiteral("日销售报表"), reportPdf);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         };
         day->button(QStringLiteral("btnPrint"))->click();
         QVERIFY2(PrintSupport::pdfText(reportPdf).contains(QStringLiteral("48.60")), qPrintable(PrintSupport::pdfText(reportPdf)));

@@ -5,6 +5,7 @@
 
 #include "printing/billreportdialog.h"
 #include "printing/reportengine.h"
+#include "printing/reportpainter.h"
 #include "printing/reportpreview.h"
 
 #include <QImage>
@@ -87,6 +88,24 @@ inline PreparedReport previewed(TfrmBillReport &dialog)
     dialog.previewClicked();
     dialog.engine().previewOpened = nullptr;
     return shown;
+}
+
+// A period report's rows printed through its print kind's template `name` into the PDF file
+// `pdf`, as "打印" does; what went wrong, or empty.
+inline QString printPeriodRows(Tdm &dm, TBillType kind, const QDate &from, const QDate &to, const DataSet &rows,
+                               const QString &name, const QString &pdf)
+{
+    TfrmBillReport dialog(dm);
+    dialog.FBeginDate = from;
+    dialog.FEndDate = to;
+    if (!dialog.prepare(kind, DataSet(), rows))
+        return QStringLiteral("the print dialog did not take the rows");
+    selectTemplate(dialog, name);
+    const PreparedReport report = previewed(dialog);
+    if (!report.errors.isEmpty())
+        return report.errors.join(u'\n');
+    QString error;
+    return ReportPainter::writePdf(report, pdf, &error) ? QString() : error;
 }
 
 } // namespace PrintSupport
