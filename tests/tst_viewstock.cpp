@@ -5,6 +5,15 @@
 #include "grid/datagrid.h"
 #include "masterdata/classtreeview.h"
 #include "common/waitwindow.h"
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QHeaderView>
+#include <QLabel>
+#include "exchange/sheetreader.h"
+#include "exchange/zipreader.h"
+#include "exchange/gridexport.h"
+#include "session/dbservices.h"
+#include "shell/startnotices.h"
 #include "reports/viewstock.h"
 #include "shell/pageregistry.h"
 
@@ -55,6 +64,47 @@ private slots:
 
     // Every row at first with the totals of quantity and value; a class with the one below
     // it; a warehouse; a search by name; the settings that hide zero rows and unused goods.
+    // The stock warning list: its eleven columns in order, its note, its export under the sheet
+    // name "StockWarning", and its layout kept for the next time.
+    void theStockWarningListShowsAndExports()
+    {
+        QVERIFY(DbServices(*m_set.dm).IfShowStockWarning());
+        StockWarningDialog dialog(m_set.dm->q(QStringLiteral("fdShowWarning")).data(), m_set.state);
+        dialog.show();
+        QStringList titles;
+        for (int v = 0; v < dialog.grid()->columnCount(); ++v)   // as shown, left to right
+            if (const int c = dialog.grid()->horizontalHeader()->logicalIndex(v); !dialog.grid()->isColumnHidden(c))
+                titles << dialog.grid()->columnTitle(c);
+        QCOMPARE(titles, (QStringList{"仓库名称", "商品编码", "商品名称", "规格型号", "计量单位", "颜色", "品牌", "条形码", "库存下限",
+                                      "库存上限", "库存数量"}));
+        QCOMPARE(dialog.grid()->model()->rowCount(), 2);   // A under 5, B over 10 in 主仓
+        bool noted = false;
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            noted |= l->text().startsWith(QStringLiteral("提示：在【系统管理】-【系统参数设置】中可以取消该窗口的显示"));
+        QVERIFY(noted);
+        QTemporaryDir out;
+        const QString xlsx = out.filePath(QStringLiteral("warning.xlsx"));
+        dialog.chooseExportFile = [xlsx] { return xlsx; };
+        dialog.openFile = [](const QString &) {};
+        auto *excel = dialog.findChild<QPushButton *>(QStringLiteral("btnExcel"));
+        QCOMPARE(excel->text(), QStringLiteral("导出EXCEL(&E)"));
+        QCOMPARE(ModalScript::answering([&] { excel->click(); }, {false}), QStringList{QStringLiteral("文件已经成功导出，是否现在打开该文件？")});
+        QString error;
+        const SheetData sheet = TestSupport::firstSheet(SheetReader::openFast(xlsx, &error), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(sheet.fields.value(0), QStringLiteral("仓库名称"));
+        QCOMPARE(sheet.rows.size(), 2);
+        ZipReader zip;
+        QVERIFY(zip.open(xlsx, &error));
+        const std::optional<QByteArray> book = zip.read(QStringLiteral("xl/workbook.xml"), &error);
+        QVERIFY2(book && QString::fromUtf8(*book).contains(QStringLiteral("name=\"%1\"").arg(GridExport::sheetNameFor(QStringLiteral("StockWarning")))), qPrintable(error));
+        dialog.grid()->setColumnWidth(2, 222);
+        dialog.accept();
+        StockWarningDialog again(m_set.dm->q(QStringLiteral("fdShowWarning")).data(), m_set.state);
+        again.show();
+        QCOMPARE(again.grid()->columnWidth(2), 222);
+    }
+
     // While the stock is read the wait window says so.
     void theWaitWindowSaysWhatIsRead()
     {

@@ -14,20 +14,18 @@
 TfrmBaseManager::TfrmBaseManager(const QString &menuName, const QString &caption, QWidget *parent)
     : FunctionPage(menuName, caption, parent)
 {
-    chooseExportFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出EXCEL"), QString(),
-                                            QStringLiteral("Excel文件类型 (*.xls);;Excel 2007 工作簿 (*.xlsx)"));
-    };
-    openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    chooseExportFile = [this] { return ChooseExportFile(this); };
+    openFile = OpenExportedFile;
 }
 
-void TfrmBaseManager::ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName)
+void ExportGridToFile(QWidget *parent, DataGrid *grid, const DataSet &rows, const QString &sheetName,
+                      const std::function<QString()> &chooseFile, const std::function<void(const QString &)> &openFile)
 {
     if (!grid || rows.isEmpty() || grid->model()->rowCount() == 0) {
         ShowInfo(QStringLiteral("没有数据可导出。"), QStringLiteral("系统警告"));
         return;
     }
-    QString path = chooseExportFile().trimmed();
+    QString path = chooseFile().trimmed();
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -37,7 +35,7 @@ void TfrmBaseManager::ToExcel(DataGrid *grid, const DataSet &rows, const QString
         return;
     }
     const SheetTable table = GridExport::tableOf(grid);
-    QProgressDialog progress(QStringLiteral("正在导出数据，请稍等。请不要执行任何操作..."), QString(), 0, int(table.rows.size()), this);
+    QProgressDialog progress(QStringLiteral("正在导出数据，请稍等。请不要执行任何操作..."), QString(), 0, int(table.rows.size()), parent);
     progress.setWindowTitle(QStringLiteral("导出EXCEL"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
@@ -60,4 +58,20 @@ void TfrmBaseManager::ToExcel(DataGrid *grid, const DataSet &rows, const QString
                  QStringLiteral("系统警告"));
     if (AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"), QStringLiteral("系统询问")))
         openFile(path);
+}
+
+QString ChooseExportFile(QWidget *parent)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出EXCEL"), QString(),
+                                        QStringLiteral("Excel文件类型 (*.xls);;Excel 2007 工作簿 (*.xlsx)"));
+}
+
+void OpenExportedFile(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TfrmBaseManager::ToExcel(DataGrid *grid, const DataSet &rows, const QString &sheetName)
+{
+    ExportGridToFile(this, grid, rows, sheetName, chooseExportFile, openFile);
 }

@@ -81,7 +81,7 @@ TfrmViewStock::TfrmViewStock(Tdm &dm, QWidget *parent)
     remindMenu->addAction(QStringLiteral("库存汇总提醒"), this, &TfrmViewStock::showReminder);
     remindMenu->addAction(QStringLiteral("库存明细提醒"), this, [this] {
         if (DbServices(m_dm).IfShowStockWarning())
-            StockWarningDialog(m_dm.q(QStringLiteral("fdShowWarning")).data(), this).exec();
+            StockWarningDialog(m_dm.q(QStringLiteral("fdShowWarning")).data(), m_dm.state(), this).exec();
         else
             ShowInfo(QStringLiteral("当前没有库存警报。"), Tip);
     });

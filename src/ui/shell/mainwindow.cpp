@@ -315,7 +315,7 @@ void MainWindow::firstPaint()
     if (m_state.iShowWarning == 1) {
         m_state.iShowWarning = 0;
         if (DbServices(m_dm).IfShowStockWarning())
-            StockWarningDialog(m_dm.q(QStringLiteral("fdShowWarning")).data(), this).exec();
+            StockWarningDialog(m_dm.q(QStringLiteral("fdShowWarning")).data(), m_dm.state(), this).exec();
     }
     if (m_state.HelpTip == 1) {
         m_state.HelpTip = 0;

@@ -1,47 +1,64 @@
 #include "shell/startnotices.h"
 
 #include "common/windowbase.h"
+#include "common/managerpage.h"
 #include "database/dataset.h"
+#include "grid/datagrid.h"
+#include "session/globals.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-StockWarningDialog::StockWarningDialog(const DataSet &rows, QWidget *parent) : QDialog(parent)
+StockWarningDialog::StockWarningDialog(const DataSet &rows, const GlobalState &state, QWidget *parent)
+    : QDialog(parent), m_appPath(state.sAppPath), m_grid(new DataGrid(this))
 {
+    setObjectName(QStringLiteral("frmShowStockWarning"));
     setWindowTitle(QStringLiteral("库存警报簿"));
-    const struct
-    {
-        const char *field;
-        const char *title;
-    } columns[] = {{"CKNAME", "仓库名称"}, {"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"},
-                   {"SPDW", "计量单位"}, {"SPQTY", "库存数量"}, {"SPLOW", "库存下限"}, {"SPHI", "库存上限"}};
-    auto *table = new QTableWidget(rows.rowCount(), int(std::size(columns)), this);
-    table->setObjectName(QStringLiteral("dbgWarning"));
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->hide();
-    for (int c = 0; c < int(std::size(columns)); ++c) {
-        table->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(columns[c].title)));
-        const int column = rows.indexOf(QString::fromLatin1(columns[c].field));
-        for (int r = 0; r < rows.rowCount() && column >= 0; ++r) {
-            const Field &f = rows.field(column);
-            const QString text = f.type == FieldType::Decimal && !f.displayFormat.isEmpty()
-                                     ? rows.decimal(r, f.name).format(f.displayFormat)
-                                     : rows.text(r, f.name);
-            table->setItem(r, c, new QTableWidgetItem(text));
-        }
-    }
+    m_grid->setObjectName(QStringLiteral("dbgWarning"));
+    m_grid->useSettings(state);
+    for (const char *count : {"SPLOW", "SPHI", "SPQTY"})
+        m_grid->dataModel()->setColumnPattern(QString::fromLatin1(count), state.CountSet);
+    m_grid->setRows(rows);
+    m_grid->arrangeColumns({{"CKNAME", "仓库名称"}, {"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"},
+                            {"SPDW", "计量单位"}, {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},
+                            {"SPLOW", "库存下限"}, {"SPHI", "库存上限"},   {"SPQTY", "库存数量"}});
+    chooseExportFile = [this] { return ChooseExportFile(this); };
+    openFile = OpenExportedFile;
+    auto *note = new QLabel(QStringLiteral("提示：在【系统管理】-【系统参数设置】中可以取消该窗口的显示 "), this);
+    note->setStyleSheet(QStringLiteral("color: #c00000;"));
+    auto *excel = new QPushButton(QStringLiteral("导出EXCEL(&E)"), this);
+    excel->setObjectName(QStringLiteral("btnExcel"));
+    connect(excel, &QPushButton::clicked, this,
+            [this, rows] { ExportGridToFile(this, m_grid, rows, QStringLiteral("StockWarning"), chooseExportFile, openFile); });
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(note, 1);
+    bottom->addWidget(excel);
+    bottom->addWidget(close);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(table, 1);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    resize(760, 420);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottom);
+    resize(900, 420);
     WindowBase::install(this);
+}
+
+void StockWarningDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    GetDBGridCol(m_appPath, objectName(), m_grid);
+}
+
+void StockWarningDialog::done(int result)
+{
+    SaveDBGridCol(m_appPath, objectName(), m_grid);
+    QDialog::done(result);
 }
 
 StartTipDialog::StartTipDialog(QWidget *parent) : QDialog(parent), m_neverAgain(new QCheckBox(QStringLiteral("以后不再提示这个窗口"), this))
