@@ -192,6 +192,8 @@ private slots:
             QVERIFY2(QFile::exists(file), qPrintable(file));
         }
         QVERIFY(pictures >= 5);
+        // each picture has its caption under it
+        QCOMPARE(text.count(QStringLiteral("<span class=\"caption\">")), pictures);
         manual->close();
     }
 
