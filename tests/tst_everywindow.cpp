@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <unistd.h>
+
 class TestEveryWindow : public QObject
 {
     Q_OBJECT
@@ -161,6 +163,22 @@ private slots:
         QVERIFY(row->tabRect(row->currentIndex()).right() <= row->width());
         QVERIFY2(row->geometry().right() <= window.width(), qPrintable(QString::number(row->geometry().right())));
         QVERIFY(row->usesScrollButtons());
+    }
+
+    // Run as root, where the desktop's browsers refuse to start without a word, the manual opens
+    // in the program's own window.
+    void asRootTheManualOpensInTheProgramsWindow()
+    {
+        if (geteuid() != 0)
+            QSKIP("not run as root");
+        TestSupport::OpenAccountSet set;
+        QVERIFY(set.open());
+        MainWindow window(*set.dm, set.state);
+        window.confirmExit = [] { return true; };
+        window.menuAction("mmHelp")->trigger();
+        auto *manual = window.findChild<ManualWindow *>();
+        QVERIFY(manual && manual->isVisible());
+        manual->close();
     }
 
     // "操作说明" opens the shipped manual in the browser, or where there is none in the

@@ -35,6 +35,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <unistd.h>
+
 MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_state(g), m_tabs(new QTabWidget(this))
 {
@@ -107,7 +109,9 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
         TfrmExit dialog([this](const BackupStream::Progress &progress) { m_backup->backupOnExit(progress); }, this);
         return dialog.exec() == QDialog::Accepted;
     };
-    openInBrowser = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    // the desktop's browsers refuse to run for root, after the start has been reported as done:
+    // there the program's own window shows the manual
+    openInBrowser = [](const QUrl &url) { return geteuid() != 0 && QDesktopServices::openUrl(url); };
 
     ShowMPIForm(QStringLiteral("home"), [this] {
         m_home = new HomePage(*this, m_state, m_dm);
