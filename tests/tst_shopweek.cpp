@@ -47,11 +47,6 @@
 
 namespace {
 
-Decimal d(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 // The stock rows as "warehouse goods quantity", in order.
 QStringList stockRows(Connection &db)
 {
