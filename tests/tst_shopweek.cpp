@@ -138,6 +138,14 @@ class TestShopWeek : public QObject
         };
     }
 
+    // Ctrl+S in the entry window, "是" to the audit: the bill is saved and posted.
+    static void saveAndAudit(TfrmKindBill &bill)
+    {
+        activate(bill);
+        const QStringList seen = ModalScript::answering([&] { QTest::keyClick(focused(&bill), Qt::Key_S, Qt::ControlModifier); }, {true, true, true});
+        QVERIFY2(!seen.isEmpty() && seen.last() == QStringLiteral("单据信息已审核入账成功。"), qPrintable(seen.join(u'|')));
+    }
+
     // A bill of `menu`'s kind made from its list's "新建": `fill` fills the real entry window,
     // Ctrl+S saves it and "是" audits it. Returns the bill's number.
     QString newBill(const char *menu, const std::function<void(TfrmKindBill &)> &fill)
@@ -152,9 +160,7 @@ class TestShopWeek : public QObject
             bill.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&bill));
             fill(bill);
-            activate(bill);
-            const QStringList seen = ModalScript::answering([&] { QTest::keyClick(focused(&bill), Qt::Key_S, Qt::ControlModifier); }, {true, true, true});
-            QVERIFY2(!seen.isEmpty() && seen.last() == QStringLiteral("单据信息已审核入账成功。"), qPrintable(seen.join(u'|')));
+            saveAndAudit(bill);
             code = bill.edtCode()->text().trimmed();
         };
         list->button(QStringLiteral("btnAdd"))->click();
@@ -405,9 +411,7 @@ private slots:
             g->setText(1, QStringLiteral("SPQTY"), QStringLiteral("6"));
             emit g->cellsEdited(1, g->column(QStringLiteral("SPQTY")));
             QCOMPARE(g->text(1, QStringLiteral("SPMONEY")), QStringLiteral("21.60"));
-            activate(bill);
-            const QStringList seen = ModalScript::answering([&] { QTest::keyClick(focused(&bill), Qt::Key_S, Qt::ControlModifier); }, {true, true, true});
-            QVERIFY2(!seen.isEmpty() && seen.last() == QStringLiteral("单据信息已审核入账成功。"), qPrintable(seen.join(u'|')));
+            saveAndAudit(bill);
             edited = true;
         };
         list->button(QStringLiteral("btnMod"))->click();

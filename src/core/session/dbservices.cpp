@@ -147,12 +147,8 @@ QString DbServices::GetFieldInfo(CaptionTarget *grid, const CaptionFilter &filte
     const DataSet &captions = m_dm.state().fieldCaptions;
     if (!captions.hasField(QStringLiteral("FTABLENAME")))
         return QString();
-    if (!grid) {
-        for (int r = 0; r < captions.rowCount(); ++r)
-            if (fit(captions, r, filter) == 2)
-                return captions.text(r, QStringLiteral("SHOWNAME"));
-        return QString();
-    }
+    if (!grid)
+        return GetFieldInfoOnlyOne(QString(), filter);
     // the table's captions first, then the grid's own over them
     for (const int wanted : {1, 2})
         for (int r = 0; r < captions.rowCount(); ++r) {

@@ -83,9 +83,9 @@ void TfrmBillDetail::showPage(bool first)
     services.GetFieldInfo(grid(), CaptionFilter{k.header(), std::nullopt,
                                                 k.hasCaptionGroup() ? std::optional(QString::fromLatin1(k.letters)) : std::nullopt});
     // the department's name, read beside the bill by the requisition kinds
-    for (int c = 0; c < grid()->columnCount(); ++c)
-        if (grid()->columnField(c).compare(QLatin1String("CLASSNAME"), Qt::CaseInsensitive) == 0)
-            grid()->setColumnTitle(c, services.GetFieldInfoOnlyOne(QStringLiteral("部门"), CaptionFilter{k.header(), QStringLiteral("CLASSNAME"), std::nullopt}));
+    if (const int department = grid()->columnOf(QStringLiteral("CLASSNAME")); department >= 0)
+        grid()->setColumnTitle(department, services.GetFieldInfoOnlyOne(QStringLiteral("部门"),
+                                                                        CaptionFilter{k.header(), QStringLiteral("CLASSNAME"), std::nullopt}));
 }
 
 TfrmBillCount::TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *parent)

@@ -34,7 +34,7 @@ StockWarningDialog::StockWarningDialog(const DataSet &rows, const GlobalState &s
     auto *excel = new QPushButton(QStringLiteral("导出EXCEL(&E)"), this);
     excel->setObjectName(QStringLiteral("btnExcel"));
     connect(excel, &QPushButton::clicked, this,
-            [this, rows] { ExportGridToFile(this, m_grid, rows, QStringLiteral("StockWarning"), chooseExportFile, openFile); });
+            [this] { ExportGridToFile(this, m_grid, m_grid->dataModel()->dataSet(), QStringLiteral("StockWarning"), chooseExportFile, openFile); });
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
