@@ -191,8 +191,16 @@ private slots:
         const QString code = save(db(), "XT", makeBill("主仓", {{"A", "1", "10"}, {"B", "90000000000000", "1"}}));
         const PostResult r = post(db(), "XT", code);
         QVERIFY(!r.done());
+        // computing the postings failed: the list shows it as an error, the entry window as a
+        // warning, both in the same words
+        QCOMPARE(r.status, PostResult::Status::NotComputed);
         QVERIFY(r.isError());
-        QCOMPARE(r.message, QStringLiteral("单据审核失败。第 2 行（商品 B）的数量或金额超出范围。"));
+        QCOMPARE(r.caption(), QStringLiteral("错误提示"));
+        QCOMPARE(r.message, QStringLiteral("处理失败：第 2 行（商品 B）的数量或金额超出范围。"));
+        const PostResult shown = r.asEntryWindowShows();
+        QCOMPARE(shown.box, Outcome::Box::Info);
+        QCOMPARE(shown.caption(), QStringLiteral("系统警告"));
+        QCOMPARE(shown.message, r.message);
         QVERIFY(!stockOf(db(), "主仓", "A").exists);   // the whole posting rolled back
         QVERIFY(!db().scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).toBool());
     }

@@ -318,8 +318,8 @@ private slots:
         const QString code = save(db(), "DB", bill("DB", Main, {{"A", "1", "1"}}, East));
         db().execute("UPDATE DBBILL SET INCK = OUTCK WHERE BILLCODE = :c", {{"c", code}});
         const PostResult p = PostStock(db(), kind("DB"), code, PostAction::Audit, Actor::administrator("x"));
-        QCOMPARE(p.status, PostResult::Status::Failed);
-        QVERIFY(p.message.contains(QStringLiteral("调出与调入仓库不能相同")));
+        QCOMPARE(p.status, PostResult::Status::NotComputed);
+        QCOMPARE(p.message, QStringLiteral("处理失败：调出与调入仓库不能相同"));
         QCOMPARE(db().scalar("SELECT ISSH FROM DBBILL WHERE BILLCODE = :c", {{"c", code}}).toBool(), false);
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM STOCKINFO").toInt(), 0);
     }

@@ -135,6 +135,33 @@ private slots:
         QVERIFY(db().scalar("SELECT ISOVER FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).toBool());
     }
 
+    // A receipt whose new stock would pass the largest quantity is saved but not posted: the
+    // entry window says why as a warning, and nothing moves.
+    void aPostingThatCannotBeComputedIsAWarningInTheEntryWindow()
+    {
+        db().execute("UPDATE STOCKINFO SET SPQTY = 900000000000000 WHERE CKNAME = '主仓' AND SPCODE = 'S1'");
+        std::unique_ptr<TfrmKindBill> w = open("RK");
+        w->field("edtInOutType")->setText(QStringLiteral("赠品"));
+        w->FillSpToGrid(goods("S1"));
+        w->strGrid()->setText(0, "SPQTY", "90000000000000");
+        w->strGrid()->setText(0, "SPPRICE", "0");
+        w->computeLines();
+        QStringList seen;
+        const ModalScript::Step record = [&](QWidget *b) {
+            auto *box = qobject_cast<MessageBox *>(b);
+            QVERIFY(box);
+            seen << box->captionText() + u'|' + box->messageText();
+            box->yesButton()->click();
+        };
+        ModalScript script({record, record});
+        w->save();
+        QVERIFY(QTest::qWaitFor([&] { return script.finished(); }, 5000));
+        QCOMPARE(seen.value(0), QStringLiteral("系统警告|处理失败：第 1 行（商品 S1）的数量或金额超出范围。"));
+        QCOMPARE(stockQty(db(), "主仓", "S1"), d("900000000000000"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM RKBILL WHERE ISSH").toInt(), 0);
+        QCOMPARE(seen.value(1), QStringLiteral("错误提示|单据审核失败，请关闭该窗口，刷新后重试。"));
+    }
+
     // A transfer: two warehouse lists, none chosen at first; goods need the out warehouse and
     // then the in warehouse; the checks in order; a price typed as an amount changes only its
     // own line; saved and audited, both warehouses move.

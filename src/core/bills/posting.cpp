@@ -94,6 +94,9 @@ int castWidth(const QVariant &octets)
     return int(std::clamp<qint64>(octets.toLongLong(), 1, 10000));
 }
 
+// What begins the message of a posting whose new stock could not be worked out.
+const QString NotComputedText = QStringLiteral("处理失败：");
+
 // Ends the transaction with a refusal: thrown inside it so that it rolls back.
 struct Refusal : std::exception
 {
@@ -165,7 +168,7 @@ void lockStock(Connection &db, SideWork &side, const QStringList &codes, int cod
 }
 
 // The new quantity (and price) of line `r` through the side's buffer, queued for writing.
-void postLine(SideWork &side, const DataSet &rows, int r, const QString &failedText)
+void postLine(SideWork &side, const DataSet &rows, int r)
 {
     const Posting::Rule &rule = side.rule;
     const QString goods = rows.text(r, QStringLiteral("SPCODE"));
@@ -183,7 +186,7 @@ void postLine(SideWork &side, const DataSet &rows, int r, const QString &failedT
             p1 = Posting::newPrice(rule.price, q0, p0, q1, rows.decimal(r, QStringLiteral("SPMONEY")),
                                    rows.decimal(r, rule.firstPriceColumn));
     } catch (const std::exception &) {
-        throw Refusal(result(Status::Failed, failedText + QStringLiteral("第 %1 行（商品 %2）的数量或金额超出范围。").arg(r + 1).arg(goods),
+        throw Refusal(result(Status::NotComputed, NotComputedText + QStringLiteral("第 %1 行（商品 %2）的数量或金额超出范围。").arg(r + 1).arg(goods),
                              QStringLiteral("错误提示"), true));
     }
     Params values;
@@ -268,7 +271,7 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                 for (const Posting::Side &side : sides)
                     work.push_back(SideWork{claimed.text(0, side.warehouseColumn), side.rule, {}, {}, {}});
                 if (work.size() == 2 && work[0].warehouse.trimmed() == work[1].warehouse.trimmed())
-                    throw Refusal(result(Status::Failed, failedText + QStringLiteral("调出与调入仓库不能相同"), QStringLiteral("错误提示"), true));
+                    throw Refusal(result(Status::NotComputed, NotComputedText + QStringLiteral("调出与调入仓库不能相同"), QStringLiteral("错误提示"), true));
 
                 // 2. the stored lines, by SH; only the columns posting needs, each read as wide
                 // as its longest value (narrow rows travel from a server in few fetches). The
@@ -315,7 +318,7 @@ PostResult PostStock(Connection &db, const BillKind &kind, const QString &billCo
                 // 4. line by line through the buffers, 5. written side by side
                 for (SideWork &side : work)
                     for (int r = 0; r < rows.rowCount(); ++r)
-                        postLine(side, rows, r, failedText);
+                        postLine(side, rows, r);
                 for (const SideWork &side : work)
                     writeSide(db, side, audit);
                 PostResult done = result(Status::Done, audit ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"),

@@ -40,12 +40,22 @@ struct PostResult : Outcome
         InsertMismatch,     // "插入审核失败" / "插入去审核失败"
         UpdateMismatch,     // "更新审核失败" / "更新去审核失败"
         NotAllowed,         // the operator lacks the kind's "btnSh" / "btnNoSh": the rights' message
+        NotComputed,        // "处理失败：" + why: the new stock could not be worked out, nothing written
         Failed              // "单据审核失败。" / "单据去审核失败。" + the error
     };
     Status status = Status::Failed;
     int lines = 0;          // lines posted
 
     bool done() const { return status == Status::Done; }
+    // As the entry window shows it: a posting that could not be computed is a warning there
+    // ("系统警告"), while the lists show it as an error; every other result is shown alike.
+    PostResult asEntryWindowShows() const
+    {
+        PostResult shown = *this;
+        if (status == Status::NotComputed)
+            shown.asBox(Box::Info).withCaption(QStringLiteral("系统警告"));
+        return shown;
+    }
 };
 
 namespace Posting {

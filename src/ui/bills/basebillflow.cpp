@@ -21,7 +21,7 @@
 bool TfrmBaseBillForm::AuditBill()
 {
     const PostResult r = PostStock(m_dm.connection(), m_kind, edtCode()->text().trimmed(), PostAction::Audit, m_dm.state().actor());
-    ShowOutcome(r);
+    ShowOutcome(r.asEntryWindowShows());
     if (!r.done())
         return false;
     button(QStringLiteral("btnSH"))->setEnabled(false);
