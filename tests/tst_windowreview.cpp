@@ -8,6 +8,7 @@
 #include "bills/billkinds.h"
 #include "app/startup.h"
 #include "bills/kindbill.h"
+#include "common/filedialogs.h"
 #include "common/messagebox.h"
 #include "schema/demoaccountset.h"
 #include "shell/functionpage.h"
@@ -17,6 +18,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -43,7 +49,8 @@ private slots:
     void initTestCase()
     {
         QDir(pictureFolder()).removeRecursively();
-        InstallQtTranslations(*qApp);   // Qt's own dialogs in Chinese, as the program has them
+        InstallFormats(*qApp);   // the program's locale and Qt's own dialogs in Chinese, as the program has them
+        InstallQtTranslations(*qApp);
         QVERIFY(m_set.open());
         QVERIFY(DemoAccountSet::fill(m_set.db(), QDate::currentDate()).ok());
         QVERIFY(m_set.dm->create().ok());   // the demo's company and captions, as after login
@@ -156,6 +163,52 @@ private slots:
             review.review(&shown, QString::fromUtf8(kind.letters) + QStringLiteral("-查看"));
         }
         QVERIFY2(review.problems().isEmpty(), report(review));
+    }
+
+    // Qt's file dialog as the program opens it: the dates and a folder's type in the program's
+    // words (Qt takes them from the system's locale, English here), the date column wide enough.
+    void theFileDialogReadsWell()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("货品.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 31), QTime(8, 5)), QFileDevice::FileModificationTime));
+        file.close();
+
+        QFileDialog dialog(nullptr, QStringLiteral("导出EXCEL"), dir.path(), QStringLiteral("txt文本文件 (*.txt)"));
+        FileDialogs::prepare(dialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        auto *view = dialog.findChild<QTreeView *>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+        QMap<QString, QStringList> rows;
+        int fileRow = -1;
+        for (int r = 0; r < 2; ++r) {
+            QStringList texts;
+            for (int c = 0; c < 4; ++c)
+                texts << view->model()->index(r, c, view->rootIndex()).data().toString();
+            QVERIFY2(WindowReview::englishWords(texts.join(u' ')).isEmpty(), qPrintable(texts.join(u'|')));
+            rows.insert(texts.first(), texts);
+            if (texts.first() == QStringLiteral("货品.txt"))
+                fileRow = r;
+        }
+        QCOMPARE(rows.value(QStringLiteral("备份")).value(2), QStringLiteral("文件夹"));
+        const QString date = rows.value(QStringLiteral("货品.txt")).value(3);
+        QCOMPARE(date, QStringLiteral("2026-12-31 08:05"));
+        QVERIFY(view->header()->sectionSize(3) > view->fontMetrics().horizontalAdvance(date) + 8);
+        WindowReview review(pictureFolder());
+        review.review(&dialog, QStringLiteral("文件对话框"));
+        QVERIFY2(review.problems().isEmpty(), report(review));
+        // choosing through the list still gives the file itself
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(fileRow, 0, view->rootIndex()));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedFiles(), QStringList{file.fileName()});
     }
 
 private:

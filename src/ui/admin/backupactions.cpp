@@ -4,18 +4,18 @@
 #include "common/messagebox.h"
 #include "session/tdm.h"
 #include "session/userfeedback.h"
+#include "common/filedialogs.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 
 BackupActions::BackupActions(Tdm &dm, QWidget *parent) : m_dm(dm), m_parent(parent)
 {
     chooseSaveFile = [this](const QString &title, const QString &dir, const QString &filter) {
-        return QFileDialog::getSaveFileName(m_parent, title, dir, filter);
+        return FileDialogs::saveFile(m_parent, title, dir, filter);
     };
     chooseOpenFile = [this](const QString &title, const QString &dir, const QString &filter) {
-        return QFileDialog::getOpenFileName(m_parent, title, dir, filter);
+        return FileDialogs::openFile(m_parent, title, dir, filter);
     };
 }
 

@@ -8,9 +8,9 @@
 #include "session/globals.h"
 #include "session/tdm.h"
 #include "text/texthelpers.h"
+#include "common/filedialogs.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,7 +30,7 @@ TfrmSQL::TfrmSQL(Tdm &dm, QWidget *parent)
     m_update->setChecked(true);
     m_grid->useSettings(dm.state());
     chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("载入SQL文件"), QString(), QStringLiteral("SQL脚本 (*.sql *.txt)"));
+        return FileDialogs::openFile(this, QStringLiteral("载入SQL文件"), QString(), QStringLiteral("SQL脚本 (*.sql *.txt)"));
     };
     auto *run = Named<QPushButton>(this, QStringLiteral("执行"), "btnRun");
     auto *load = Named<QPushButton>(this, QStringLiteral("载入SQL文件"), "btnLoad");

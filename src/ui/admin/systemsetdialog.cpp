@@ -7,10 +7,10 @@
 #include "database/dberror.h"
 #include "session/globals.h"
 #include "session/tdm.h"
+#include "common/filedialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QIntValidator>
@@ -40,7 +40,7 @@ TfrmSysSet::TfrmSysSet(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_
     m_tabs->addTab(decimalsPage(), QStringLiteral("小数点设置"));
     m_tabs->addTab(parametersPage(), QStringLiteral("系统参数"));
     chooseFolder = [this](const QString &current) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("自动备份目录选择"), current);
+        return FileDialogs::folder(this, QStringLiteral("自动备份目录选择"), current);
     };
     auto *saveButton = Named<QPushButton>(this, QStringLiteral("保存(&S)"), "btnSave");
     auto *closeButton = Named<QPushButton>(this, QStringLiteral("关闭(&C)"), "btnClose");

@@ -32,9 +32,7 @@
 #include <QScreen>
 #include <QToolTip>
 
-namespace {
-
-void installFormats(QApplication &app)
+void InstallFormats(QApplication &app)
 {
     // Dates, times and amounts are formatted by the program's own helpers ("yyyy-mm-dd",
     // "hh:mm:ss", the number patterns), never by the system's locale.
@@ -47,6 +45,8 @@ void installFormats(QApplication &app)
     // would add to the main window's title once more
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/qsck.svg")));
 }
+
+namespace {
 
 void smallScreenNotice()
 {
@@ -126,7 +126,7 @@ int runProgram(QApplication &app)
         ShowInfo(SingleInstance::alreadyRunningMessage(), QStringLiteral("友情提示"));
         return 0;
     }
-    installFormats(app);
+    InstallFormats(app);
     InstallQtTranslations(app);
     FocusFrame::install(app);
     smallScreenNotice();

@@ -11,6 +11,8 @@ class Tdm;
 // Any refusal on the way ends the run. Returns the process exit status.
 int runProgram(QApplication &app);
 
+// The program's locale (Chinese), the tooltips' colours, its name and its icon.
+void InstallFormats(QApplication &app);
 // Qt's own strings (file dialogs, standard buttons) in Chinese, from the program folder's
 // translations/ (or Qt's own folder); false when the catalogue is missing.
 bool InstallQtTranslations(QCoreApplication &app);

@@ -6,10 +6,10 @@
 #include "common/messagebox.h"
 #include "database/dberror.h"
 #include "session/tdm.h"
+#include "common/filedialogs.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,7 +56,7 @@ TfrmExportInPD::TfrmExportInPD(QWidget *parent)
         layout->addWidget(new QLabel(line, this));
     layout->addWidget(m_grid, 1);
 
-    chooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("导入TXT文件"), QString(), QStringLiteral("txt文本文件 (*.txt)")); };
+    chooseFile = [this] { return FileDialogs::openFile(this, QStringLiteral("导入TXT文件"), QString(), QStringLiteral("txt文本文件 (*.txt)")); };
     connect(import, &QPushButton::clicked, this, &TfrmExportInPD::importFile);
     connect(make, &QPushButton::clicked, this, &TfrmExportInPD::generate);
     connect(clear, &QPushButton::clicked, this, &TfrmExportInPD::clearRows);

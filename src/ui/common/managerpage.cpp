@@ -4,9 +4,9 @@
 #include "exchange/gridexport.h"
 #include "exchange/sheettable.h"
 #include "grid/datagrid.h"
+#include "common/filedialogs.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QUrl>
@@ -62,7 +62,7 @@ void ExportGridToFile(QWidget *parent, DataGrid *grid, const DataSet &rows, cons
 
 QString ChooseExportFile(QWidget *parent)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出EXCEL"), QString(),
+    return FileDialogs::saveFile(parent, QStringLiteral("导出EXCEL"), QString(),
                                         QStringLiteral("Excel文件类型 (*.xls);;Excel 2007 工作簿 (*.xlsx)"));
 }
 

@@ -10,6 +10,7 @@
 #include "masterdata/classselect.h"
 #include "session/globals.h"
 #include "session/tdm.h"
+#include "common/filedialogs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -134,7 +135,8 @@ TfrmExcelImport::TfrmExcelImport(Tdm &dm, ImportKind kind, QWidget *parent)
         dialog.setNameFilter(QStringLiteral("EXCEL文件 (*.xls *.xlsx)"));
         dialog.setDefaultSuffix(QStringLiteral("XLS"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+        FileDialogs::prepare(dialog);
+        return FileDialogs::run(dialog);
     };
     chooseClass = [this](const QString &classTable) {
         TfrmClassSelect select(m_dm.connection(), this);

@@ -12,12 +12,12 @@
 #include "session/dbservices.h"
 #include "session/tdm.h"
 #include "session/userfeedback.h"
+#include "common/filedialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,7 +74,7 @@ TfrmImPortReport::TfrmImPortReport(ReportStore &store, QWidget *parent) : QDialo
     resize(460, 130);
     WindowBase::install(this);
 
-    chooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), QString(), kFilter); };
+    chooseFile = [this] { return FileDialogs::openFile(this, QStringLiteral("选择格式文件"), QString(), kFilter); };
     connect(browse, &QToolButton::clicked, this, [this] {
         const QString file = chooseFile();
         if (!file.isEmpty())
@@ -205,7 +205,7 @@ TfrmBillReport::TfrmBillReport(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm
     askText = [this](const QString &title, const QString &label, const QString &value, bool *ok) {
         return QInputDialog::getText(this, title, label, QLineEdit::Normal, value, ok);
     };
-    chooseExportFile = [this] { return QFileDialog::getSaveFileName(this, QStringLiteral("导出格式"), QString(), kFilter); };
+    chooseExportFile = [this] { return FileDialogs::saveFile(this, QStringLiteral("导出格式"), QString(), kFilter); };
 }
 
 TfrmBillReport::~TfrmBillReport() = default;

@@ -8,13 +8,13 @@
 #include "printing/reportpainter.h"
 #include "printing/reportpreview.h"
 #include "common/messagebox.h"
+#include "common/filedialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGraphicsItem>
@@ -61,7 +61,7 @@ ReportDesigner::ReportDesigner(const QString &file, QWidget *parent) : QDialog(p
         return box.clickedButton() == save ? 1 : box.clickedButton() == discard ? 0 : -1;
     };
     choosePicture = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), QString(),
+        return FileDialogs::openFile(this, QStringLiteral("选择图片"), QString(),
                                             QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp)"));
     };
 }

@@ -2,8 +2,8 @@
 
 #include "printing/reportpainter.h"
 #include "common/messagebox.h"
+#include "common/filedialogs.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -53,7 +53,7 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, const QSt
     layout->addWidget(m_preview, 1);
 
     choosePdfFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"));
+        return FileDialogs::saveFile(this, QStringLiteral("保存为PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"));
     };
     confirmPrint = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);

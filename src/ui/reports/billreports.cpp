@@ -11,10 +11,10 @@
 #include "session/dbservices.h"
 #include "session/globals.h"
 #include "session/tdm.h"
+#include "common/filedialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QHeaderView>
@@ -194,7 +194,7 @@ TfrmPeriodReport::TfrmPeriodReport(Tdm &dm, const PeriodReport &report, QWidget 
         m_chart = new ReportChartView(QString::fromUtf8(report.chart.title), this);
         resultRow()->addWidget(m_chart, 2);
         choosePngFile = [this] {
-            return QFileDialog::getSaveFileName(this, QStringLiteral("导出图表"), caption() + QStringLiteral(".png"),
+            return FileDialogs::saveFile(this, QStringLiteral("导出图表"), caption() + QStringLiteral(".png"),
                                                 QStringLiteral("PNG 图片 (*.png)"));
         };
         connect(moreMenu()->addAction(QStringLiteral("导出图表")), &QAction::triggered, this, [this] {
