@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -134,6 +135,42 @@ private slots:
         QVERIFY(ReportPainter::pageImage(report, 0, 150).save(m_out.filePath(QStringLiteral("slip.png"))));
         if (qEnvironmentVariableIsSet("QS_RENDER_DIR"))
             QFile::copy(pdf, QDir(qEnvironmentVariable("QS_RENDER_DIR")).filePath(QStringLiteral("sales-delivery.pdf")));
+    }
+
+    // A text longer than its box (a spec on the slip's narrow column) is drawn smaller to fit,
+    // not cut at the column's edge; a text that fits keeps its size, and a much longer one is
+    // cut only below 60 % of it.
+    void aTextLongerThanItsBoxShrinksToFit()
+    {
+        // the ink of `text` drawn in a box `widthMm` wide, in pixels of 0.1 mm
+        const auto ink = [](const QString &text, double widthMm) {
+            PreparedItem item;
+            item.rect = QRectF(2, 2, widthMm, 6);
+            item.text = text;
+            item.font.size = 9;
+            QImage image(int((widthMm + 6) * 10), 100, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(0.1, 0.1);   // the item's units are 1/100 mm
+            ReportPainter::paintItem(painter, item);
+            painter.end();
+            QRect box;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QString spec = QStringLiteral("500ml×24瓶/箱 不锈钢");
+        const QRect wide = ink(spec, 80);
+        const QRect narrow = ink(spec, 24);
+        QVERIFY2(wide.width() > 240, qPrintable(QString::number(wide.width())));   // it needs more than the column
+        // drawn whole in the column: as wide as the column lets it, its letters smaller
+        QVERIFY2(narrow.right() <= 20 + 240, qPrintable(QString::number(narrow.right())));
+        QVERIFY2(narrow.height() < wide.height() * 0.85, qPrintable(QStringLiteral("%1 %2").arg(narrow.height()).arg(wide.height())));
+        QCOMPARE(ink(QStringLiteral("300ml"), 24).height(), ink(QStringLiteral("300ml"), 80).height());
+        const QFont font = ReportPainter::fontFor(ReportFont{});
+        QCOMPARE(ReportPainter::fittedFont(font, QString(200, u'M'), 2000).pixelSize(), int(font.pixelSize() * 0.6));
     }
 
     void longBillBreaksOverPagesWithTheHeaderRepeated()

@@ -2,7 +2,10 @@
 
 #include "printing/barcode.h"
 
+#include <cmath>
+
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -12,6 +15,9 @@ namespace ReportPainter {
 namespace {
 
 constexpr double kUnit = 100.0;   // painter units per millimetre inside paintItem
+// A single-line text shrinks to fit its box down to this share of its size, and is cut only
+// past it (a spec or a name longer than its column stays readable on the slip).
+constexpr double MinimumShrink = 0.6;
 
 QRectF units(const QRectF &mm)
 {
@@ -78,6 +84,19 @@ QFont fontFor(const ReportFont &rf)
     return f;
 }
 
+QFont fittedFont(const QFont &font, const QString &text, double width)
+{
+    double widest = 0;
+    const QFontMetricsF metrics(font);
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= width || widest <= 0)
+        return font;
+    QFont smaller = font;
+    smaller.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * std::max(width / widest, MinimumShrink)))));
+    return smaller;
+}
+
 void paintItem(QPainter &p, const PreparedItem &item)
 {
     const QRectF r = units(item.rect);
@@ -86,10 +105,11 @@ void paintItem(QPainter &p, const PreparedItem &item)
         p.save();
         p.setClipRect(r.adjusted(-kUnit, -kUnit, kUnit, kUnit), Qt::IntersectClip);
         p.setPen(Qt::black);
-        p.setFont(fontFor(item.font));
+        const QRectF inside = r.adjusted(0.5 * kUnit, 0, -0.5 * kUnit, 0);
+        p.setFont(item.wordWrap ? fontFor(item.font) : fittedFont(fontFor(item.font), item.text, inside.width()));
         int flags = int(item.align);
         if (item.wordWrap) flags |= Qt::TextWordWrap;
-        p.drawText(r.adjusted(0.5 * kUnit, 0, -0.5 * kUnit, 0), flags, item.text);
+        p.drawText(inside, flags, item.text);
         p.restore();
         drawFrame(p, r, item.frame, item.lineWidth);
         break;

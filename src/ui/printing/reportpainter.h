@@ -16,6 +16,9 @@ void paintPage(QPainter &painter, const PreparedPage &page, double pxPerMm);
 void paintItem(QPainter &painter, const PreparedItem &item);
 // The font of a text object in 1/100 mm units.
 QFont fontFor(const ReportFont &font);
+// `font`, made smaller when a line of `text` is wider than `width` (in the font's units): to
+// fit, but to no less than 60 % of its size.
+QFont fittedFont(const QFont &font, const QString &text, double width);
 
 // Sets the printer's paper to the report's page size, without margins.
 void setUpPrinter(QPrinter &printer, const PreparedReport &report);
