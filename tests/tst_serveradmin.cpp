@@ -165,6 +165,45 @@ private slots:
         QCOMPARE(f.readAll(), before);
     }
 
+    // An init that fails half way leaves the folder as it found it: a new folder is gone again,
+    // a folder that held something keeps exactly that.
+    void aFailedInitLeavesNothingBehind()
+    {
+        QTemporaryDir dir;
+        ServerAdmin::InitOptions o;
+        o.port = QString::number(TestSupport::freePort());
+        o.folderPort = TestSupport::freePort();
+        o.password = QStringLiteral("pw");
+        o.script = script();
+
+        // the Firebird configuration and the data files are written, then the backup folder
+        // cannot be made
+        o.root = dir.filePath(QStringLiteral("已有"));
+        QVERIFY(QDir().mkpath(o.root));
+        QFile blocker(QDir(o.root).filePath(QStringLiteral("backup")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+        blocker.close();
+        Outcome failed = ServerAdmin::init(o);
+        QVERIFY(!failed.ok());
+        QVERIFY2(failed.message.contains(QStringLiteral("不能建立备份目录")), qPrintable(failed.message));
+        QCOMPARE(QDir(o.root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("backup")});
+
+        // a configuration step that fails after writing part of a new folder
+        const QString failing = dir.filePath(QStringLiteral("failing.sh"));
+        QFile f(failing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mkdir -p \"$2/lock\"; echo half > \"$2/firebird.conf\"; echo '磁盘已满' >&2; exit 3\n");
+        f.close();
+        o.script = failing;
+        o.root = dir.filePath(QStringLiteral("新的/服务器"));
+        failed = ServerAdmin::init(o);
+        QVERIFY(!failed.ok());
+        QVERIFY2(failed.message.contains(QStringLiteral("磁盘已满")), qPrintable(failed.message));
+        QVERIFY(!QFileInfo::exists(o.root));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("新的"))));
+    }
+
     void refusalsChangeNothing_data()
     {
         QTest::addColumn<QString>("command");

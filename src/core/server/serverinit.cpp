@@ -8,11 +8,70 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 // Making a server folder and its backup key.
+
+namespace {
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// Undoes what a failed init made: the folders it created (the server folder and any folder
+// above it made on the way), or, in a folder that was there before, the entries it did not
+// hold. What was there before is never touched.
+class UndoUnlessKept
+{
+public:
+    explicit UndoUnlessKept(const QString &root) : m_root(root)
+    {
+        QString path = root;
+        while (!QFileInfo::exists(path)) {
+            m_created = path;
+            const QString up = QFileInfo(path).absolutePath();
+            if (up == path)
+                break;
+            path = up;
+        }
+        if (m_created.isEmpty())
+            m_before = entriesOf(root);
+    }
+    ~UndoUnlessKept()
+    {
+        if (m_kept)
+            return;
+        if (!m_created.isEmpty()) {
+            QDir(m_created).removeRecursively();
+            return;
+        }
+        for (const QString &entry : entriesOf(m_root)) {
+            if (m_before.contains(entry))
+                continue;
+            const QFileInfo made(QDir(m_root).filePath(entry));
+            if (made.isDir() && !made.isSymLink())
+                QDir(made.filePath()).removeRecursively();
+            else
+                QFile::remove(made.filePath());
+        }
+    }
+    UndoUnlessKept(const UndoUnlessKept &) = delete;
+    UndoUnlessKept &operator=(const UndoUnlessKept &) = delete;
+
+    void keep() { m_kept = true; }
+
+private:
+    QString m_root;
+    QString m_created;      // the highest folder that did not exist: all of it is new
+    QStringList m_before;   // else what the server folder held before
+    bool m_kept = false;
+};
+
+} // namespace
 
 Outcome ServerAdmin::init(const InitOptions &o)
 {
@@ -37,6 +96,9 @@ Outcome ServerAdmin::init(const InitOptions &o)
     if (!QFile::exists(o.script))
         return Outcome::failed(QStringLiteral("找不到 Firebird 服务器的脚本：%1").arg(o.script));
 
+    // from here on a failure takes back what was written
+    UndoUnlessKept undo(root);
+
     // the Firebird server's configuration and security database
     QProcess configure;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,7 +117,8 @@ Outcome ServerAdmin::init(const InitOptions &o)
     } catch (const DbError &e) {
         return Outcome::failed(QStringLiteral("建立账套模板和账套目录失败：%1").arg(e.message()));
     }
-    QDir().mkpath(backup);
+    if (!QDir().mkpath(backup))
+        return Outcome::failed(QStringLiteral("不能建立备份目录 %1").arg(backup));
 
     // the folder service's configuration: written readable by its owner only, before the
     // password and the backup key go in
@@ -89,6 +152,7 @@ Outcome ServerAdmin::init(const InitOptions &o)
         return Outcome::failed(QStringLiteral("不能写入 %1").arg(config.fileName()));
     }
     config.close();
+    undo.keep();
     return Outcome::done(QStringLiteral("服务器目录已建立：%1\n  数据库服务器 %2:%3，文件夹服务 %4:%5\n  账套文件在 %6，备份在 %7\n")
                              .arg(root, address.toString(), o.port.trimmed(), folderHost.toString())
                              .arg(o.folderPort)
