@@ -171,6 +171,7 @@ private slots:
     {
         if (geteuid() != 0)
             QSKIP("not run as root");
+        QVERIFY(!ManualWindow::desktopBrowserWillShow());
         TestSupport::OpenAccountSet set;
         QVERIFY(set.open());
         MainWindow window(*set.dm, set.state);

@@ -35,8 +35,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <unistd.h>
-
 MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_state(g), m_tabs(new QTabWidget(this))
 {
@@ -109,9 +107,7 @@ MainWindow::MainWindow(Tdm &dm, GlobalState &g, QWidget *parent)
         TfrmExit dialog([this](const BackupStream::Progress &progress) { m_backup->backupOnExit(progress); }, this);
         return dialog.exec() == QDialog::Accepted;
     };
-    // the desktop's browsers refuse to run for root, after the start has been reported as done:
-    // there the program's own window shows the manual
-    openInBrowser = [](const QUrl &url) { return geteuid() != 0 && QDesktopServices::openUrl(url); };
+    openInBrowser = [](const QUrl &url) { return ManualWindow::desktopBrowserWillShow() && QDesktopServices::openUrl(url); };
 
     ShowMPIForm(QStringLiteral("home"), [this] {
         m_home = new HomePage(*this, m_state, m_dm);

@@ -9,6 +9,10 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 ManualWindow::ManualWindow(const QString &indexFile, QWidget *parent) : QDialog(parent), m_browser(new QTextBrowser(this))
 {
     setWindowTitle(QStringLiteral("操作说明"));
@@ -22,6 +26,15 @@ ManualWindow::ManualWindow(const QString &indexFile, QWidget *parent) : QDialog(
     layout->addWidget(m_browser);
     resize(980, 720);
     WindowBase::install(this);
+}
+
+bool ManualWindow::desktopBrowserWillShow()
+{
+#ifdef Q_OS_UNIX
+    return geteuid() != 0;
+#else
+    return true;
+#endif
 }
 
 QString ManualWindow::indexFile()

@@ -21,6 +21,9 @@ public:
 
     // manual/index.html beside the executable.
     static QString indexFile();
+    // Whether the desktop's browser can show the manual: the browsers refuse to run for root,
+    // after the start has been reported as done, so there the program's own window shows it.
+    static bool desktopBrowserWillShow();
     // Opens the manual in the browser (`openInBrowser`), else in a window of its own, whose
     // pointer is returned (it deletes itself when closed); a missing manual is said in a box.
     static ManualWindow *present(QWidget *parent, const std::function<bool(const QUrl &)> &openInBrowser);
