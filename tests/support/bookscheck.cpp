@@ -1,5 +1,6 @@
 #include "bookscheck.h"
 
+#include "bills/billkinds.h"
 #include "database/connection.h"
 #include "database/decimal.h"
 
@@ -10,18 +11,31 @@ namespace TestSupport {
 
 QString stockDifferences(Connection &db)
 {
-    const DataSet moved = db.query(QStringLiteral(
-        "SELECT W, C, SUM(Q) AS QTY FROM ("
-        " SELECT b.CKNAME AS W, l.SPCODE AS C, CASE WHEN b.BILLTYPE IN ('JH', 'XT') THEN l.SPQTY ELSE -l.SPQTY END AS Q"
-        "  FROM BUSBILL b JOIN BUSBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.CKNAME, l.SPCODE, CASE WHEN b.BILLTYPE = 'LR' THEN -l.SPQTY ELSE l.SPQTY END"
-        "  FROM LRBILL b JOIN LRBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.CKNAME, l.SPCODE, CASE WHEN b.BILLTYPE = 'CK' THEN -l.SPQTY ELSE l.SPQTY END"
-        "  FROM RKBILL b JOIN RKBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.OUTCK, l.SPCODE, -l.SPQTY FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.INCK, l.SPCODE, l.SPQTY FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        " UNION ALL SELECT b.CKNAME, l.SPCODE, l.SPQTY FROM PDBILL b JOIN PDBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH"
-        ") GROUP BY W, C"));
+    // what every audited line of every kind moved, from the kinds' effects alone (not from the
+    // posting's own rules, which this check is there to check)
+    QStringList selects;
+    for (const BillKind &kind : BillKinds::all()) {
+        const QString from = QStringLiteral("FROM %1 b JOIN %2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH%3")
+                                 .arg(kind.header(), kind.lines(),
+                                      kind.hasKindColumn() ? QStringLiteral(" AND b.BILLTYPE = '%1'").arg(kind.codeText()) : QString());
+        const auto side = [&](const char *warehouse, bool in) {
+            selects << QStringLiteral("SELECT b.%1 AS W, l.SPCODE AS C, %2l.SPQTY AS Q %3").arg(QString::fromLatin1(warehouse), in ? QString() : QStringLiteral("-"), from);
+        };
+        switch (kind.effect) {
+        case StockEffect::In:
+        case StockEffect::Count:   // the stored difference, signed
+            side("CKNAME", true);
+            break;
+        case StockEffect::Out:
+            side("CKNAME", false);
+            break;
+        case StockEffect::Transfer:
+            side("INCK", true);
+            side("OUTCK", false);
+            break;
+        }
+    }
+    const DataSet moved = db.query(QStringLiteral("SELECT W, C, SUM(Q) AS QTY FROM (%1) GROUP BY W, C").arg(selects.join(QStringLiteral(" UNION ALL "))));
     QHash<QString, Decimal> expected;
     for (int r = 0; r < moved.rowCount(); ++r)
         expected.insert(moved.text(r, "W").trimmed() + u'|' + moved.text(r, "C").trimmed(), moved.decimal(r, "QTY"));

@@ -51,6 +51,11 @@ struct BillKind
     bool settles = false;
     // The goods price the goods picker shows for this kind ("SPOUTPRICE" or "SPINPRICE").
     const char *pickerPrice = "SPINPRICE";
+    // How the movement reports name the kind's lines: the detail's type ("采购入库单"; the title
+    // when null) and the caption the summary's columns begin with ("采购进货"; a transfer's
+    // two sides add "入库" and "出库").
+    const char *movementText = nullptr;
+    const char *movementCaption = nullptr;
 
     QString codeText() const { return QString::fromLatin1(code); }
     QString header() const { return QString::fromLatin1(headerTable); }
@@ -67,6 +72,7 @@ struct BillKind
     bool hasCaptionGroup() const { return partner != BillPartner::None; }
     // The lines of one bill (bound as :sCode), in line order.
     QString linesSql() const;
+    QString movementType() const { return QString::fromUtf8(movementText ? movementText : title); }
 };
 
 namespace BillKinds {

@@ -1,5 +1,7 @@
 #include "bills/stockservice.h"
 
+#include "bills/stockmovements.h"
+
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "database/retry.h"
@@ -86,24 +88,18 @@ Outcome inTransaction(Connection &db, const QString &failedText, Action &&action
     }
 }
 
-// The signed quantity the audited bills move per warehouse and goods, for `codes` in `warehouse`.
+// The signed quantity the audited bills of every kind move per warehouse and goods, for
+// `codes` in `warehouse`: one statement per header table and warehouse column.
 void addMovements(Connection &db, const QString &warehouse, const QString &marks, const Params &codes, QHash<QString, Decimal> &sums)
 {
-    static const char *const statements[] = {
-        "SELECT l.SPCODE, SUM(CASE WHEN b.BILLTYPE IN ('JH', 'XT') THEN l.SPQTY ELSE 0 - l.SPQTY END) AS Q FROM BUSBILL b JOIN BUSBILL_2 l "
-        "ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.BILLTYPE IN ('JH', 'TH', 'XS', 'XT') AND b.CKNAME = ? AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
-        "SELECT l.SPCODE, SUM(CASE WHEN b.BILLTYPE = 'RK' THEN l.SPQTY ELSE 0 - l.SPQTY END) AS Q FROM RKBILL b JOIN RKBILL_2 l "
-        "ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.BILLTYPE IN ('RK', 'CK') AND b.CKNAME = ? AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
-        "SELECT l.SPCODE, SUM(CASE WHEN b.BILLTYPE = 'LR' THEN 0 - l.SPQTY ELSE l.SPQTY END) AS Q FROM LRBILL b JOIN LRBILL_2 l "
-        "ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.BILLTYPE IN ('LR', 'LT', 'SC') AND b.CKNAME = ? AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
-        "SELECT l.SPCODE, SUM(l.SPQTY) AS Q FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.INCK = ? "
-        "AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
-        "SELECT l.SPCODE, SUM(0 - l.SPQTY) AS Q FROM DBBILL b JOIN DBBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.OUTCK = ? "
-        "AND l.SPCODE IN (%1) GROUP BY l.SPCODE",
-        "SELECT l.SPCODE, SUM(l.SPQTY) AS Q FROM PDBILL b JOIN PDBILL_2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH = TRUE AND b.CKNAME = ? "
-        "AND l.SPCODE IN (%1) GROUP BY l.SPCODE"};
-    for (const char *sql : statements) {
-        const DataSet rows = db.query(QString::fromLatin1(sql).arg(marks), codes);
+    for (const StockMovements::Pass &pass : StockMovements::passes()) {
+        QString where = QStringLiteral("b.ISSH = TRUE AND b.%1 = ? AND l.SPCODE IN (%2)").arg(pass.warehouseColumn, marks);
+        if (const QString kinds = pass.kindCondition(QStringLiteral("b")); !kinds.isEmpty())
+            where += QStringLiteral(" AND ") + kinds;
+        const DataSet rows = db.query(QStringLiteral("SELECT l.SPCODE, SUM(%1) AS Q FROM %2 b JOIN %3 l ON l.BILLCODE = b.BILLCODE WHERE %4 "
+                                                     "GROUP BY l.SPCODE")
+                                          .arg(pass.signedQuantity(QStringLiteral("b"), QStringLiteral("l")), pass.header, pass.lines, where),
+                                      codes);
         for (int r = 0; r < rows.rowCount(); ++r) {
             const QString key = warehouse + u'|' + rows.text(r, QStringLiteral("SPCODE")).trimmed();
             sums[key] = sums.value(key) + rows.decimal(r, QStringLiteral("Q"));
@@ -193,13 +189,12 @@ Outcome recompute(Connection &db, const Actor &by, const QList<Key> &keys, int *
 bool namedByBill(Connection &db, const Key &key)
 {
     const Params p{{"w", key.warehouse.trimmed()}, {"c", key.code.trimmed()}};
-    for (const char *sql : {"SELECT FIRST 1 a.CKNAME FROM BUSBILL a, BUSBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                            "SELECT FIRST 1 a.CKNAME FROM RKBILL a, RKBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                            "SELECT FIRST 1 a.CKNAME FROM LRBILL a, LRBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                            "SELECT FIRST 1 a.CKNAME FROM PDBILL a, PDBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.CKNAME = :w AND b.SPCODE = :c",
-                            "SELECT FIRST 1 a.INCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.INCK = :w AND b.SPCODE = :c",
-                            "SELECT FIRST 1 a.OUTCK FROM DBBILL a, DBBILL_2 b WHERE a.BILLCODE = b.BILLCODE AND a.OUTCK = :w AND b.SPCODE = :c"})
-        if (!db.query(QString::fromLatin1(sql), p).isEmpty())
+    // any bill of a table whose lines go to or from the warehouse, audited or not
+    for (const StockMovements::Pass &pass : StockMovements::passes())
+        if (!db.query(QStringLiteral("SELECT FIRST 1 a.%1 FROM %2 a, %3 b WHERE a.BILLCODE = b.BILLCODE AND a.%1 = :w AND b.SPCODE = :c")
+                          .arg(pass.warehouseColumn, pass.header, pass.lines),
+                      p)
+                 .isEmpty())
             return true;
     return false;
 }

@@ -1,9 +1,18 @@
 #include "reports/billcounts.h"
 
+#include <QMap>
+
+#include <algorithm>
+
 namespace {
 
 using I = FilterInput;
 using G = BillCountReport::Grouping;
+using Side = BillCountReport::Side;
+
+// The names a filter of one side only is given (ReportFilter::side).
+const char *const InSide = "in";
+const char *const OutSide = "out";
 
 const ReportFilter Handler = {"经  手 人", "a.BILLMAN", I::Employee};
 const ReportFilter Warehouse = {"仓库名称", "a.CKNAME", I::Warehouse};
@@ -38,26 +47,26 @@ const QList<QPair<const char *, const char *>> &BillCountReport::goodsColumns()
 const QList<BillCountReport> &BillCountReport::all()
 {
     static const QList<BillCountReport> reports = {
-        {"mmCKCount", "采购进货退货统计表", "fdCKCount", "BUSBILL", "JH", "TH",
+        {"mmCKCount", "采购进货退货统计表", "fdCKCount", BillPartner::Supplier, Side::In,
          {{"按供应商统计", {{"a.CUSCODE", "供应商编码"}, {"a.CUSNAME", "供应商名称"}}, false, "货品名称"}, ByHandler, ByGoods},
          withGoods({{"供 应 商", "a.CUSNAME", I::Partner}, Handler}),
          {"采购收货数量", "采购收货金额", "采购退货数量", "采购退货金额"}, "生成采购收货退货统计报表出错,请重试："},
-        {"mmXSCount", "销售送货退货统计表", "fdXSCount", "BUSBILL", "XS", "XT",
+        {"mmXSCount", "销售送货退货统计表", "fdXSCount", BillPartner::Customer, Side::Out,
          {{"按客户统计", {{"a.CUSCODE", "客户编码"}, {"a.CUSNAME", "客户名称"}}}, ByHandler, ByGoods},
          withGoods({{"客户名称", "a.CUSNAME", I::Partner}, Handler}),
          {"销售送货数量", "销售送货金额", "销售退货数量", "销售退货金额"}, "生成销售送货退货统计报表出错,请重试："},
-        {"mmLRCount", "领用出库退回统计", "fdLRCount", "LRBILL", "LR", "LT",
+        {"mmLRCount", "领用出库退回统计", "fdLRCount", BillPartner::Requisitioner, Side::Out,
          {ByDepartment, ByHandler, ByGoods, {"按领用退回人统计", {{"a.LRMAN", "领用/退回人"}}}},
          withGoods({{"部门", "a.DEPTID", I::Department}, Handler, {"领用人", "a.LRMAN", I::Employee}}),
          {"领用数量", "领用金额", "退回数量", "退回金额"}, "生成领用出库退回统计报表出错,请重试："},
-        {"mmOtherCount", "其它入库出库统计表", "fdOtherCount", "RKBILL", "CK", "RK",
+        {"mmOtherCount", "其它入库出库统计表", "fdOtherCount", BillPartner::Unit, Side::Out,
          {{"按往来单位统计", {{"a.CUSCODE", "单位编码"}, {"a.CUSNAME", "单位名称"}}}, ByHandler, ByGoods},
          withGoods({{"单位名称", "a.CUSNAME", I::Partner},
                   Handler,
-                  {"出库类型", "a.INOUTTYPE", I::Dictionary, 11, nullptr, nullptr, nullptr, "CK"},
-                  {"入库类型", "a.INOUTTYPE", I::Dictionary, 10, nullptr, nullptr, nullptr, "RK"}}),
+                  {"出库类型", "a.INOUTTYPE", I::Dictionary, 11, nullptr, nullptr, nullptr, OutSide},
+                  {"入库类型", "a.INOUTTYPE", I::Dictionary, 10, nullptr, nullptr, nullptr, InSide}}),
          {"出库数量", "出库金额", "入库数量", "入库金额"}, "生成其它入库出库统计报表出错,请重试："},
-        {"mmSCCount", "生产入库统计", "fdSCCount", "LRBILL", "SC", nullptr, {ByDepartment, ByHandler, ByGoods},
+        {"mmSCCount", "生产入库统计", "fdSCCount", BillPartner::Department, Side::In, {ByDepartment, ByHandler, ByGoods},
          withGoods({{"部门", "a.DEPTID", I::Department}, Handler}), {"入库数量", "入库金额"}, "生成生产入库统计报表出错,请重试："},
     };
     return reports;
@@ -69,6 +78,17 @@ const BillCountReport *BillCountReport::byMenu(const QString &menu)
         if (QString::fromLatin1(r.menu).compare(menu, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
+}
+
+QList<QList<const BillKind *>> BillCountReport::sides() const
+{
+    QList<const BillKind *> in, out;
+    for (const BillKind &k : BillKinds::all())
+        if (k.partner == partner)
+            (k.effect == StockEffect::In ? in : out) << &k;
+    QList<QList<const BillKind *>> both = first == Side::In ? QList{in, out} : QList{out, in};
+    both.removeAll(QList<const BillKind *>());
+    return both;
 }
 
 QString BillCountReport::objectName() const
@@ -95,22 +115,31 @@ bool BillCountReport::statement(const QDate &from, const QDate &to, const QStrin
         groupBy << QStringLiteral("k.%1").arg(QString::fromLatin1(column));
     }
     Params params{{"d1", from}, {"d2", to}};
-    const QStringList kinds = secondKind ? QStringList{QString::fromLatin1(firstKind), QString::fromLatin1(secondKind)}
-                                         : QStringList{QString::fromLatin1(firstKind)};
+    const QList<QList<const BillKind *>> kinds = sides();
     QStringList branches;
     for (int side = 0; side < kinds.size(); ++side) {
+        const BillKind &any = *kinds[side].first();
         QString cond = QStringLiteral(" AND a.DDATE BETWEEN :d1 AND :d2") + ReportFilters::auditCondition(audit);
-        if (!ReportFilters::conditions(filters, values, kinds[side], cond, params, error))
+        if (!ReportFilters::conditions(filters, values, QString::fromLatin1(any.effect == StockEffect::In ? InSide : OutSide), cond,
+                                       params, error))
             return false;
         QStringList measures;
         for (int m = 0; m < kinds.size(); ++m)
             measures << (m == side ? QStringLiteral("b.SPQTY AS Q%1, b.SPMONEY AS M%1").arg(m)
                                    : QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS Q%1, CAST(0 AS NUMERIC(18,4)) AS M%1").arg(m));
-        branches << QStringLiteral("SELECT %1, %2 FROM %3 a, %3_2 b, ZLSPINFO c%4 WHERE a.BILLTYPE = '%5' AND a.BILLCODE = b.BILLCODE "
-                                   "AND b.SPCODE = c.SPCODE%6%7")
-                        .arg(inner.join(QStringLiteral(", ")), measures.join(QStringLiteral(", ")), QString::fromLatin1(table),
-                             g.department ? QStringLiteral(", ZLEMPLOYEECLASS d") : QString(), kinds[side],
-                             g.department ? QStringLiteral(" AND a.DEPTID = d.ID") : QString(), cond);
+        // the side's kinds, table by table (a kind of a table of its own has no BILLTYPE)
+        QMap<QString, QStringList> byTable;
+        for (const BillKind *k : kinds[side])
+            byTable[k->header()] << QStringLiteral("'%1'").arg(k->codeText());
+        for (auto t = byTable.cbegin(); t != byTable.cend(); ++t) {
+            const BillKind &of = **std::find_if(kinds[side].cbegin(), kinds[side].cend(), [&](const BillKind *k) { return k->header() == t.key(); });
+            const QString kindCond = of.hasKindColumn() ? QStringLiteral("a.BILLTYPE IN (%1) AND ").arg(t.value().join(QStringLiteral(", "))) : QString();
+            branches << QStringLiteral("SELECT %1, %2 FROM %3 a, %4 b, ZLSPINFO c%5 WHERE %6a.BILLCODE = b.BILLCODE "
+                                       "AND b.SPCODE = c.SPCODE%7%8")
+                            .arg(inner.join(QStringLiteral(", ")), measures.join(QStringLiteral(", ")), t.key(), of.lines(),
+                                 g.department ? QStringLiteral(", ZLEMPLOYEECLASS d") : QString(), kindCond,
+                                 g.department ? QStringLiteral(" AND a.DEPTID = d.ID") : QString(), cond);
+        }
     }
     for (int m = 0; m < kinds.size(); ++m)
         outer << QStringLiteral("SUM(k.Q%1) AS \"%2\", SUM(k.M%1) AS \"%3\"").arg(m).arg(measures.value(2 * m), measures.value(2 * m + 1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bills/billkinds.h"
+
 #include "reports/reportfilters.h"
 #include "reports/reportstatement.h"
 
@@ -18,18 +20,26 @@ struct BillCountReport
         const char *goodsName = "商品名称";              // the caption of the goods' name column
     };
 
+    // The sides of a report: the kinds made out to `partner` that move stock in the first
+    // direction give measures 1 and 2, those of the other direction measures 3 and 4.
+    enum class Side { In, Out };
+
     const char *menu;            // "mmCKCount"
     const char *caption;         // "采购进货退货统计表"
     const char *statementName;   // "fdCKCount"
-    const char *table;           // the header table; its lines are table + "_2"
-    const char *firstKind;       // measures 1 and 2
-    const char *secondKind;      // measures 3 and 4, or null
+    BillPartner partner;         // whose kinds it counts
+    Side first;                  // which of their directions comes first
     QList<Grouping> groupings;
     QList<ReportFilter> filters;
     QStringList measures;
     const char *errorText;
 
     QString objectName() const;   // "frmCKCount"
+    // The kinds of each side, from the kinds table: the first side's, then the other's (none
+    // for a report over kinds of one direction).
+    QList<QList<const BillKind *>> sides() const;
+    // The header table whose captions its filters take: its first kind's.
+    QString captionTable() const { return sides().value(0).value(0)->header(); }
     bool statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, int grouping, ReportStatement &out,
                    QString *error) const;
 

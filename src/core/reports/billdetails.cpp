@@ -47,19 +47,123 @@ const QStringList Lines = {"SPQTY", "SPMONEY"};
 const QList<BillDetailReport> &BillDetailReport::all()
 {
     static const QList<BillDetailReport> reports = {
-        {"XS", "销售送货明细表", trade("客户名称", true), "当前没有送货单明细报表。", "生成销售送货单明细报表出错：", true, {"SPPRICE", "SPQTY", "SPMONEY"}},
-        {"XT", "销售退货明细表", trade("客户名称", false), "当前没有销售退货单明细报表。", "生成销售退货单明细报表出错：", false, Lines},
-        {"JH", "采购进货明细表", trade("供应商", true), "当前没有采购单明细报表。", "生成采购单明细报表出错：", true, Lines},
-        {"TH", "采购退货明细表", trade("供应商", false), "当前没有采购退货单明细报表。", "生成采购退货单明细报表出错：", false, Lines},
-        {"RK", "其它入库明细表", other("入库类型", 10), "当前没有其它入库单明细报表。", "生成其它入库单明细报表出错：", false, Lines},
-        {"CK", "其它出库明细表", other("出库类型", 11), "当前没有其它出库单明细报表。", "生成其它出库单明细报表出错：", false, {}},
-        {"LR", "领用出库明细表", requisition(true), "当前没有领用出库单明细报表。", "生成领用出库单明细报表出错：", false, {}},
-        {"LT", "领用退回明细表", requisition(true), "当前没有领用退回单明细报表。", "生成领用退回单明细报表出错：", false, {}},
-        {"SC", "生产入库明细表", requisition(false), "当前没有生产入库单明细报表。", "生成生产入库单明细报表出错：", false, {}},
-        {"PD", "仓库盘点明细表", withGoods({Handler}, {Warehouse}), "当前没有仓库盘点单明细报表。", "生成仓库盘点单明细报表出错：", false, {}},
-        {"DB", "仓库调货明细表",
-         withGoods({Handler}, {{"调入仓库", "a.INCK", I::Warehouse, 0, nullptr, "", "INCK"}, {"调出仓库", "a.OUTCK", I::Warehouse, 0, nullptr, "", "OUTCK"}}),
-         "当前没有调货单明细报表。", "生成仓库调货单明细报表出错：", false, {}},
+        {
+            .kindCode = "XS",
+            .menuName = "mmSXCHDetail",
+            .windowName = "frmSXCHDetail",
+            .statementName = "fdSXCHDetail",
+            .caption = "销售送货明细表",
+            .filters = trade("客户名称", true),
+            .emptyText = "当前没有送货单明细报表。",
+            .errorText = "生成销售送货单明细报表出错：",
+            .fullFormats = true,
+            .sums = {"SPPRICE", "SPQTY", "SPMONEY"},
+        },
+        {
+            .kindCode = "XT",
+            .menuName = "mmSXTHDetail",
+            .windowName = "frmSXTHDetail",
+            .statementName = "fdSXTHDetail",
+            .caption = "销售退货明细表",
+            .filters = trade("客户名称", false),
+            .emptyText = "当前没有销售退货单明细报表。",
+            .errorText = "生成销售退货单明细报表出错：",
+            .sums = Lines,
+        },
+        {
+            .kindCode = "JH",
+            .menuName = "mmCKJHDetail",
+            .windowName = "frmCKJHDetail",
+            .statementName = "fdCKJHDetail",
+            .caption = "采购进货明细表",
+            .filters = trade("供应商", true),
+            .emptyText = "当前没有采购单明细报表。",
+            .errorText = "生成采购单明细报表出错：",
+            .fullFormats = true,
+            .sums = Lines,
+        },
+        {
+            .kindCode = "TH",
+            .menuName = "mmCKTHDetail",
+            .windowName = "frmCKTHDetail",
+            .statementName = "fdCKTHDetail",
+            .caption = "采购退货明细表",
+            .filters = trade("供应商", false),
+            .emptyText = "当前没有采购退货单明细报表。",
+            .errorText = "生成采购退货单明细报表出错：",
+            .sums = Lines,
+        },
+        {
+            .kindCode = "RK",
+            .menuName = "mmSPRKDetail",
+            .windowName = "frmSPRKDetail",
+            .statementName = "fdSPRKDetail",
+            .caption = "其它入库明细表",
+            .filters = other("入库类型", 10),
+            .emptyText = "当前没有其它入库单明细报表。",
+            .errorText = "生成其它入库单明细报表出错：",
+            .sums = Lines,
+        },
+        {
+            .kindCode = "CK",
+            .menuName = "mmSPCKDetail",
+            .windowName = "frmSPCKDetail",
+            .statementName = "fdSPCKDetail",
+            .caption = "其它出库明细表",
+            .filters = other("出库类型", 11),
+            .emptyText = "当前没有其它出库单明细报表。",
+            .errorText = "生成其它出库单明细报表出错：",
+        },
+        {
+            .kindCode = "LR",
+            .menuName = "mmLRCHDetail",
+            .windowName = "frmLRCHDetail",
+            .statementName = "fdLRCHDetail",
+            .caption = "领用出库明细表",
+            .filters = requisition(true),
+            .emptyText = "当前没有领用出库单明细报表。",
+            .errorText = "生成领用出库单明细报表出错：",
+        },
+        {
+            .kindCode = "LT",
+            .menuName = "mmLRTHDetail",
+            .windowName = "frmLRTHDetail",
+            .statementName = "fdLRTHDetail",
+            .caption = "领用退回明细表",
+            .filters = requisition(true),
+            .emptyText = "当前没有领用退回单明细报表。",
+            .errorText = "生成领用退回单明细报表出错：",
+        },
+        {
+            .kindCode = "SC",
+            .menuName = "mmSCRKDetail",
+            .windowName = "frmSCRKDetail",
+            .statementName = "fdSCRKDetail",
+            .caption = "生产入库明细表",
+            .filters = requisition(false),
+            .emptyText = "当前没有生产入库单明细报表。",
+            .errorText = "生成生产入库单明细报表出错：",
+        },
+        {
+            .kindCode = "PD",
+            .menuName = "mmKCPDDetail",
+            .windowName = "frmKCPDDetail",
+            .statementName = "fdKCPDDetail",
+            .caption = "仓库盘点明细表",
+            .filters = withGoods({Handler}, {Warehouse}),
+            .emptyText = "当前没有仓库盘点单明细报表。",
+            .errorText = "生成仓库盘点单明细报表出错：",
+        },
+        {
+            .kindCode = "DB",
+            .menuName = "mmCKDBDetail",
+            .windowName = "frmCKDBDetail",
+            .statementName = "fdCKDBDetail",
+            .caption = "仓库调货明细表",
+            .filters = withGoods({Handler}, {{"调入仓库", "a.INCK", I::Warehouse, 0, nullptr, "", "INCK"}, {"调出仓库", "a.OUTCK", I::Warehouse, 0, nullptr, "", "OUTCK"}}),
+            .emptyText = "当前没有调货单明细报表。",
+            .errorText = "生成仓库调货单明细报表出错：",
+        },
     };
     return reports;
 }
@@ -75,16 +179,6 @@ const BillDetailReport *BillDetailReport::byMenu(const QString &menu)
 const BillKind &BillDetailReport::kind() const
 {
     return *BillKinds::byCode(QString::fromLatin1(kindCode));
-}
-
-QString BillDetailReport::menu() const
-{
-    return QStringLiteral("mm%1Detail").arg(QString::fromLatin1(kind().letters));
-}
-
-QString BillDetailReport::objectName() const
-{
-    return QStringLiteral("frm%1Detail").arg(QString::fromLatin1(kind().letters));
 }
 
 bool BillDetailReport::statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, ReportStatement &out,

@@ -11,17 +11,21 @@
 // these, one per kind of the kinds table.
 struct BillDetailReport
 {
-    const char *kindCode;
-    const char *caption;          // "销售送货明细表"
-    QList<ReportFilter> filters;  // in the order of the panel and of the conditions
-    const char *emptyText;        // "查看" on an empty result
-    const char *errorText;        // before the database's message
-    bool fullFormats;             // discounts and the amounts of a trade bill
-    QStringList sums;             // footer sums (line columns)
+    const char *kindCode = nullptr;
+    const char *menuName = nullptr;        // its menu item and rights row ("mmSXCHDetail")
+    const char *windowName = nullptr;      // the window's object name ("frmSXCHDetail")
+    const char *statementName = nullptr;   // the data module's statement ("fdSXCHDetail")
+    const char *caption = nullptr;         // "销售送货明细表"
+    QList<ReportFilter> filters;           // in the order of the panel and of the conditions
+    const char *emptyText = nullptr;       // "查看" on an empty result
+    const char *errorText = nullptr;       // before the database's message
+    bool fullFormats = false;              // discounts and the amounts of a trade bill
+    QStringList sums;                      // footer sums (line columns)
 
     const BillKind &kind() const;
-    QString menu() const;         // "mmSXCHDetail"
-    QString objectName() const;   // "frmSXCHDetail"
+    QString menu() const { return QString::fromLatin1(menuName); }
+    QString objectName() const { return QString::fromLatin1(windowName); }
+    QString statement() const { return QString::fromLatin1(statementName); }
     // The statement of the period, filters (`values` as in ReportFilters::conditions) and audit
     // choice; false with the reason for an unreadable class or department.
     bool statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, ReportStatement &out,

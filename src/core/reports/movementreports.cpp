@@ -1,5 +1,6 @@
 #include "reports/periodreports.h"
 
+#include "bills/stockmovements.h"
 #include "printing/billtype.h"
 
 // How bills moved goods: line by line with a signed quantity (over every kind, over the kinds
@@ -10,45 +11,34 @@ namespace {
 
 using I = FilterInput;
 
-// One way goods move: a kind's lines on one side of a warehouse.
-struct Movement
-{
-    const char *table;       // header table; its lines are table + "_2"
-    const char *kind;        // its BILLTYPE, or null where the table holds one kind
-    const char *typeText;    // what the report calls it
-    bool out;                // goods leave the warehouse
-    const char *warehouse;   // the warehouse of this side
-    bool partner;
-    bool department;
-};
+// The order the movement reports list the kinds' lines in; a kind not named here comes after.
+const QStringList DetailOrder = {"JH", "TH", "XS", "XT", "LR", "LT", "SC", "DB+", "DB-", "RK", "CK", "PD"};
+const QStringList SummaryOrder = {"JH", "TH", "XS", "XT", "RK", "CK", "LR", "LT", "SC", "PD", "DB+", "DB-"};
 
-const Movement Movements[] = {
-    {"BUSBILL", "JH", "采购入库单", false, "a.CKNAME", true, false},
-    {"BUSBILL", "TH", "采购退货单", true, "a.CKNAME", true, false},
-    {"BUSBILL", "XS", "销售送货单", true, "a.CKNAME", true, false},
-    {"BUSBILL", "XT", "销售退货单", false, "a.CKNAME", true, false},
-    {"LRBILL", "LR", "领用出库单", true, "a.CKNAME", false, true},
-    {"LRBILL", "LT", "领用退回单", false, "a.CKNAME", false, true},
-    {"LRBILL", "SC", "生产入库单", false, "a.CKNAME", false, true},
-    {"DBBILL", nullptr, "仓库调货单", false, "a.INCK", false, false},
-    {"DBBILL", nullptr, "仓库调货单", true, "a.OUTCK", false, false},
-    {"RKBILL", "RK", "其它入库单", false, "a.CKNAME", true, false},
-    {"RKBILL", "CK", "其它出库单", true, "a.CKNAME", true, false},
-    {"PDBILL", nullptr, "仓库盘点单", false, "a.CKNAME", false, false},   // the stored difference, signed
-};
+using StockMovements::Side;
+
+// The kinds named to a trading partner (or another unit) and those named to a department.
+bool namesPartner(const BillKind &k)
+{
+    return k.isTrade() || k.partner == BillPartner::Unit;
+}
+bool namesDepartment(const BillKind &k)
+{
+    return k.partner == BillPartner::Requisitioner || k.partner == BillPartner::Department;
+}
 
 enum class Scope { Every, Partner, Department };
 
-// The expression of result column `column` in the select of movement `m`.
-QString expression(const Movement &m, const QString &column)
+// The expression of result column `column` in the select of side `m`.
+QString expression(const Side &m, const QString &column)
 {
-    const bool other = QLatin1String(m.table) == QLatin1String("RKBILL");
+    const bool other = !m.kind->isTrade();   // lines without discounts or an order number
     if (column == QLatin1String("CKNAME"))
-        return QString::fromLatin1(m.warehouse);
+        return QStringLiteral("a.") + m.warehouseColumn;
     if (column == QLatin1String("STYPE"))
-        return QStringLiteral("CAST('%1' AS VARCHAR(20))").arg(QString::fromUtf8(m.typeText));
+        return QStringLiteral("CAST('%1' AS VARCHAR(20))").arg(m.kind->movementType());
     if (column == QLatin1String("SPQTY") || column == QLatin1String("SPMONEY"))
-        return m.out ? QStringLiteral("0 - COALESCE(b.%1, 0)").arg(column) : QStringLiteral("b.") + column;
+        return m.sign < 0 ? QStringLiteral("0 - COALESCE(b.%1, 0)").arg(column) : QStringLiteral("b.") + column;
     if (column == QLatin1String("DBILLCODE") && other)
         return QStringLiteral("CAST('' AS VARCHAR(20))");
     if (column == QLatin1String("JK") && other)
@@ -67,9 +57,9 @@ QString movementSelect(Scope scope, const QStringList &columns)
 {
     QStringList selects;
     int order = 0;
-    for (const Movement &m : Movements) {
+    for (const Side &m : StockMovements::inOrder(DetailOrder)) {
         ++order;
-        if ((scope == Scope::Partner && !m.partner) || (scope == Scope::Department && !m.department))
+        if ((scope == Scope::Partner && !namesPartner(*m.kind)) || (scope == Scope::Department && !namesDepartment(*m.kind)))
             continue;
         QStringList items;
         for (const QString &c : columns)
@@ -77,12 +67,12 @@ QString movementSelect(Scope scope, const QStringList &columns)
         if (scope == Scope::Department)
             items << QStringLiteral("a.DEPTID");   // what the department filter compares
         items << QStringLiteral("%1 AS MOVEMENT").arg(order) << QStringLiteral("b.SH");
-        QString from = QStringLiteral("%1 a JOIN %1_2 b ON b.BILLCODE = a.BILLCODE").arg(QString::fromLatin1(m.table));
+        QString from = QStringLiteral("%1 a JOIN %2 b ON b.BILLCODE = a.BILLCODE").arg(m.kind->header(), m.kind->lines());
         if (scope == Scope::Department)
             from += QStringLiteral(" JOIN ZLEMPLOYEECLASS c ON c.ID = a.DEPTID");
         QString where = QStringLiteral("a.DDATE BETWEEN :d1 AND :d2");
-        if (m.kind)
-            where += QStringLiteral(" AND a.BILLTYPE = '%1'").arg(QString::fromLatin1(m.kind));
+        if (m.kind->hasKindColumn())
+            where += QStringLiteral(" AND a.BILLTYPE = '%1'").arg(m.kind->codeText());
         selects << QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(items.join(QStringLiteral(", ")), from, where);
     }
     return QStringLiteral("SELECT %1 FROM (%2) a").arg(columns.join(QStringLiteral(", ")), selects.join(QStringLiteral(" UNION ALL ")));
@@ -126,24 +116,6 @@ PeriodReport movementReport(Scope scope, const char *menu, const char *objectNam
     return r;
 }
 
-// The movement summary's measures: per kind a quantity and an amount (a stock-taking only its
-// quantity), the kind as the lines of the one pass name it, and whether it comes in.
-struct Measure
-{
-    const char *name;       // "CKJH": CKJHQTY, CKJHMONEY
-    const char *caption;    // "采购进货"
-    const char *kind;       // BILLTYPE, or the pass's own name of a side ("IN", "OUT", "PD")
-    bool in;
-    bool money = true;
-};
-
-const Measure Measures[] = {
-    {"CKJH", "采购进货", "JH", true},      {"CKTH", "采购退货", "TH", false},     {"SXCH", "销售出货", "XS", false},
-    {"SXTH", "销售退货", "XT", true},      {"SPRK", "其它入库", "RK", true},      {"SPCK", "其它出库", "CK", false},
-    {"LRCH", "领用出库", "LR", false},     {"LRTH", "领用退回", "LT", true},      {"SCRK", "生产入库", "SC", true},
-    {"KCPD", "盘点损溢", "PD", true, false}, {"CKDBIN", "调货入库", "IN", true}, {"CKDBOUT", "调货出库", "OUT", false},
-};
-
 // The audited lines of the period, each with its stock row and kind, from every bill table in
 // one pass (a transfer once for each side); grouped once by stock row into a sum per measure by
 // kind and the period's totals; then the stock row of each group for its description and the
@@ -157,33 +129,31 @@ PeriodReport movementSummary()
     // the stock row up per line; lines without a stock row form one group without a key, which
     // the final join drops, as the summary has no row for them.
     const QString lines = QStringLiteral(
-        "SELECT S.RDB$DB_KEY AS QS_S, %2 AS K, COALESCE(b.SPQTY, 0) AS Q, %3 AS M FROM %4 a JOIN %4_2 b ON b.BILLCODE = a.BILLCODE "
+        "SELECT S.RDB$DB_KEY AS QS_S, %2 AS K, COALESCE(b.SPQTY, 0) AS Q, %3 AS M FROM %4 a JOIN %6 b ON b.BILLCODE = a.BILLCODE "
         "LEFT JOIN STOCKINFO S ON S.SPCODE = b.SPCODE AND S.CKNAME = %1 WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :d1 AND :d2%5");
-    const QString money = QStringLiteral("COALESCE(b.SPMONEY, 0)");
-    const QString kind = QStringLiteral("CAST(a.BILLTYPE AS VARCHAR(3))");   // only the listed kinds pass the WHERE
-    const QStringList passes = {
-        lines.arg(QStringLiteral("a.CKNAME"), kind, money, QStringLiteral("BUSBILL"), QStringLiteral(" AND a.BILLTYPE IN ('JH', 'TH', 'XS', 'XT')")),
-        lines.arg(QStringLiteral("a.CKNAME"), kind, money, QStringLiteral("RKBILL"), QStringLiteral(" AND a.BILLTYPE IN ('RK', 'CK')")),
-        lines.arg(QStringLiteral("a.CKNAME"), kind, money, QStringLiteral("LRBILL"), QStringLiteral(" AND a.BILLTYPE IN ('LR', 'LT', 'SC')")),
-        lines.arg(QStringLiteral("a.INCK"), QStringLiteral("'IN'"), money, QStringLiteral("DBBILL"), QStringLiteral("")),
-        lines.arg(QStringLiteral("a.OUTCK"), QStringLiteral("'OUT'"), money, QStringLiteral("DBBILL"), QStringLiteral("")),
-        lines.arg(QStringLiteral("a.CKNAME"), QStringLiteral("'PD'"), QStringLiteral("CAST(0 AS NUMERIC(18, 4))"), QStringLiteral("PDBILL"), QStringLiteral("")),
-    };
+    QStringList passes;
+    for (const StockMovements::Pass &pass : StockMovements::passes()) {
+        const bool money = pass.sides.first().money;
+        const QString kinds = pass.kindCondition(QStringLiteral("a"));
+        passes << lines.arg(QStringLiteral("a.") + pass.warehouseColumn, pass.sideKey(QStringLiteral("a")),
+                            money ? QStringLiteral("COALESCE(b.SPMONEY, 0)") : QStringLiteral("CAST(0 AS NUMERIC(18, 4))"), pass.header,
+                            kinds.isEmpty() ? QString() : QStringLiteral(" AND ") + kinds, pass.lines);
+    }
     Columns columns = {{"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
                        {"SPCOLOR", "颜色"},     {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},     {"CKNAME", "仓库名称"}};
     QStringList sums, counts, amounts, inKinds, outKinds;
     QStringList select{QStringLiteral("T.QS_S")};
-    for (const Measure &m : Measures) {
-        const QString name = QString::fromLatin1(m.name);
-        const QString kind = QStringLiteral("'%1'").arg(QString::fromLatin1(m.kind));
-        (m.in ? inKinds : outKinds) << kind;
+    for (const Side &m : StockMovements::inOrder(SummaryOrder)) {
+        const QString &name = m.summaryName;
+        const QString kind = QStringLiteral("'%1'").arg(m.key);
+        (m.sign > 0 ? inKinds : outKinds) << kind;
         for (const char *what : {"QTY", "MONEY"}) {
             const bool qty = QLatin1String(what) == QLatin1String("QTY");
             if (!m.money && !qty)
                 continue;
             const QString column = name + QString::fromLatin1(what);
             select << QStringLiteral("SUM(CASE WHEN T.K = %1 THEN T.%2 ELSE 0 END) AS %3").arg(kind, qty ? QStringLiteral("Q") : QStringLiteral("M"), column);
-            columns.append({column, QString::fromUtf8(m.caption) + (qty ? QStringLiteral("总数量") : QStringLiteral("总金额"))});
+            columns.append({column, m.summaryCaption + (qty ? QStringLiteral("总数量") : QStringLiteral("总金额"))});
             sums << column;
             (qty ? counts : amounts) << column;
         }

@@ -1,6 +1,7 @@
 #include "session/tdm.h"
 
 #include "admin/systemsettings.h"
+#include "reports/billdetails.h"
 #include "reports/periodreports.h"
 #include "schema/schemaupgrade.h"
 
@@ -14,10 +15,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-} // namespace
-
 Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
 {
     // scratch statements: every user sets the text it needs
@@ -29,9 +26,9 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
         if (kind.isTrade())
             q(QString::fromLatin1(kind.headerStatement)).setAfterOpen(&Tdm::CalcFields);
     }
-    for (const char *name : {"fdSXCHDetail", "fdSXTHDetail", "fdCKJHDetail", "fdCKTHDetail", "fdLRCHDetail",
-                             "fdLRTHDetail", "fdSCRKDetail", "fdSPRKDetail", "fdSPCKDetail", "fdKCPDDetail",
-                             "fdCKDBDetail", "fdCKCount", "fdYsGetCount", "fdYfGetCount", "fdViewStock", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
+    for (const BillDetailReport &report : BillDetailReport::all())
+        addStatement(report.statement());
+    for (const char *name : {"fdCKCount", "fdYsGetCount", "fdYfGetCount", "fdViewStock", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
                              "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdZlType", "fdSelectSP",
                              "fdSelectCustom", "fdSelectEmp", "fdUserRight", "fdReports", "fdReportSQL"})
         addStatement(QString::fromLatin1(name));

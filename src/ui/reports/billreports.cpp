@@ -37,7 +37,7 @@ void usePatterns(DataGrid *grid, const GlobalState &s, const QStringList &counts
 } // namespace
 
 TfrmBillDetail::TfrmBillDetail(Tdm &dm, const BillDetailReport &report, QWidget *parent)
-    : TfrmBaseQueryLeftManager(dm, dm.q(QStringLiteral("fd%1Detail").arg(QString::fromLatin1(report.kind().letters))), report.menu(),
+    : TfrmBaseQueryLeftManager(dm, dm.q(report.statement()), report.menu(),
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
       m_report(report),
       m_filters(new ReportFilterPanel(dm, report.filters, report.kind().header(),
@@ -91,7 +91,7 @@ void TfrmBillDetail::showPage(bool first)
 TfrmBillCount::TfrmBillCount(Tdm &dm, const BillCountReport &report, QWidget *parent)
     : TfrmBaseQueryLeftManager(dm, dm.q(QString::fromLatin1(report.statementName)), QString::fromLatin1(report.menu),
                                QString::fromUtf8(report.caption), QString::fromUtf8(report.errorText), parent),
-      m_report(report), m_filters(new ReportFilterPanel(dm, report.filters, QString::fromLatin1(report.table), QString(), AuditPanel::StartAudited, this)),
+      m_report(report), m_filters(new ReportFilterPanel(dm, report.filters, report.captionTable(), QString(), AuditPanel::StartAudited, this)),
       m_grouping(new QComboBox(this))
 {
     setObjectName(report.objectName());

@@ -80,11 +80,11 @@ void HomePage::refreshFigures()
         if (allowed(QStringLiteral("mmViewStock")))
             setFigure(QStringLiteral("mmViewStock"), QStringLiteral("低于库存下限"),
                       QStringLiteral("%1 种商品").arg(HomeFigures::goodsBelowLowerLimit(db)));
-        // the latest audited bills of the kinds whose lists the operator may open
+        // the latest audited trade bills of the kinds whose lists the operator may open
         QStringList kinds;
-        for (const char *code : {"XS", "XT", "JH", "TH"})
-            if (allowed(BillKinds::byCode(QString::fromLatin1(code))->module()))
-                kinds << QString::fromLatin1(code);
+        for (const BillKind &kind : BillKinds::all())
+            if (kind.isTrade() && allowed(kind.module()))
+                kinds << kind.codeText();
         for (const HomeFigures::LatestBill &b : HomeFigures::latestBills(db, 5, kinds)) {
             auto *item = new QListWidgetItem(QStringLiteral("%1  %2  %3  %4  %5 元")
                                                  .arg(b.date.toString(QStringLiteral("yyyy-MM-dd")), QString::fromUtf8(BillKinds::byCode(b.kind)->title),
