@@ -182,9 +182,13 @@ private slots:
         const DataSet a = db().query(fast.sql, fast.params);
         const DataSet b = db().query(TestSupport::plainSummary(), fast.params);
         QVERIFY(a.rowCount() > 5);
+        // every column of the straight form (a kind the straight form does not know, added to
+        // the kinds table, has columns of its own only in the report's)
         QStringList columns;
         for (const auto &c : sum.columns)
-            columns << c.first;
+            if (b.hasField(c.first))
+                columns << c.first;
+        QCOMPARE(columns.size(), b.columnCount());
         QCOMPARE(texts(a, columns), texts(b, columns));
     }
 
@@ -259,7 +263,10 @@ private:
     void randomBills(int count, quint32 seed)
     {
         QRandomGenerator random(seed);
-        const QStringList kinds = {"JH", "JH", "TH", "XS", "XT", "LR", "LT", "SC", "RK", "CK", "DB", "PD"};
+        // every kind of the table, and purchases twice as often
+        QStringList kinds = {QStringLiteral("JH")};
+        for (const BillKind &k : BillKinds::all())
+            kinds << k.codeText();
         const QStringList goods = {"A", "B", "C"};
         const QStringList qtys = {"1", "2.5", "3", "10"};
         for (int i = 0; i < count; ++i) {

@@ -3,8 +3,13 @@
 #include "database/connection.h"
 #include "database/dberror.h"
 #include "schema/schemabuilder.h"
+#include "bills/billkinds.h"
+#include "printing/reporttemplate.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 // The template account set and the catalogue, built by the schema builder as the program's
 // tool builds them.
@@ -213,6 +218,39 @@ private slots:
         QCOMPARE(m_db.scalar("SELECT SHOWNAME FROM SYSFIELDINFO WHERE FTABLENAME = 'ZLSPINFO' AND FFIELDNAME = 'SPCODE'").toString(),
                  QStringLiteral("商品编码"));
         QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM SYSFIELDINFO WHERE FTABLENAME = 'BUSBILL_2'").toLongLong(), 22);
+    }
+
+    // A new account set holds exactly the templates of the source folder: each file's print
+    // kind and order from its name, its name from its title, its bytes as they are. A template
+    // added to (or taken from) the folder, or a stale resource list, fails here.
+    void theTemplatesAreTheFoldersFiles()
+    {
+        QDir folder(QStringLiteral(QS_SOURCE_DIR "/src/core/schema/reports"));
+        const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 27);
+        const DataSet rows = m_db.query("SELECT TYPE, ORDERNO, REPORTNAME, REPORTOBJ FROM REPORTS ORDER BY TYPE, ORDERNO");
+        QCOMPARE(rows.rowCount(), files.size());
+        static const QRegularExpression name(QStringLiteral("^kind(\\d+)-(\\d+)\\.fr3$"));
+        for (const QString &file : files) {
+            const QRegularExpressionMatch m = name.match(file);
+            QVERIFY2(m.hasMatch(), qPrintable(file));
+            QFile f(folder.filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            ReportTemplate t;
+            QString error;
+            QVERIFY2(ReportTemplate::fromXml(bytes, &t, &error), qPrintable(file + u' ' + error));
+            int found = -1;
+            for (int r = 0; r < rows.rowCount(); ++r)
+                if (rows.integer(r, "TYPE") == m.captured(1).toInt() && rows.integer(r, "ORDERNO") == m.captured(2).toInt())
+                    found = r;
+            QVERIFY2(found >= 0, qPrintable(file));
+            QCOMPARE(rows.text(found, "REPORTNAME"), t.title);
+            QCOMPARE(rows.value(found, QStringLiteral("REPORTOBJ")).toByteArray(), bytes);
+        }
+        // every bill kind has its slip
+        for (const BillKind &k : BillKinds::all())
+            QVERIFY2(m_db.scalar("SELECT COUNT(*) FROM REPORTS WHERE TYPE = :t", {{"t", int(k.printKind)}}).toInt() > 0, k.code);
     }
 
     void everyRightsControlledMenuItemHasAModuleRow()

@@ -1,4 +1,6 @@
 #include "schema/schemabuilder.h"
+
+#include "printing/reporttemplate.h"
 #include "schema/schemaupgrade.h"
 
 #include "database/connection.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 static void initSchemaResources()
@@ -54,21 +57,30 @@ QByteArray readResource(const QString &path)
     return f.readAll();
 }
 
-// The default print templates: reports/reports.txt lists kind|order|name|file.
+// The default print templates: every file reports/kindNN-M.fr3, of print kind NN, listed M-th
+// among that kind's, named by its own title. The folder is their only list.
 void insertPrintTemplates(Connection &db)
 {
-    const QString manifest = QString::fromUtf8(readResource(QStringLiteral(":/schema/reports/reports.txt")));
-    for (const QString &line : manifest.split(QLatin1Char('\n'))) {
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList parts = line.split(QLatin1Char('|'));
-        if (parts.size() != 4)
-            throw DbError(QStringLiteral("报表清单格式不正确：%1").arg(line));
+    initSchemaResources();
+    static const QRegularExpression name(QStringLiteral("^kind(\\d+)-(\\d+)\\.fr3$"));
+    const QStringList files = QDir(QStringLiteral(":/schema/reports")).entryList(QDir::Files, QDir::Name);
+    int loaded = 0;
+    for (const QString &file : files) {
+        const QRegularExpressionMatch m = name.match(file);
+        if (!m.hasMatch())
+            throw DbError(QStringLiteral("报表模板的文件名不正确：%1").arg(file));
+        const QByteArray xml = readResource(QStringLiteral(":/schema/reports/") + file);
+        ReportTemplate report;
+        QString error;
+        if (!ReportTemplate::fromXml(xml, &report, &error) || report.title.trimmed().isEmpty())
+            throw DbError(QStringLiteral("报表模板 %1 不能读取：%2").arg(file, error.isEmpty() ? QStringLiteral("没有标题") : error));
         db.execute(QStringLiteral("INSERT INTO REPORTS (ORDERNO, ISVISIBLE, TYPE, REPORTNAME, REPORTOBJ) "
                                   "VALUES (:o, TRUE, :t, :n, :b)"),
-                   {{"o", parts[1].toInt()}, {"t", parts[0].toInt()}, {"n", parts[2]},
-                    {"b", readResource(QStringLiteral(":/schema/reports/") + parts[3].trimmed())}});
+                   {{"o", m.captured(2).toInt()}, {"t", m.captured(1).toInt()}, {"n", report.title.trimmed()}, {"b", xml}});
+        ++loaded;
     }
+    if (loaded == 0)
+        throw DbError(QStringLiteral("缺少报表模板"));
 }
 
 void build(const QString &path, const QStringList &statements, int version, bool withTemplates = false)
