@@ -142,6 +142,32 @@ private slots:
         QVERIFY(Partners::exists(db(), code));
     }
 
+    // Another workstation saves a bill to the partner while the delete question is open: the
+    // delete looks again inside its own transaction and refuses.
+    void aPartnerUsedWhileTheQuestionIsOpenIsNotDeleted()
+    {
+        addPartner(QStringLiteral("K2"), QStringLiteral("物美"));
+        TfrmZlCustom list(*m_set.dm);
+        list.refresh(QString());
+        QCOMPARE(list.currentKey(), QStringLiteral("K2"));
+        Connection other;
+        other.open(db().params());
+        QString asked, warned;
+        ModalScript script({[&](QWidget *w) {
+                                auto *box = qobject_cast<MessageBox *>(w);
+                                QVERIFY(box);
+                                asked = box->messageText();
+                                other.execute("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE) VALUES ('XS.1', 'XS', 'K2')");
+                                box->yesButton()->click();
+                            },
+                            ModalScript::answerBox(&warned)});
+        list.DelRecord();
+        QVERIFY(Partners::exists(db(), QStringLiteral("K2")));
+        QTRY_VERIFY(script.finished());
+        QVERIFY2(asked.startsWith(QStringLiteral("是否真的要删除")), qPrintable(asked));
+        QCOMPARE(warned, QStringLiteral("该往来位已经开始使用，不能删除，如不使用请修改为停用状态。"));
+    }
+
     // An empty list: editing and deleting each say it in their own words.
     void anEmptyListSaysSoInItsOwnWords()
     {

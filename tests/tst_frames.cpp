@@ -41,11 +41,12 @@ public:
     {
         fields = {{"CKNAME", "仓库名称"}, {"ADDR", "仓库位置"}, {"INPUTDATE", "录入日期"}};
     }
-    QString deleteRefusal(const QString &name) override
+    DeleteGuard deleteGuard() const override
     {
-        return m_dm.connection().scalar("SELECT FIRST 1 CKNAME FROM STOCKINFO WHERE CKNAME = :n", {{"n", name}}).isValid()
-                   ? QStringLiteral("该仓库已使用，不有删除")
-                   : QString();
+        return {[](Connection &db, const QString &name) {
+                    return db.scalar("SELECT FIRST 1 CKNAME FROM STOCKINFO WHERE CKNAME = :n", {{"n", name}}).isValid();
+                },
+                QStringLiteral("该仓库已使用，不有删除")};
     }
 };
 

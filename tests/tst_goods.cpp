@@ -224,6 +224,34 @@ private slots:
         QVERIFY(Goods::exists(db(), QStringLiteral("S1")));
     }
 
+    // Another workstation saves a bill with the goods while the delete question is open: the
+    // delete looks again inside its own transaction and refuses, and the goods stay.
+    void goodsUsedWhileTheQuestionIsOpenAreNotDeleted()
+    {
+        addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));
+        TfrmZlSp list(*m_set.dm);
+        list.refresh(QString());
+        Connection other;
+        other.open(db().params());
+        QStringList seen;
+        QString warned;
+        ModalScript script({[&](QWidget *w) {
+                                auto *box = qobject_cast<MessageBox *>(w);
+                                QVERIFY(box);
+                                seen << box->messageText();
+                                // meanwhile, elsewhere: an other issue of the goods
+                                other.execute("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, CKNAME) VALUES ('CK.1', 'CK', CURRENT_DATE, '主仓')");
+                                other.execute("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPQTY) VALUES ('CK.1', 1, 'S1', 1)");
+                                box->yesButton()->click();
+                            },
+                            ModalScript::answerBox(&warned)});
+        list.DelRecord();
+        QVERIFY(Goods::exists(db(), QStringLiteral("S1")));
+        QVERIFY(QTest::qWaitFor([&] { return script.finished(); }, 5000));   // and the warning was shown
+        QCOMPARE(seen, QStringList{QStringLiteral("是否真的要删除当前选中的商品资料。")});
+        QCOMPARE(warned, QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。"));
+    }
+
     void aNewCodeRewritesSevenTablesAllOrNothing()
     {
         addGoods(QStringLiteral("S1"), QStringLiteral("钳子"));

@@ -200,13 +200,21 @@ bool anyInUse(Connection &db, const QStringList &codes)
     return used;
 }
 
-void removeAll(Connection &db, const QStringList &codes)
+bool removeAllUnlessInUse(Connection &db, const QStringList &codes)
 {
-    RunInTransaction(db, [&] {
-        forSlices(codes, [&](const QString &marks, const Params &values) {
-            db.execute(QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE IN (%1)").arg(marks), values);
+    struct Named {};
+    try {
+        RunInTransaction(db, [&] {
+            forSlices(codes, [&](const QString &marks, const Params &values) {
+                db.execute(QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE IN (%1)").arg(marks), values);
+            });
+            if (anyInUse(db, codes))
+                throw Named{};   // rolls the deletes back
         });
-    });
+    } catch (const Named &) {
+        return false;
+    }
+    return true;
 }
 
 std::optional<int> wrongCheckDigit(const QString &barcode)

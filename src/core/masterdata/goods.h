@@ -65,8 +65,10 @@ void setForAll(Connection &db, const QStringList &codes, const QString &column, 
 void setForChosen(Connection &db, const QStringList &codes, const QString &column, const QVariant &value);
 // Whether any of the goods is named by a bill line or a stock row.
 bool anyInUse(Connection &db, const QStringList &codes);
-// Deletes the goods, in one transaction.
-void removeAll(Connection &db, const QStringList &codes);
+// Deletes the goods in one transaction, unless a bill line or a stock row names any of them
+// (asked inside it, after the deletes have locked their rows): then nothing is deleted and the
+// answer is false.
+bool removeAllUnlessInUse(Connection &db, const QStringList &codes);
 
 // Barcodes to look at again before they are kept: a wrong check digit, a barcode another goods
 // item already carries. The user may keep them; nothing here refuses.

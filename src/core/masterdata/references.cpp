@@ -28,6 +28,23 @@ void rewrite(Connection &db, const QList<Reference> &places, const Reference &ow
     });
 }
 
+Removal removeUnlessInUse(Connection &db, const Reference &own, const QString &key,
+                          const std::function<bool(Connection &, const QString &)> &inUse)
+{
+    struct Named {};
+    try {
+        return RunInTransaction(db, [&] {
+            if (db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(own.table, own.column), {{"key", key}}) == 0)
+                return Removal::Missing;
+            if (inUse && inUse(db, key))
+                throw Named{};   // rolls the delete back
+            return Removal::Removed;
+        });
+    } catch (const Named &) {
+        return Removal::InUse;
+    }
+}
+
 bool rename(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
             const QString &newValue)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+
+#include <functional>
 #include <QPair>
 #include <QString>
 
@@ -29,6 +31,15 @@ void rewrite(Connection &db, const QList<Reference> &places, const Reference &ow
 // written), else every place rewritten as above. Throws DbError.
 bool rename(Connection &db, const QList<Reference> &places, const Reference &own, const QString &oldValue,
             const QString &newValue);
+
+// How deleting a master record ended.
+enum class Removal { Removed, InUse, Missing };
+// Deletes the record whose `own` column holds `key` in one transaction, unless `inUse` finds it
+// named: asked after the delete has locked the record's row, inside the same transaction, so
+// that a bill saved before it by another workstation is seen (then nothing is deleted). Throws
+// DbError.
+Removal removeUnlessInUse(Connection &db, const Reference &own, const QString &key,
+                          const std::function<bool(Connection &, const QString &)> &inUse);
 
 // "生成拼音简码": the pinyin code (IMCODE) of each listed record (key, name) of the table that
 // `key` names, one bound statement per record, in one transaction.

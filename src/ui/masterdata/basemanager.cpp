@@ -1,5 +1,7 @@
 #include "masterdata/basemanager.h"
 
+#include "masterdata/references.h"
+
 #include "session/globals.h"
 #include "settings/inifile.h"
 #include "common/messagebox.h"
@@ -340,19 +342,22 @@ void TfrmBaseBaseInfoManager::DelRecord()
     if (key.isEmpty())
         return;
     const ListDefinition list = definition();
+    const DeleteGuard guard = deleteGuard();
+    Connection &db = m_dm.connection();
     try {
-        const QString refusal = deleteRefusal(key);
-        if (!refusal.isEmpty()) {
-            ShowInfo(refusal, QStringLiteral("系统警告"));
+        if (guard.inUse && guard.inUse(db, key)) {
+            ShowInfo(guard.message, QStringLiteral("系统警告"));
             return;
         }
         if (!AskYesNoDefaultNo(list.deleteQuestion.isEmpty() ? QStringLiteral("是否真的要删除该记录。") : list.deleteQuestion,
                       QStringLiteral("系统询问")))
             return;
-        Connection &db = m_dm.connection();
-        RunInTransaction(db, [&] {
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(list.table, list.keyField), {{"key", key}});
-        });
+        // the question may have stood open while another workstation saved a bill with it
+        if (References::removeUnlessInUse(db, Reference{list.table, list.keyField}, key, guard.inUse) == References::Removal::InUse) {
+            ShowInfo(guard.message, QStringLiteral("系统警告"));
+            fetchPage();
+            return;
+        }
     } catch (const DbError &e) {
         ShowError(QStringLiteral("删除失败。错误信息：") + e.message(), QStringLiteral("错误提示"));
         return;

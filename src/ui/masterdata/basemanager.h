@@ -62,7 +62,7 @@ public:
     virtual void AddRecord();
     virtual void EditRecord();
     virtual void ViewRecord();
-    // The checks of deleteRefusal(), the question, then one transaction.
+    // The guard's check, the question, then the delete in one transaction that checks again.
     virtual void DelRecord();
     // The definition's query with a condition (a blank one becomes " WHERE 1=1 "), from page 1.
     virtual void RefreshRecord(const QString &where);
@@ -100,8 +100,15 @@ public:
 protected:
     // The list's edit dialog, or null for a list without one.
     virtual std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() { return nullptr; }
-    // Why the record may not be deleted (shown as a warning), or empty.
-    virtual QString deleteRefusal(const QString &key) { Q_UNUSED(key); return {}; }
+    // What keeps a record from being deleted: a core service's test whether a bill or another
+    // record names it (asked before the question, and again inside the deleting transaction)
+    // and the warning shown then. A list without a test deletes what is chosen.
+    struct DeleteGuard
+    {
+        std::function<bool(Connection &, const QString &)> inUse;
+        QString message;
+    };
+    virtual DeleteGuard deleteGuard() const { return {}; }
     // After a record was deleted (the running default warehouse, ...).
     virtual void afterDelete(const QString &key) { Q_UNUSED(key); }
     // Controls of the concrete list that the rights govern, besides the toolbar's.

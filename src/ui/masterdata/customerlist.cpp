@@ -174,8 +174,7 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCustom::createEditDialog()
     return std::make_unique<TfrmEditCustom>(m_dm, this);
 }
 
-QString TfrmZlCustom::deleteRefusal(const QString &code)
+TfrmBaseBaseInfoManager::DeleteGuard TfrmZlCustom::deleteGuard() const
 {
-    return Partners::inUse(m_dm.connection(), code) ? QStringLiteral("该往来位已经开始使用，不能删除，如不使用请修改为停用状态。")
-                                                    : QString();
+    return {&Partners::inUse, QStringLiteral("该往来位已经开始使用，不能删除，如不使用请修改为停用状态。")};
 }

@@ -58,5 +58,5 @@ public:
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() override;
-    QString deleteRefusal(const QString &code) override;
+    DeleteGuard deleteGuard() const override;
 };

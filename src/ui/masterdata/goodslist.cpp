@@ -321,11 +321,10 @@ void TfrmZlSp::DelRecord()
     if (!AskYesNoDefaultNo(QStringLiteral("是否真的要删除当前选中的商品资料。")))
         return;
     try {
-        if (Goods::anyInUse(m_dm.connection(), codes)) {
+        if (!Goods::removeAllUnlessInUse(m_dm.connection(), codes)) {
             ShowInfo(QStringLiteral("所选商品已经在单据中录入使用，不能删除"));
             return;
         }
-        Goods::removeAll(m_dm.connection(), codes);
         fetchPage();
     } catch (const DbError &e) {
         ShowError(QStringLiteral("删除失败。错误信息：") + e.message());
@@ -422,8 +421,7 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlSp::createEditDialog()
     return std::make_unique<TfrmEditSp>(m_dm, this);
 }
 
-QString TfrmZlSp::deleteRefusal(const QString &code)
+TfrmBaseBaseInfoManager::DeleteGuard TfrmZlSp::deleteGuard() const
 {
-    return Goods::inUse(m_dm.connection(), code) ? QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。")
-                                                 : QString();
+    return {&Goods::inUse, QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。")};
 }

@@ -76,7 +76,7 @@ public:
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() override;
-    QString deleteRefusal(const QString &code) override;
+    DeleteGuard deleteGuard() const override;
 
 private:
     // Runs one batch over the page's codes, or the ticked ones, and tells the user.

@@ -183,9 +183,9 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCkInfo::createEditDialog()
     return std::make_unique<TfrmEditCkInfo>(m_dm, this);
 }
 
-QString TfrmZlCkInfo::deleteRefusal(const QString &name)
+TfrmBaseBaseInfoManager::DeleteGuard TfrmZlCkInfo::deleteGuard() const
 {
-    return Warehouses::inUse(m_dm.connection(), name) ? QStringLiteral("该仓库已使用，不有删除") : QString();
+    return {&Warehouses::inUse, QStringLiteral("该仓库已使用，不有删除")};
 }
 
 void TfrmZlCkInfo::afterDelete(const QString &name)

@@ -66,6 +66,6 @@ public:
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() override;
-    QString deleteRefusal(const QString &name) override;
+    DeleteGuard deleteGuard() const override;
     void afterDelete(const QString &name) override;
 };
