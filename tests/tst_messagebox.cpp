@@ -116,6 +116,33 @@ private slots:
         QVERIFY(AskYesNo(QStringLiteral("确定要删除吗？")));
     }
 
+    // Changes not saved: "保存" (also Enter), "不保存", and "取消" (also Esc and the "X").
+    void theSaveQuestionHasThreeAnswers()
+    {
+        const QString q = QStringLiteral("报表格式已修改，是否保存？");
+        whenShown([](MessageBox *box) {
+            QCOMPARE(box->yesButton()->text(), QStringLiteral("保存"));
+            QCOMPARE(box->noButton()->text(), QStringLiteral("不保存"));
+            QVERIFY(box->cancelButton()->isVisible());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(AskSaveDiscardCancel(q), MessageBox::Save);
+        whenShown([](MessageBox *box) { box->noButton()->click(); });
+        QCOMPARE(AskSaveDiscardCancel(q), MessageBox::Discard);
+        whenShown([](MessageBox *box) { box->cancelButton()->click(); });
+        QCOMPARE(AskSaveDiscardCancel(q), MessageBox::Cancel);
+        whenShown([](MessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QCOMPARE(AskSaveDiscardCancel(q), MessageBox::Cancel);
+        whenShown([](MessageBox *box) { box->findChild<QPushButton *>("btnX")->click(); });
+        QCOMPARE(AskSaveDiscardCancel(q), MessageBox::Cancel);
+        // the other boxes have no third button
+        whenShown([](MessageBox *box) {
+            QVERIFY(!box->cancelButton()->isVisible());
+            box->yesButton()->click();
+        });
+        QVERIFY(AskYesNo(q));
+    }
+
     void aLostConnectionBecomesTheReconnectPrompt()
     {
         int reconnects = 0;

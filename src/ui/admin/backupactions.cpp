@@ -21,13 +21,12 @@ BackupActions::BackupActions(Tdm &dm, QWidget *parent) : m_dm(dm), m_parent(pare
 
 namespace {
 
-// The folder service's reply: a network failure as it came, a refusal ("ERR ...") as a warning.
+// The folder service's reply, as the backup service read it: a refusal or a network failure
+// (a warning) in a plain box, anything else as its outcome says.
 void showServerReply(const Outcome &o)
 {
     if (o.box == Outcome::Box::Warning)
         ShowPlain(o.message);
-    else if (o.message.startsWith(QLatin1String("ERR")))
-        ShowInfo(o.message.mid(3).trimmed(), QStringLiteral("系统警告"));
     else
         ShowOutcome(o);
 }

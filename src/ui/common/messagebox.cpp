@@ -94,7 +94,14 @@ MessageBox::MessageBox(Kind kind, const QString &message, const QString &caption
     m_yes->setObjectName(QStringLiteral("btnYes"));
     m_no = new QPushButton(QStringLiteral("否"), this);
     m_no->setObjectName(QStringLiteral("btnNo"));
-    for (QPushButton *b : {m_yes, m_no}) {
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setVisible(kind == Kind::SaveQuestion);
+    if (kind == Kind::SaveQuestion) {
+        m_yes->setText(QStringLiteral("保存"));
+        m_no->setText(QStringLiteral("不保存"));
+    }
+    for (QPushButton *b : {m_yes, m_no, m_cancel}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumWidth(88);
     }
@@ -117,6 +124,10 @@ MessageBox::MessageBox(Kind kind, const QString &message, const QString &caption
         buttons->addWidget(m_yes);
         buttons->addSpacing(24);
         buttons->addWidget(m_no);
+        if (kind == Kind::SaveQuestion) {
+            buttons->addSpacing(24);
+            buttons->addWidget(m_cancel);
+        }
         buttons->addStretch(1);
     }
     if (m_reconnect)
@@ -133,7 +144,11 @@ MessageBox::MessageBox(Kind kind, const QString &message, const QString &caption
     layout->addLayout(body, 1);
 
     connect(m_yes, &QPushButton::clicked, this, &MessageBox::onYes);
-    connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
+    if (kind == Kind::SaveQuestion)
+        connect(m_no, &QPushButton::clicked, this, [this] { done(Discard); });
+    else
+        connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     // width = message width + 120, height = message height + 100, never below 399 x 187
@@ -242,6 +257,13 @@ bool AskYesNo(const QString &message, const QString &caption)
 bool AskYesNoDefaultNo(const QString &message, const QString &caption)
 {
     return run(MessageBox::Kind::DangerQuestion, message, caption);
+}
+
+MessageBox::Answer AskSaveDiscardCancel(const QString &message, const QString &caption)
+{
+    WaitWindow::end();
+    MessageBox box(MessageBox::Kind::SaveQuestion, message, caption, QApplication::activeWindow());
+    return MessageBox::Answer(box.exec());
 }
 
 void ShowPlain(const QString &message, const QString &caption)

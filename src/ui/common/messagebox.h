@@ -26,7 +26,11 @@ class MessageBox : public QDialog
 public:
     // DangerQuestion: a question whose "是" destroys or replaces data; "否" is its default
     // button and Enter answers no.
-    enum class Kind { Info, Error, Question, Plain, DangerQuestion };
+    // SaveQuestion: "保存", "不保存" and "取消" for changes not saved yet; "保存" is the default,
+    // "取消", the "X" and Esc answer cancel.
+    enum class Kind { Info, Error, Question, Plain, DangerQuestion, SaveQuestion };
+    // The answer of a save question (the dialog's result code).
+    enum Answer { Cancel = QDialog::Rejected, Save = QDialog::Accepted, Discard = 2 };
 
     MessageBox(Kind kind, const QString &message, const QString &caption, QWidget *parent = nullptr);
 
@@ -34,6 +38,7 @@ public:
     QString captionText() const;
     QPushButton *yesButton() const { return m_yes; }
     QPushButton *noButton() const { return m_no; }
+    QPushButton *cancelButton() const { return m_cancel; }
     // The button Enter presses.
     QPushButton *defaultButton() const;
     bool isReconnectPrompt() const { return m_reconnect; }
@@ -59,6 +64,7 @@ private:
     QPushButton *m_close;
     QPushButton *m_yes;
     QPushButton *m_no;
+    QPushButton *m_cancel;
     QWidget *m_titleBar;
     bool m_reconnect = false;
     QPoint m_dragOffset;
@@ -73,6 +79,8 @@ void ShowError(const QString &message, const QString &caption = QStringLiteral("
 bool AskYesNo(const QString &message, const QString &caption = QStringLiteral("系统询问"));
 // A question whose "是" destroys or replaces data: "否" is the default; true for "是".
 bool AskYesNoDefaultNo(const QString &message, const QString &caption = QStringLiteral("系统询问"));
+// Changes not saved yet: "保存", "不保存" or "取消".
+MessageBox::Answer AskSaveDiscardCancel(const QString &message, const QString &caption = QStringLiteral("系统询问"));
 // Both buttons, the answer ignored.
 void ShowPlain(const QString &message, const QString &caption = QStringLiteral("友情提示"));
 // Shows how a core service's action ended, in the box it names; returns whether it was done.

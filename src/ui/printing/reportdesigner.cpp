@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,14 +50,13 @@ ReportDesigner::ReportDesigner(const QString &file, QWidget *parent) : QDialog(p
     m_editor = TemplateEditor(tpl);
     buildUi();
     refresh();
-    askSaveOnClose = [this] {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("系统询问"), QStringLiteral("报表格式已修改，是否保存？"),
-                        QMessageBox::NoButton, this);
-        auto *save = box.addButton(QStringLiteral("保存"), QMessageBox::YesRole);
-        auto *discard = box.addButton(QStringLiteral("不保存"), QMessageBox::NoRole);
-        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        box.exec();
-        return box.clickedButton() == save ? 1 : box.clickedButton() == discard ? 0 : -1;
+    askSaveOnClose = [] {
+        switch (AskSaveDiscardCancel(QStringLiteral("报表格式已修改，是否保存？"))) {
+        case MessageBox::Save: return 1;
+        case MessageBox::Discard: return 0;
+        case MessageBox::Cancel: break;
+        }
+        return -1;
     };
     choosePicture = [this] {
         return FileDialogs::openFile(this, QStringLiteral("选择图片"), QString(),
