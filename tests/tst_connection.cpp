@@ -101,6 +101,26 @@ private slots:
         QVERIFY(e.isNull(0, "CLASSID"));
     }
 
+    // A snapshot sees the database as it began, whatever another connection commits meanwhile;
+    // a read-committed transaction sees each commit.
+    void aSnapshotReadsAsItBegan()
+    {
+        Connection other;
+        other.open(ConnectionParams::local(m_path));
+        {
+            Transaction snapshot(m_db, Transaction::Isolation::Snapshot);
+            QCOMPARE(count("ZLSPINFO"), 0);
+            other.execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S1', 'a')");
+            QCOMPARE(count("ZLSPINFO"), 0);
+            snapshot.commit();
+        }
+        QCOMPARE(count("ZLSPINFO"), 1);
+        Transaction committed(m_db);
+        other.execute("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S2', 'b')");
+        QCOMPARE(count("ZLSPINFO"), 2);
+        committed.commit();
+    }
+
     void binaryBlobsRoundTrip()
     {
         QByteArray bytes(300 * 1024, Qt::Uninitialized);

@@ -3,6 +3,7 @@
 #include "bills/billkinds.h"
 #include "database/connection.h"
 #include "database/decimal.h"
+#include "database/transaction.h"
 
 #include <QHash>
 #include <QStringList>
@@ -35,11 +36,15 @@ QString stockDifferences(Connection &db)
             break;
         }
     }
+    // the bills and the stock rows read in one snapshot: a commit that lands between the two
+    // reads (a posting of another process) cannot make them disagree
+    Transaction snapshot(db, Transaction::Isolation::Snapshot);
     const DataSet moved = db.query(QStringLiteral("SELECT W, C, SUM(Q) AS QTY FROM (%1) GROUP BY W, C").arg(selects.join(QStringLiteral(" UNION ALL "))));
     QHash<QString, Decimal> expected;
     for (int r = 0; r < moved.rowCount(); ++r)
         expected.insert(moved.text(r, "W").trimmed() + u'|' + moved.text(r, "C").trimmed(), moved.decimal(r, "QTY"));
     const DataSet stock = db.query(QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"));
+    snapshot.commit();
     QStringList differences;
     for (int r = 0; r < stock.rowCount(); ++r) {
         const QString key = stock.text(r, "CKNAME").trimmed() + u'|' + stock.text(r, "SPCODE").trimmed();

@@ -41,6 +41,25 @@ const QByteArray &transactionParameters()
     return tpb;
 }
 
+// A snapshot: every statement sees the database as the transaction began.
+const QByteArray &snapshotParameters()
+{
+    static const QByteArray tpb = [] {
+        Fb::Status st;
+        IXpbBuilder *b = Fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        st.check();
+        b->insertTag(&st, isc_tpb_write);
+        b->insertTag(&st, isc_tpb_concurrency);
+        b->insertTag(&st, isc_tpb_wait);
+        b->insertInt(&st, isc_tpb_lock_timeout, LockTimeoutSeconds);
+        QByteArray bytes(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
+        b->dispose();
+        st.check();
+        return bytes;
+    }();
+    return tpb;
+}
+
 QByteArray attachParameters(const ConnectionParams &p, bool create)
 {
     Fb::Status st;
@@ -338,14 +357,14 @@ qint64 Connection::executeArray(const QString &sql, const QList<Params> &rows)
     });
 }
 
-void Connection::beginTransaction()
+void Connection::beginTransaction(bool snapshot)
 {
     if (m_transactionDepth++ > 0)
         return;
     try {
         if (m_state == State::Closed)
             throw DbError(QStringLiteral("数据库连接没有打开。"));
-        const QByteArray &tpb = transactionParameters();
+        const QByteArray &tpb = snapshot ? snapshotParameters() : transactionParameters();
         for (int attempt = 0;; ++attempt) {
             if (!m_attachment)
                 attach();

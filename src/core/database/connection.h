@@ -101,7 +101,8 @@ private:
     template <typename F>
     auto run(bool write, F &&work) -> decltype(work(static_cast<Firebird::ITransaction *>(nullptr)));
 
-    void beginTransaction();
+    // A transaction joined while one is open keeps the open one's isolation.
+    void beginTransaction(bool snapshot = false);
     void commitTransaction();
     void rollbackTransaction();
 

@@ -2,9 +2,9 @@
 
 #include "database/connection.h"
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection, Isolation isolation) : m_connection(connection)
 {
-    m_connection.beginTransaction();
+    m_connection.beginTransaction(isolation == Isolation::Snapshot);
 }
 
 Transaction::~Transaction()

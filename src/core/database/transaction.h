@@ -15,7 +15,12 @@ class Connection;
 class Transaction
 {
 public:
-    explicit Transaction(Connection &connection);
+    // Snapshot: every statement of the transaction sees the database as it was when it began
+    // (for reads that must agree with each other while others write); otherwise each reads
+    // what is committed when it runs.
+    enum class Isolation { ReadCommitted, Snapshot };
+
+    explicit Transaction(Connection &connection, Isolation isolation = Isolation::ReadCommitted);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
