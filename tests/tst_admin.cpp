@@ -81,6 +81,25 @@ class TestAdmin : public QObject
     }
 
 private slots:
+    // The parameters tab's font size: 8 to 22 inclusive as typed, anything else 8.
+    void theFontSizeTakesEightToTwentyTwo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("size");
+        QTest::newRow("lowest") << "8" << 8;
+        QTest::newRow("below") << "7" << 8;
+        QTest::newRow("highest") << "22" << 22;
+        QTest::newRow("above") << "23" << 8;
+        QTest::newRow("between, with blanks") << " 12 " << 12;
+        QTest::newRow("no number") << "大" << 8;
+    }
+    void theFontSizeTakesEightToTwentyTwo()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, size);
+        QCOMPARE(SystemSettings::fontSizeOf(typed), size);
+    }
+
     void init()
     {
         QVERIFY(m_set.open());

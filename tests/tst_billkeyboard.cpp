@@ -229,6 +229,38 @@ private slots:
         QCOMPARE(stored.lines[1].code, QStringLiteral("S2"));
     }
 
+    // A bill of three lines opened for editing numbers its empty rows from 4, and a line added
+    // below the three is saved as line 4.
+    void anEditedBillContinuesItsNumbering()
+    {
+        std::unique_ptr<TfrmKindBill> first = newBill();
+        first->setPartner(QStringLiteral("K1"), QStringLiteral("华联超市"));
+        BillGrid *g = first->strGrid();
+        for (int row = 0; row < 3; ++row) {
+            g->setCurrentCell(row, g->column("SPCODE"));
+            first->FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S1'"));
+            g->setText(row, "SPQTY", QStringLiteral("1"));
+        }
+        QCOMPARE(answering([&] { first->save(); }, {false}).size(), 1);
+        const QString code = first->edtCode()->text();
+        QCOMPARE(BillRecords::load(db(), *BillKinds::byCode("XS"), code).lines.size(), 3);
+
+        TfrmKindBill edit(*m_set.dm, *BillKinds::byCode("XS"));
+        edit.EditRecord(code);
+        BillGrid *grid = edit.strGrid();
+        QCOMPARE(grid->text(2, "SPCODE"), QStringLiteral("S1"));
+        for (int row = 3; row < 8; ++row)
+            QCOMPARE(grid->text(row, "SH"), QString::number(row + 1));
+        grid->setCurrentCell(3, grid->column("SPCODE"));
+        edit.FillSpToGrid(db().query("SELECT a.*, 0 AS SPQTY, 0 AS SPPRICE FROM ZLSPINFO a WHERE SPCODE = 'S2'"));
+        grid->setText(3, "SPQTY", QStringLiteral("2"));
+        answering([&] { edit.save(); }, {false});
+        const BillRecord stored = BillRecords::load(db(), *BillKinds::byCode("XS"), code);
+        QCOMPARE(stored.lines.size(), 4);
+        QCOMPARE(stored.lines[3].sh, 4);
+        QCOMPARE(stored.lines[3].code, QStringLiteral("S2"));
+    }
+
     // A cell cut off by its column (a long model or barcode) shows its whole text as a tooltip;
     // a cell that fits shows none.
     void aCutCellShowsItsTextAsTooltip()

@@ -201,6 +201,26 @@ private slots:
         QCOMPARE(ModalScript::answering([&] { w->ViewRecord(); }), QStringList{QStringLiteral("当前没有送货单明细报表。")});
     }
 
+    // A text filter finds its text anywhere in the field: "破损" finds a line noted
+    // "包装破损退回", and nothing else.
+    void aTextFilterFindsTheTextAnywhere()
+    {
+        const QString noted = bill("RK", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 3), {{"A", "2", "10"}}, true, QStringLiteral("赠品"));
+        bill("RK", "K1", QStringLiteral("华联超市"), QDate(2026, 12, 4), {{"B", "1", "5"}}, true, QStringLiteral("赠品"));
+        db().execute("UPDATE RKBILL_2 SET SPNOTE = '包装破损退回' WHERE BILLCODE = :c", {{"c", noted}});
+        const BillDetailReport &report = *BillDetailReport::byMenu(QStringLiteral("mmSPRKDetail"));
+        QStringList values(report.filters.size(), QString());
+        for (int i = 0; i < report.filters.size(); ++i)
+            if (QString::fromUtf8(report.filters[i].caption) == QStringLiteral("商品备注"))
+                values[i] = QStringLiteral("破损");
+        ReportStatement s;
+        QString error;
+        QVERIFY2(report.statement(QDate(2026, 12, 1), QDate(2026, 12, 31), values, AuditChoice::All, s, &error), qPrintable(error));
+        const DataSet found = db().query(s.sql, s.params);
+        QCOMPARE(found.rowCount(), 1);
+        QCOMPARE(found.text(0, "BILLCODE").trimmed(), noted);
+    }
+
     // "查看" from a report opens a bill only for an operator who may open its kind's list: the
     // report's right alone shows the rights' message and no bill.
     void viewingABillFromAReportNeedsItsKindsListRight()

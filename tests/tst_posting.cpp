@@ -243,6 +243,24 @@ private slots:
         QVERIFY(!settled());
     }
 
+    // A delivery audited as settled, un-audited and edited to a higher amount is no longer
+    // settled: the edit clears the mark, which only the next audit sets again.
+    void anEditedDeliveryIsNoLongerSettled()
+    {
+        const QString code = save(db(), "XS", makeBill("主仓", {{"A", "10", "10"}}, "100"));
+        auto settled = [&] { return db().scalar("SELECT ISOVER FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).toBool(); };
+        QVERIFY(post(db(), "XS", code).done());
+        QVERIFY(settled());
+        QVERIFY(post(db(), "XS", code, PostAction::Unaudit).done());
+        BillRecord edited = BillRecords::load(db(), kind("XS"), code);
+        edited.lines[0].qty = d("15");
+        edited.lines[0].amount = d("150");
+        edited.total = edited.due = d("150");
+        QVERIFY(BillRecords::saveEdit(db(), kind("XS"), edited, Actor::administrator("x"), QDateTime::currentDateTime()).done());
+        QVERIFY(!settled());
+        QCOMPARE(db().scalar("SELECT YSMONEY FROM BUSBILL WHERE BILLCODE = :c", {{"c", code}}).value<Decimal>(), d("150"));
+    }
+
     // The chain of the Part's edge cases: a sale without a stock row, receipts averaging the
     // cost, a receipt into negative stock, two lines of one new goods item, un-audits.
     void postingComputesQuantitiesAndAverageCost()

@@ -6,6 +6,7 @@
 #include "database/decimal.h"
 #include "grid/datagrid.h"
 #include "reports/getcount.h"
+#include "reports/homefigures.h"
 #include "shell/pageregistry.h"
 
 #include <QCheckBox>
@@ -107,6 +108,21 @@ private slots:
         std::unique_ptr<TfrmGetCount> s = open(ReceivablesReport::suppliers());
         QCOMPARE(rows(*s), QStringList{QStringLiteral("G1 宏达五金 240 0 240 40 200")});
         QCOMPARE(s->grid()->columnTitle(s->grid()->columnOf("YSMONEY")), QStringLiteral("应付总金额"));
+    }
+
+    // A return not yet refunded is taken off what the customer owes: delivery 100 with 30
+    // received, return 20 with nothing paid back: 50 outstanding, in the report and on the home
+    // page alike (the suppliers' side as well).
+    void aReturnNotRefundedIsTakenOff()
+    {
+        const QDate day(2026, 12, 12);
+        bill("XS", "K3", QStringLiteral("物美"), "100", "30", day);
+        bill("XT", "K3", QStringLiteral("物美"), "20", "0", day);
+        std::unique_ptr<TfrmGetCount> w = open(ReceivablesReport::customers());
+        QVERIFY2(rows(*w).contains(QStringLiteral("K3 物美 80 0 80 30 50")), qPrintable(rows(*w).join(u'|')));
+        // every customer's: K1 70 (and 70 before the period), K2 6, K3 50
+        QCOMPARE(HomeFigures::outstanding(db(), true), d("196"));
+        QCOMPARE(HomeFigures::outstanding(db(), false), d("200"));
     }
 
     // The tick box enables the partner list; a name with a quote filters exactly that partner;

@@ -106,6 +106,18 @@ private slots:
         QCOMPARE(qty(db(), Main, "LONE"), d("999"));   // no audited bill moves it
     }
 
+    // Requisitions out and back of different quantities: a sign wrong within the table would
+    // not cancel out here (5 out, 2 back: 3 fewer).
+    void aRequisitionOutAndBackRecomputeToTheirDifference()
+    {
+        QVERIFY(!posted(db(), "LR", {"A"}, "5").isEmpty());
+        QVERIFY(!posted(db(), "LT", {"A"}, "2").isEmpty());
+        QCOMPARE(qty(db(), Main, "A"), d("-3"));
+        db().execute("UPDATE STOCKINFO SET SPQTY = 0");
+        QVERIFY(StockService::recompute(db(), Actor::administrator(), everyRow(db())).ok());
+        QCOMPARE(qty(db(), Main, "A"), d("-3"));
+    }
+
     // A failure in the middle of a recompute (a trigger refuses one row) writes nothing.
     void aFailedCorrectionWritesNothing()
     {
