@@ -252,6 +252,11 @@ BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code
     }
 }
 
+bool exists(Connection &db, const BillKind &kind, const QString &code)
+{
+    return !db.query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :c").arg(kind.header()), {{"c", code.trimmed()}}).isEmpty();
+}
+
 BillRecord load(Connection &db, const BillKind &kind, const QString &code)
 {
     const DataSet h = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = :code").arg(kind.header()), {{"code", code}});

@@ -119,6 +119,8 @@ BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord 
 BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code, const Actor &by);
 // The stored bill (lines by SH); throws DbError when there is none.
 BillRecord load(Connection &db, const BillKind &kind, const QString &code);
+// Whether a bill of the kind's header table has the number. Throws DbError.
+bool exists(Connection &db, const BillKind &kind, const QString &code);
 
 // The bill's value of a header column (BILLCODE, CUSNAME, WLMONEY, ...): text, or a Decimal
 // for the amounts; invalid for a column a trade bill does not hold. The windows read and

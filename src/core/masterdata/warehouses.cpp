@@ -28,6 +28,16 @@ QList<Reference> references()
             {QStringLiteral("STOCKINFO"), QStringLiteral("CKNAME")}};
 }
 
+QStringList names(Connection &db, bool inUseOnly)
+{
+    const DataSet rows = db.query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO%1 ORDER BY CKNAME")
+                                      .arg(inUseOnly ? QStringLiteral(" WHERE CKSTATE = TRUE") : QString()));
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.text(r, QStringLiteral("CKNAME")).trimmed();
+    return out;
+}
+
 bool inUse(Connection &db, const QString &name)
 {
     return References::inUse(db, references(), name);

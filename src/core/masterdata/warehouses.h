@@ -28,6 +28,9 @@ QList<Reference> references();
 
 bool inUse(Connection &db, const QString &name);
 bool exists(Connection &db, const QString &name);
+// The warehouses' names in name order, trimmed: every one, or those in use (CKSTATE) only, as
+// the bill windows offer them. Throws DbError.
+QStringList names(Connection &db, bool inUseOnly);
 WarehouseRecord load(Connection &db, const QString &name);
 
 // Store a record (the texts trimmed); the caller's transaction holds them. Throw DbError.

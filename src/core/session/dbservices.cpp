@@ -7,6 +7,7 @@
 #include "session/globals.h"
 #include "text/texthelpers.h"
 #include "database/dberror.h"
+#include "database/retry.h"
 #include "database/sqltext.h"
 #include "session/tdm.h"
 #include "session/userfeedback.h"
@@ -254,5 +255,43 @@ bool DbServices::IfShowStockWarning()
         return !warning.data().isEmpty();
     } catch (const DbError &) {
         return false;
+    }
+}
+
+void DbServices::SaveFieldCaptions(const QString &table, const QString &flag, const QList<QPair<QString, QString>> &captions)
+{
+    Connection &db = m_dm.connection();
+    const QString f = flag.trimmed();
+    RunInTransaction(db, [&] {
+        for (const auto &[field, caption] : captions) {
+            Params key{{"sTName", table}, {"sFName", field}, {"sShow", caption}, {"sNewFlag", f}};
+            if (!f.isEmpty())
+                key.set(QStringLiteral("sFlag"), f);
+            const qint64 updated = db.execute(
+                QStringLiteral("UPDATE SYSFIELDINFO SET SHOWNAME=:sShow, FLAG=:sNewFlag WHERE FTABLENAME=:sTName AND FFIELDNAME=:sFName")
+                    + (f.isEmpty() ? QStringLiteral(" AND 1=1") : QStringLiteral(" AND FLAG=:sFlag")) + QStringLiteral(" ROWS 1"),
+                key);
+            if (updated == 0)
+                db.execute(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES (:t, :f, :s, :g)"),
+                           {{"t", table}, {"f", field}, {"s", caption}, {"g", f}});
+        }
+    });
+    // the copy in memory, for windows opened later in this run
+    DataSet &cache = m_dm.state().fieldCaptions;
+    if (cache.columnCount() == 0)
+        return;
+    for (const auto &[field, caption] : captions) {
+        int found = -1;
+        for (int i = 0; i < cache.rowCount() && found < 0; ++i)
+            if (cache.text(i, QStringLiteral("FTABLENAME")).trimmed().compare(table, Qt::CaseInsensitive) == 0
+                && cache.text(i, QStringLiteral("FFIELDNAME")).trimmed().compare(field, Qt::CaseInsensitive) == 0
+                && (f.isEmpty() || cache.text(i, QStringLiteral("FLAG")).trimmed() == f))
+                found = i;
+        if (found < 0)
+            found = cache.appendRow();
+        cache.setValue(found, QStringLiteral("FTABLENAME"), table);
+        cache.setValue(found, QStringLiteral("FFIELDNAME"), field);
+        cache.setValue(found, QStringLiteral("SHOWNAME"), caption);
+        cache.setValue(found, QStringLiteral("FLAG"), f);
     }
 }

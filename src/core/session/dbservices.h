@@ -76,6 +76,11 @@ public:
     QString GetFieldInfo(CaptionTarget *grid, const CaptionFilter &filter);
     // One caption of exactly this filter (with a flag: of that flag), else the default.
     QString GetFieldInfoOnlyOne(const QString &defaultCaption, const CaptionFilter &filter);
+    // "设置列参数": each (field, caption) stored for the table under the flag (a window's own
+    // captions; empty: the table's), updated where the row exists and added where not, in one
+    // transaction; the running copy of the captions follows only once it is committed. Throws
+    // DbError.
+    void SaveFieldCaptions(const QString &table, const QString &flag, const QList<QPair<QString, QString>> &captions);
 
     // Enables or disables the main menu's second-level items by the operator's rights (the
     // administrator keeps everything). Loads the rights tables.

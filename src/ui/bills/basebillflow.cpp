@@ -1,6 +1,7 @@
 #include "bills/basebillform.h"
 
 #include "bills/billgrid.h"
+#include "bills/billrecords.h"
 #include "bills/billheader.h"
 #include "bills/billtitlerow.h"
 #include "bills/posting.h"
@@ -34,8 +35,7 @@ void TfrmBaseBillForm::PrintBill()
 {
     const QString code = edtCode()->text().trimmed();
     try {
-        if (code.isEmpty()
-            || m_dm.connection().query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :c").arg(m_kind.header()), {{"c", code}}).isEmpty()) {
+        if (code.isEmpty() || !BillRecords::exists(m_dm.connection(), m_kind, code)) {
             ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), QStringLiteral("错误提示"));
             return;
         }

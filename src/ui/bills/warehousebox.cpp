@@ -1,5 +1,7 @@
 #include "bills/warehousebox.h"
 
+#include "masterdata/warehouses.h"
+
 #include "database/connection.h"
 #include "masterdata/warehouselist.h"
 #include "session/tdm.h"
@@ -30,12 +32,11 @@ QString WarehouseBox::newWarehouseItem()
 void WarehouseBox::refill()
 {
     const QString current = currentText();
-    const DataSet rows = m_dm.connection().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKSTATE = TRUE"));
+    const QStringList names = Warehouses::names(m_dm.connection(), true);
     QSignalBlocker block(this);
     clear();
     addItem(newWarehouseItem());
-    for (int r = 0; r < rows.rowCount(); ++r)
-        addItem(rows.text(r, QStringLiteral("CKNAME")));
+    addItems(names);
     setCurrentIndex(current.isEmpty() ? -1 : findText(current));
     if (currentIndex() < 0 && !current.isEmpty() && current != newWarehouseItem()) {
         addItem(current);   // a warehouse no longer in use, still named by the bill

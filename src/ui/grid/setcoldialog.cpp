@@ -10,7 +10,7 @@
 #include "grid/datagrid.h"
 #include "database/dberror.h"
 #include "session/tdm.h"
-#include "database/transaction.h"
+#include "session/dbservices.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -125,8 +125,7 @@ void TfrmSetCol::save()
     if (!gGrid || !AskYesNo(QStringLiteral("确定要设置当前的列参数吗？"), QStringLiteral("系统询问")))
         return;
     try {
-        Transaction tr(m_dm.connection());
-        DataSet &captions = m_dm.state().fieldCaptions;
+        QList<QPair<QString, QString>> captions;
         for (int r = 0; r < m_list->rowCount(); ++r) {
             const bool shown = m_list->item(r, 0)->checkState() == Qt::Checked;
             const QString caption = m_list->item(r, 1)->text().trimmed();
@@ -134,37 +133,10 @@ void TfrmSetCol::save()
             const int column = gGrid->columnOf(field);
             if (column >= 0)
                 gGrid->setColumnHidden(column, !shown);
-            if (!FisEdit)
-                continue;
-            const QString flagCondition = FFlag.trimmed().isEmpty() ? QStringLiteral(" AND 1=1") : QStringLiteral(" AND FLAG=:sFlag");
-            Params key{{"sTName", m_table}, {"sFName", field}};
-            if (!FFlag.trimmed().isEmpty())
-                key.set(QStringLiteral("sFlag"), FFlag.trimmed());
-            const qint64 updated = m_dm.connection().execute(
-                QStringLiteral("UPDATE SYSFIELDINFO SET SHOWNAME=:sShow, FLAG=:sNewFlag WHERE FTABLENAME=:sTName AND FFIELDNAME=:sFName")
-                    + flagCondition + QStringLiteral(" ROWS 1"),
-                Params(key).set(QStringLiteral("sShow"), caption).set(QStringLiteral("sNewFlag"), FFlag.trimmed()));
-            if (updated == 0)
-                m_dm.connection().execute(
-                    QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES (:t, :f, :s, :g)"),
-                    {{"t", m_table}, {"f", field}, {"s", caption}, {"g", FFlag.trimmed()}});
-            // the copy in memory, for windows opened later in this run
-            int found = -1;
-            for (int i = 0; i < captions.rowCount() && found < 0; ++i)
-                if (captions.text(i, QStringLiteral("FTABLENAME")).trimmed().compare(m_table, Qt::CaseInsensitive) == 0
-                    && captions.text(i, QStringLiteral("FFIELDNAME")).trimmed().compare(field, Qt::CaseInsensitive) == 0
-                    && (FFlag.isEmpty() || captions.text(i, QStringLiteral("FLAG")).trimmed() == FFlag))
-                    found = i;
-            if (captions.columnCount() == 0)
-                continue;
-            if (found < 0)
-                found = captions.appendRow();
-            captions.setValue(found, QStringLiteral("FTABLENAME"), m_table);
-            captions.setValue(found, QStringLiteral("FFIELDNAME"), field);
-            captions.setValue(found, QStringLiteral("SHOWNAME"), caption);
-            captions.setValue(found, QStringLiteral("FLAG"), FFlag.trimmed());
+            captions.append({field, caption});
         }
-        tr.commit();
+        if (FisEdit)
+            DbServices(m_dm).SaveFieldCaptions(m_table, FFlag, captions);
     } catch (const DbError &e) {
         ShowError(QStringLiteral("保存失败：") + e.message(), QStringLiteral("错误提示"));
         return;

@@ -1,5 +1,7 @@
 #include "reports/filterpanel.h"
 
+#include "masterdata/warehouses.h"
+
 #include "masterdata/classselect.h"
 #include "masterdata/groupdialog.h"
 #include "masterdata/pickerdialogs.h"
@@ -77,9 +79,7 @@ ReportFilterPanel::ReportFilterPanel(Tdm &dm, const QList<ReportFilter> &filters
             if (f.input == FilterInput::AuditState) {
                 list->addItems({QStringLiteral("未审核"), QStringLiteral("已审核")});
             } else {
-                const DataSet names = dm.connection().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
-                for (int r = 0; r < names.rowCount(); ++r)
-                    list->addItem(names.text(r, QStringLiteral("CKNAME")).trimmed());
+                list->addItems(Warehouses::names(dm.connection(), false));
             }
             list->setCurrentIndex(-1);
             input = list;

@@ -1,5 +1,7 @@
 #include "reports/viewstock.h"
 
+#include "masterdata/warehouses.h"
+
 #include "common/dialoghelpers.h"
 #include "common/messagebox.h"
 #include "common/waitwindow.h"
@@ -41,9 +43,7 @@ TfrmViewStock::TfrmViewStock(Tdm &dm, QWidget *parent)
     m_tree->open(dm.connection(), QStringLiteral("ZLSPCLASS"));
     auto label = [this](const QString &text) { return new QLabel(text, this); };
     m_warehouse->addItem(QString());
-    const DataSet names = dm.connection().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
-    for (int r = 0; r < names.rowCount(); ++r)
-        m_warehouse->addItem(names.text(r, QStringLiteral("CKNAME")).trimmed());
+    m_warehouse->addItems(Warehouses::names(dm.connection(), false));
     DbServices services(dm);
     for (const auto &[expression, caption] : StockReport::searchFields())
         m_field->addItem(expression == QLatin1String("a.IMCODE")
