@@ -77,7 +77,11 @@ private slots:
             while (!said.contains("ready\n") && probe.state() == QProcess::Running && probe.waitForReadyRead(20000))
                 said += probe.readAllStandardOutput();
             QVERIFY2(said.contains("ready\n"), probe.readAllStandardError().constData());
-            // somewhere in a posting, or between two (a posting over the network takes longer)
+            // after its first posting (however loaded the machine), then somewhere in a posting
+            // or between two (a posting over the network takes longer)
+            while (!said.contains('.') && probe.state() == QProcess::Running && probe.waitForReadyRead(20000))
+                said += probe.readAllStandardOutput();
+            QVERIFY2(said.contains('.'), probe.readAllStandardError().constData());
             QTest::qSleep(int(random.bounded(5, onServer ? 500 : 150)));
             QVERIFY2(probe.state() == QProcess::Running, probe.readAllStandardError().constData());
             ::kill(pid_t(probe.processId()), SIGKILL);
@@ -98,7 +102,7 @@ private slots:
             ++(audited ? posted : notPosted);
         }
         qInfo("%d kills: %d found the bill posted, %d not posted; %d postings finished between them", kills, posted, notPosted, postingsSeen);
-        QVERIFY(postingsSeen > kills / 2);   // the kills fell among postings, not before the first
+        QVERIFY(postingsSeen >= kills);   // every kill fell among postings, after the first
         QVERIFY(posted > 0 && notPosted > 0);
         QCOMPARE(TestSupport::validationErrors(params), QString());
         if (onServer)

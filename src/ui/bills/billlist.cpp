@@ -56,8 +56,22 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
       m_field(new QComboBox(this)), m_key(new QLineEdit(this)), m_exact(new QCheckBox(QStringLiteral("确精查询"), this))
 {
     setObjectName(QStringLiteral("frm%1").arg(QString::fromLatin1(kind.letters)));
+    QHBoxLayout *toolbar = buildToolbar();
+    buildContextMenu();
+    QGroupBox *left = buildSearchPanel();
+    auto *body = new QHBoxLayout;
+    body->addWidget(left);
+    body->addWidget(buildGrids(), 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addLayout(body, 1);
+    showEntry = [](TfrmBaseBillForm &entry) { entry.exec(); };
+    startOnThisMonth();
+}
 
-    // toolbar
+// The toolbar, its "更多" menu and what its buttons do.
+QHBoxLayout *TfrmBaseDataLeftManager::buildToolbar()
+{
     auto *toolbar = new QHBoxLayout;
     auto makeButton = [&](const QString &text, const char *name) {
         QPushButton *b = addToolButton(toolbar, name, text);
@@ -83,7 +97,28 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     widths->setObjectName(QStringLiteral("mmDefault"));
     more->setMenu(moreMenu);
 
-    // the context menu acts through usable buttons only, its keys whenever the list has the focus
+    connect(add, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::AddRecord);
+    connect(mod, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::EditRecord);
+    connect(del, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::DelRecord);
+    connect(view, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ViewRecord);
+    connect(refresh, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::RefreshRecord);
+    connect(excel, &QPushButton::clicked, this, [this] { ToExcel(grid(), m_query.data(), caption()); });
+    connect(print, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::PrintRecord);
+    connect(confirm, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ConfirRecord);
+    connect(cancel, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::CancelRecord);
+    connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
+    connect(columns, &QAction::triggered, this, [this] {
+        TfrmSetCol dialog(m_dm, this);
+        dialog.prepare(grid(), m_kind.header(), true, objectName());
+        dialog.exec();
+    });
+    connect(widths, &QAction::triggered, this, &TfrmPagedList::restoreDefaultWidths);
+    return toolbar;
+}
+
+// The context menu acts through usable buttons only, its keys whenever the list has the focus.
+void TfrmBaseDataLeftManager::buildContextMenu()
+{
     addContextItem(QStringLiteral("新增单据"), QKeySequence(QStringLiteral("Ctrl+A")), QStringLiteral("btnAdd"));
     addContextItem(QStringLiteral("修改单据"), QKeySequence(QStringLiteral("Ctrl+M")), QStringLiteral("btnMod"));
     addContextItem(QStringLiteral("删除单据"), QKeySequence(QStringLiteral("Ctrl+D")), QStringLiteral("btnDel"));
@@ -97,12 +132,16 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     addContextItem(QStringLiteral("去审当前单据"), QKeySequence(QStringLiteral("Ctrl+O")), QStringLiteral("btnNoSh"));
     contextMenu()->addSeparator();
     addContextItem(QStringLiteral("关闭当前窗口"), QKeySequence(), QStringLiteral("btnClose"));
-    if (description.copyText) {
+    if (m_description.copyText) {
         contextMenu()->addAction(QStringLiteral("复制新增"), this, &TfrmBaseDataLeftManager::CopyRecord);
         contextMenu()->addSeparator();
     }
 
-    // the left panel
+}
+
+// The search panel on the left: years and months, the period, the field search, the states.
+QGroupBox *TfrmBaseDataLeftManager::buildSearchPanel()
+{
     auto *left = new QGroupBox(QStringLiteral("查询信息"), this);
     left->setMaximumWidth(230);
     auto *leftLayout = new QVBoxLayout(left);
@@ -150,67 +189,11 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
     all->setChecked(true);
     QRadioButton *overed = nullptr;
     QRadioButton *notOver = nullptr;
-    if (kind.settles) {
+    if (m_kind.settles) {
         overed = state(QStringLiteral("已结算单据"), "btnOvered");
         notOver = state(QStringLiteral("未结算单据"), "btnNoOver");
     }
 
-    // the grids and the page bar
-    DataGrid *main = grid();
-    main->setObjectName(QStringLiteral("DBGridMain"));
-    m_detail->setObjectName(QStringLiteral("DBGridDetail"));
-    for (DataGrid *g : {main, m_detail}) {
-        g->useSettings(dm.state());
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
-    grid()->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
-    for (const QString &c : MoneyColumns)
-        grid()->dataModel()->setColumnPattern(c, dm.state().MoneySet);
-    grid()->dataModel()->setColumnPattern(QStringLiteral("BILLQTY"), dm.state().CountSet);
-    for (const char *count : {"SPQTY", "SPSYSQTY", "SPPDQTY"})
-        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(count), dm.state().CountSet);
-    m_detail->dataModel()->setColumnPattern(QStringLiteral("JK"), DataSetModel::OwnPrecision);   // a discount keeps its places
-    for (const char *c : {"SPPRICE", "JKPRICE"})
-        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().PriceSet);
-    for (const char *c : {"SPMONEY", "SPINMONEY"})
-        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), dm.state().MoneySet);
-    m_detail->dataModel()->setColumnPattern(QStringLiteral("SPINPRICE"), QStringLiteral("0.0000"));
-    auto *split = new QSplitter(Qt::Vertical, this);
-    auto *top = new QWidget(split);
-    auto *topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(main, 1);
-    topLayout->addLayout(pageBar());
-    split->addWidget(top);
-    split->addWidget(m_detail);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    auto *body = new QHBoxLayout;
-    body->addWidget(left);
-    body->addWidget(split, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(toolbar);
-    layout->addLayout(body, 1);
-
-    showEntry = [](TfrmBaseBillForm &entry) { entry.exec(); };
-
-    connect(add, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::AddRecord);
-    connect(mod, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::EditRecord);
-    connect(del, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::DelRecord);
-    connect(view, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ViewRecord);
-    connect(refresh, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::RefreshRecord);
-    connect(excel, &QPushButton::clicked, this, [this] { ToExcel(grid(), m_query.data(), caption()); });
-    connect(print, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::PrintRecord);
-    connect(confirm, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::ConfirRecord);
-    connect(cancel, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::CancelRecord);
-    connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
-    connect(columns, &QAction::triggered, this, [this] {
-        TfrmSetCol dialog(m_dm, this);
-        dialog.prepare(grid(), m_kind.header(), true, objectName());
-        dialog.exec();
-    });
-    connect(widths, &QAction::triggered, this, &TfrmPagedList::restoreDefaultWidths);
     connect(find, &QPushButton::clicked, this, &TfrmBaseDataLeftManager::searchClicked);
     connect(m_key, &QLineEdit::returnPressed, this, &TfrmBaseDataLeftManager::searchClicked);
     connect(m_years, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { chooseYear(i->text()); });
@@ -230,13 +213,54 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
         connect(overed, &QRadioButton::toggled, this, stateSearch(TBillState::bsComfir));
         connect(notOver, &QRadioButton::toggled, this, stateSearch(TBillState::bsComfir));
     }
-    connect(main, &QAbstractItemView::doubleClicked, this, [view] {
-        if (view->isEnabled())
+
+    return left;
+}
+
+// The bills' grid with its page bar over the lines' grid, their formats and signals.
+QWidget *TfrmBaseDataLeftManager::buildGrids()
+{
+    DataGrid *main = grid();
+    main->setObjectName(QStringLiteral("DBGridMain"));
+    m_detail->setObjectName(QStringLiteral("DBGridDetail"));
+    for (DataGrid *g : {main, m_detail}) {
+        g->useSettings(m_dm.state());
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    grid()->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
+    for (const QString &c : MoneyColumns)
+        grid()->dataModel()->setColumnPattern(c, m_dm.state().MoneySet);
+    grid()->dataModel()->setColumnPattern(QStringLiteral("BILLQTY"), m_dm.state().CountSet);
+    for (const char *count : {"SPQTY", "SPSYSQTY", "SPPDQTY"})
+        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(count), m_dm.state().CountSet);
+    m_detail->dataModel()->setColumnPattern(QStringLiteral("JK"), DataSetModel::OwnPrecision);   // a discount keeps its places
+    for (const char *c : {"SPPRICE", "JKPRICE"})
+        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), m_dm.state().PriceSet);
+    for (const char *c : {"SPMONEY", "SPINMONEY"})
+        m_detail->dataModel()->setColumnPattern(QString::fromLatin1(c), m_dm.state().MoneySet);
+    m_detail->dataModel()->setColumnPattern(QStringLiteral("SPINPRICE"), QStringLiteral("0.0000"));
+    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *top = new QWidget(split);
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(main, 1);
+    topLayout->addLayout(pageBar());
+    split->addWidget(top);
+    split->addWidget(m_detail);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    connect(main, &QAbstractItemView::doubleClicked, this, [this] {
+        if (QPushButton *view = button(QStringLiteral("btnView")); view && view->isEnabled())
             view->click();
     });
     connect(main->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(); });
+    return split;
+}
 
-    // the current month, the state "all"
+// The current month, the state "all".
+void TfrmBaseDataLeftManager::startOnThisMonth()
+{
     const BillSearch::Period month = BillSearch::currentMonth(today);
     search.FBeginDate = month.first;
     search.FEndDate = month.second;

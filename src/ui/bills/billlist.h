@@ -14,6 +14,8 @@
 class DataGrid;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -93,6 +95,13 @@ protected:
     const BillListDescription &m_description;
 
 private:
+    // The steps of building the window.
+    QHBoxLayout *buildToolbar();
+    void buildContextMenu();
+    QGroupBox *buildSearchPanel();
+    QWidget *buildGrids();
+    void startOnThisMonth();
+
     enum class Open { Add, Edit, View, Copy };
     void openEntry(Open how, const QString &code);
     // The current bill's number, after the refusals every operation shares: an empty list,
