@@ -185,6 +185,34 @@ private slots:
         // every record is found by its pinyin, as the manual advertises
         for (const char *table : {"ZLSPINFO", "ZLCUSTOM", "ZLEMPLOYEE"})
             QVERIFY2(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(TRIM(IMCODE), '') = ''").arg(table)).toInt() == 0, table);
+        // every count line: its difference is counted minus book, and the stock its warehouse
+        // then holds (every audited movement up to that day, the count's own included) is
+        // what was counted
+        const DataSet counts = db.query("SELECT a.BILLCODE, a.DDATE, a.CKNAME, b.SPCODE, b.SPSYSQTY, b.SPPDQTY, b.SPQTY "
+                                        "FROM PDBILL a JOIN PDBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH");
+        QVERIFY(counts.rowCount() > 3);
+        for (int r = 0; r < counts.rowCount(); ++r) {
+            QCOMPARE(counts.decimal(r, "SPQTY"), counts.decimal(r, "SPPDQTY") - counts.decimal(r, "SPSYSQTY"));
+            QStringList moves;
+            for (const BillKind &k : BillKinds::all()) {
+                const QString kindTest = k.hasKindColumn() ? QStringLiteral(" AND h.BILLTYPE = '%1'").arg(k.codeText()) : QString();
+                const auto side = [&](const char *warehouse, const char *sign) {
+                    moves << QStringLiteral("SELECT %1l.SPQTY AS Q FROM %2 h JOIN %3 l ON l.BILLCODE = h.BILLCODE WHERE h.ISSH AND h.DDATE <= :d "
+                                            "AND h.%4 = :w AND l.SPCODE = :c%5")
+                                 .arg(QString::fromLatin1(sign), k.header(), k.lines(), QString::fromLatin1(warehouse), kindTest);
+                };
+                if (k.effect == StockEffect::Transfer) {
+                    side("INCK", "");
+                    side("OUTCK", "-");
+                } else {
+                    side("CKNAME", k.effect == StockEffect::Out ? "-" : "");
+                }
+            }
+            const Decimal then = db.scalar(QStringLiteral("SELECT COALESCE(SUM(Q), 0) FROM (%1)").arg(moves.join(QStringLiteral(" UNION ALL "))),
+                                           {{"d", counts.date(r, "DDATE")}, {"w", counts.text(r, "CKNAME")}, {"c", counts.text(r, "SPCODE")}})
+                                     .value<Decimal>();
+            QVERIFY2(then == counts.decimal(r, "SPPDQTY"), qPrintable(counts.text(r, "BILLCODE") + u' ' + counts.text(r, "SPCODE")));
+        }
         const Pickers::Statement search = Pickers::load(Pickers::Kind::Goods, QString(), QStringLiteral("kkkl"), QStringLiteral("总仓库"));
         const DataSet found = db.query(search.sql, search.params);
         QVERIFY(found.rowCount() >= 1);

@@ -226,6 +226,29 @@ private slots:
         QFile::remove(copied.fileName());
     }
 
+    // A new account set's note comes whole: blanks, a tab and Chinese inside it stay.
+    void aNewAccountSetKeepsItsWholeNote_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("plain") << QByteArray("new门店\t总店") << QStringLiteral("门店") << QStringLiteral("总店");
+        QTest::newRow("blanks inside") << QByteArray("new门店\t总店 二号 仓库") << QStringLiteral("门店") << QStringLiteral("总店 二号 仓库");
+        QTest::newRow("a tab inside") << QByteArray("new门店\t总店\t二号") << QStringLiteral("门店") << QStringLiteral("总店\t二号");
+        QTest::newRow("no note") << QByteArray("new门店") << QStringLiteral("门店") << QString();
+        QTest::newRow("moved") << QByteArray("mov门店\t从本机迁移 2027") << QStringLiteral("门店") << QStringLiteral("从本机迁移 2027");
+    }
+    void aNewAccountSetKeepsItsWholeNote()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, name);
+        QFETCH(QString, note);
+        const FolderRequest r = FolderRequest::parse(line);
+        QCOMPARE(r.kind, FolderRequest::Kind::Create);
+        QCOMPARE(r.name, name);
+        QCOMPARE(r.note, note);
+    }
+
     void unknownRequestsGetAClearRefusal()
     {
         QCOMPARE(FolderClient::request("127.0.0.1", "list", m_port), FolderService::unknownRequestReply());
