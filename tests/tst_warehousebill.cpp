@@ -209,6 +209,31 @@ private slots:
         QCOMPARE(stored.inWarehouse, QStringLiteral("东仓"));
     }
 
+    // With "出库数量大于库存数量给出提示" on, an other issue for more than the stock asks the
+    // stock question as a delivery does, and a transfer asks by the stock of its 调出仓库 (东仓
+    // holds none of S1, 主仓 2.6).
+    void issuesAskTheStockQuestion()
+    {
+        m_set.state.iStockTip = 1;
+        const QString question = QStringLiteral("商品【S1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？");
+        std::unique_ptr<TfrmKindBill> issue = open("CK");
+        issue->field("edtInOutType")->setText(QStringLiteral("样品出库"));
+        issue->FillSpToGrid(goods("S1"));
+        issue->strGrid()->setText(0, "SPQTY", "5");
+        issue->computeLines();
+        QCOMPARE(answering([&] { issue->save(); }, {false}), QStringList{question});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM RKBILL").toInt(), 0);
+
+        std::unique_ptr<TfrmKindBill> transfer = open("DB");
+        transfer->cbbStock()->choose(QStringLiteral("东仓"));
+        transfer->otherStock()->choose(QStringLiteral("主仓"));
+        transfer->FillSpToGrid_SN("6901");
+        transfer->strGrid()->setText(0, "SPQTY", "1");
+        transfer->computeLines();
+        QCOMPARE(answering([&] { transfer->save(); }, {false}), QStringList{question});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM DBBILL").toInt(), 0);
+    }
+
     // A stock-taking: the book quantity exactly as stocked (2.6 under a whole-number pattern),
     // the difference from the count, a second scan of the same goods only moves to its count,
     // one goods item on two lines refused naming it; saved and audited by the difference.
