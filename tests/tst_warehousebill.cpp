@@ -234,6 +234,31 @@ private slots:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM DBBILL").toInt(), 0);
     }
 
+    // Goods picked into a transfer take the stock's average cost when the in-price switch is
+    // ticked, and their own purchase price otherwise, whatever the out-price switch says.
+    void aTransferPricesByTheInPriceSwitch_data()
+    {
+        QTest::addColumn<int>("inPrice");
+        QTest::addColumn<int>("outPrice");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("in-price only") << 1 << 0 << "5.50";
+        QTest::newRow("out-price only") << 0 << 1 << "6.00";
+        QTest::newRow("neither") << 0 << 0 << "6.00";
+    }
+    void aTransferPricesByTheInPriceSwitch()
+    {
+        QFETCH(int, inPrice);
+        QFETCH(int, outPrice);
+        QFETCH(QString, price);
+        m_set.state.iInPriceInCos = inPrice;
+        m_set.state.iOutPriceInCos = outPrice;
+        std::unique_ptr<TfrmKindBill> w = open("DB");
+        w->cbbStock()->choose(QStringLiteral("主仓"));
+        w->otherStock()->choose(QStringLiteral("东仓"));
+        w->FillSpToGrid(goods("S1"));
+        QCOMPARE(w->strGrid()->text(0, "SPPRICE"), price);
+    }
+
     // A stock-taking: the book quantity exactly as stocked (2.6 under a whole-number pattern),
     // the difference from the count, a second scan of the same goods only moves to its count,
     // one goods item on two lines refused naming it; saved and audited by the difference.
