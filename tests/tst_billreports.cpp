@@ -201,6 +201,24 @@ private slots:
         QCOMPARE(ModalScript::answering([&] { w->ViewRecord(); }), QStringList{QStringLiteral("当前没有送货单明细报表。")});
     }
 
+    // The count reports show quantities with the quantity pattern and money with the money
+    // pattern (here one place and two).
+    void countReportsShowTheirPatterns()
+    {
+        m_set.state.CountSet = QStringLiteral("0.0");
+        m_set.state.MoneySet = QStringLiteral("0.00");
+        bill("JH", "G1", QStringLiteral("宏达"), QDate(2026, 12, 3), {{"A", "10", "2"}});
+        auto w = open<TfrmBillCount>(*BillCountReport::byMenu(QStringLiteral("mmCKCount")));
+        const DataGrid *g = w->grid();
+        const auto shown = [&](const char *column) {
+            return g->model()->index(0, g->columnOf(QString::fromUtf8(column))).data().toString();
+        };
+        QCOMPARE(shown("采购收货数量"), QStringLiteral("10.0"));
+        QCOMPARE(shown("采购收货金额"), QStringLiteral("20.00"));
+        QCOMPARE(shown("采购退货数量"), QStringLiteral("0.0"));
+        QCOMPARE(shown("采购退货金额"), QStringLiteral("0.00"));
+    }
+
     // A text filter finds its text anywhere in the field: "破损" finds a line noted
     // "包装破损退回", and nothing else.
     void aTextFilterFindsTheTextAnywhere()

@@ -277,6 +277,19 @@ private slots:
             QVERIFY2(qobject_cast<TfrmPeriodReport *>(page.get()), menu);
         }
     }
+
+    // The monthly sales windows open on "本月", the yearly ones on no choice.
+    void theMonthlySalesOpenOnThisMonth()
+    {
+        for (const char *menu : {"mmMonthSaleByGoods", "mmMonthSaleByBill"}) {
+            TfrmPeriodReport w(*m_set.dm, *PeriodReport::byMenu(QString::fromLatin1(menu)));
+            QVERIFY2(w.quickPeriods(), menu);
+            QCOMPARE(w.quickPeriods()->currentText(), QStringLiteral("本月"));
+        }
+        TfrmPeriodReport year(*m_set.dm, *PeriodReport::byMenu(QStringLiteral("mmYearSaleByGoods")));
+        QVERIFY(year.quickPeriods());
+        QCOMPARE(year.quickPeriods()->currentIndex(), -1);
+    }
 };
 
 QS_TEST_GUI_MAIN(TestSalesPeriods)
