@@ -43,6 +43,9 @@
 
 namespace {
 
+// What the bill records say of a bill opened for editing that another workstation deleted.
+const QString MissingBill = QStringLiteral("单据不存在，原因：没保存或已被删除。");
+
 const char *const HeaderTables[] = {"BUSBILL", "LRBILL", "RKBILL", "DBBILL", "PDBILL"};
 
 QString goodsCode(int i)
@@ -129,10 +132,13 @@ private:
         BillRecord bill = TestSupport::makeRecord(m);
         const BillWriteResult r = BillRecords::saveNew(m_db, kind, bill, Actor::administrator(QStringLiteral("压力测试")), QDateTime::currentDateTime());
         if (r.done()) {
-            ++done;
             m_bills.append({bill.code, &kind});
-            if (m_random.bounded(2))   // saved and audited at once, as "保存" with SaveAndSh does
+            // saved and audited at once, as "保存" with SaveAndSh does: one action, counted by
+            // how its audit ended
+            if (m_random.bounded(2))
                 audit({bill.code, &kind}, PostAction::Audit);
+            else
+                ++done;
         } else {
             fail(QStringLiteral("create ") + kind.code, r.message);
         }
@@ -176,13 +182,13 @@ private:
         BillRecord bill;
         try {
             bill = BillRecords::load(m_db, *b.kind, b.code);
-        } catch (const DbError &) {
-            ++refused[QStringLiteral("打开修改时单据已不存在")];
+        } catch (const DbError &e) {
+            ++refused[e.message()];   // the bill was deleted meanwhile, in the program's words
             return;
         }
         if (bill.lines.isEmpty()) {
             // the header was read before another process's delete committed, the lines after it
-            ++refused[QStringLiteral("打开修改时单据已不存在")];
+            ++refused[MissingBill];
             return;
         }
         BillLine &line = bill.lines[int(m_random.bounded(bill.lines.size()))];
