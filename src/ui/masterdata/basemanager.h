@@ -43,8 +43,8 @@ struct ListDefinition
 
 // The master-data list frame: toolbar, grid with a context menu, paging, rights, captions,
 // the add / edit / view / delete cycle. A concrete list gives its definition(), its edit dialog
-// (createEditDialog) and its checks (deleteRefusal); lists with a query of their own override
-// RefreshRecord.
+// (createEditDialog) and what keeps a record from being deleted (deleteGuard); lists with a
+// query of their own override RefreshRecord.
 class TfrmBaseBaseInfoManager : public TfrmPagedList
 {
     Q_OBJECT
