@@ -21,42 +21,35 @@ IProvider *dispatcher()
     return p;
 }
 
-// Read committed, waiting a bounded time for rows another workstation holds.
+// A transaction's parameters with `isolation` (and its version tag, if any), waiting a bounded
+// time for rows another workstation holds.
+QByteArray buildTransactionParameters(std::initializer_list<unsigned char> isolation)
+{
+    Fb::Status st;
+    IXpbBuilder *b = Fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    st.check();
+    b->insertTag(&st, isc_tpb_write);
+    for (unsigned char tag : isolation)
+        b->insertTag(&st, tag);
+    b->insertTag(&st, isc_tpb_wait);
+    b->insertInt(&st, isc_tpb_lock_timeout, LockTimeoutSeconds);
+    QByteArray bytes(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
+    b->dispose();
+    st.check();
+    return bytes;
+}
+
+// Read committed: each statement reads what is committed when it runs.
 const QByteArray &transactionParameters()
 {
-    static const QByteArray tpb = [] {
-        Fb::Status st;
-        IXpbBuilder *b = Fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        st.check();
-        b->insertTag(&st, isc_tpb_write);
-        b->insertTag(&st, isc_tpb_read_committed);
-        b->insertTag(&st, isc_tpb_rec_version);
-        b->insertTag(&st, isc_tpb_wait);
-        b->insertInt(&st, isc_tpb_lock_timeout, LockTimeoutSeconds);
-        QByteArray bytes(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
-        b->dispose();
-        st.check();
-        return bytes;
-    }();
+    static const QByteArray tpb = buildTransactionParameters({isc_tpb_read_committed, isc_tpb_rec_version});
     return tpb;
 }
 
 // A snapshot: every statement sees the database as the transaction began.
 const QByteArray &snapshotParameters()
 {
-    static const QByteArray tpb = [] {
-        Fb::Status st;
-        IXpbBuilder *b = Fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        st.check();
-        b->insertTag(&st, isc_tpb_write);
-        b->insertTag(&st, isc_tpb_concurrency);
-        b->insertTag(&st, isc_tpb_wait);
-        b->insertInt(&st, isc_tpb_lock_timeout, LockTimeoutSeconds);
-        QByteArray bytes(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
-        b->dispose();
-        st.check();
-        return bytes;
-    }();
+    static const QByteArray tpb = buildTransactionParameters({isc_tpb_concurrency});
     return tpb;
 }
 
