@@ -137,9 +137,9 @@ private slots:
             QFile::copy(pdf, QDir(qEnvironmentVariable("QS_RENDER_DIR")).filePath(QStringLiteral("sales-delivery.pdf")));
     }
 
-    // A text longer than its box (a spec on the slip's narrow column) is drawn smaller to fit,
-    // not cut at the column's edge; a text that fits keeps its size, and a much longer one is
-    // cut only below 60 % of it.
+    // A text longer than its box (a goods model in the slip's narrow 规格型号 column) is drawn
+    // smaller to fit, not cut at the column's edge; a text that fits keeps its size, and a much
+    // longer one is cut only below 60 % of it.
     void aTextLongerThanItsBoxShrinksToFit()
     {
         // the ink of `text` drawn in a box `widthMm` wide, in pixels of 0.1 mm
@@ -161,9 +161,9 @@ private slots:
                         box |= QRect(x, y, 1, 1);
             return box;
         };
-        const QString spec = QStringLiteral("500ml×24瓶/箱 不锈钢");
-        const QRect wide = ink(spec, 80);
-        const QRect narrow = ink(spec, 24);
+        const QString model = QStringLiteral("500ml×24瓶/箱 不锈钢");
+        const QRect wide = ink(model, 80);
+        const QRect narrow = ink(model, 24);
         QVERIFY2(wide.width() > 240, qPrintable(QString::number(wide.width())));   // it needs more than the column
         // drawn whole in the column: as wide as the column lets it, its letters smaller
         QVERIFY2(narrow.right() <= 20 + 240, qPrintable(QString::number(narrow.right())));

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kUnit = 100.0;   // painter units per millimetre inside paintItem
 // A single-line text shrinks to fit its box down to this share of its size, and is cut only
-// past it (a spec or a name longer than its column stays readable on the slip).
+// past it (a goods model or a name longer than its column stays readable on the slip).
 constexpr double MinimumShrink = 0.6;
 
 QRectF units(const QRectF &mm)
