@@ -4,10 +4,9 @@
 #include "database/connection.h"
 
 #include <QMap>
+#include <QStringList>
 
 #include <optional>
-
-#include <QStringList>
 
 namespace HomeFigures {
 

@@ -1,6 +1,7 @@
 #include "session/tdm.h"
 
 #include "admin/systemsettings.h"
+#include "reports/billcounts.h"
 #include "reports/billdetails.h"
 #include "reports/periodreports.h"
 #include "schema/schemaupgrade.h"
@@ -28,7 +29,9 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
     }
     for (const BillDetailReport &report : BillDetailReport::all())
         addStatement(report.statement());
-    for (const char *name : {"fdCKCount", "fdYsGetCount", "fdYfGetCount", "fdViewStock", "fdXSCount", "fdLRCount", "fdOtherCount", "fdSCCount",
+    for (const BillCountReport &report : BillCountReport::all())
+        addStatement(QString::fromLatin1(report.statementName));
+    for (const char *name : {"fdYsGetCount", "fdYfGetCount", "fdViewStock",
                              "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdZlType", "fdSelectSP",
                              "fdSelectCustom", "fdSelectEmp", "fdUserRight", "fdReports", "fdReportSQL"})
         addStatement(QString::fromLatin1(name));
