@@ -193,22 +193,8 @@ private slots:
         QVERIFY(counts.rowCount() > 3);
         for (int r = 0; r < counts.rowCount(); ++r) {
             QCOMPARE(counts.decimal(r, "SPQTY"), counts.decimal(r, "SPPDQTY") - counts.decimal(r, "SPSYSQTY"));
-            QStringList moves;
-            for (const BillKind &k : BillKinds::all()) {
-                const QString kindTest = k.hasKindColumn() ? QStringLiteral(" AND h.BILLTYPE = '%1'").arg(k.codeText()) : QString();
-                const auto side = [&](const char *warehouse, const char *sign) {
-                    moves << QStringLiteral("SELECT %1l.SPQTY AS Q FROM %2 h JOIN %3 l ON l.BILLCODE = h.BILLCODE WHERE h.ISSH AND h.DDATE <= :d "
-                                            "AND h.%4 = :w AND l.SPCODE = :c%5")
-                                 .arg(QString::fromLatin1(sign), k.header(), k.lines(), QString::fromLatin1(warehouse), kindTest);
-                };
-                if (k.effect == StockEffect::Transfer) {
-                    side("INCK", "");
-                    side("OUTCK", "-");
-                } else {
-                    side("CKNAME", k.effect == StockEffect::Out ? "-" : "");
-                }
-            }
-            const Decimal then = db.scalar(QStringLiteral("SELECT COALESCE(SUM(Q), 0) FROM (%1)").arg(moves.join(QStringLiteral(" UNION ALL "))),
+            const Decimal then = db.scalar(QStringLiteral("SELECT COALESCE(SUM(Q), 0) FROM (%1) WHERE W = :w AND C = :c")
+                                               .arg(TestSupport::movedLines(QStringLiteral(" AND b.DDATE <= :d"))),
                                            {{"d", counts.date(r, "DDATE")}, {"w", counts.text(r, "CKNAME")}, {"c", counts.text(r, "SPCODE")}})
                                      .value<Decimal>();
             QVERIFY2(then == counts.decimal(r, "SPPDQTY"), qPrintable(counts.text(r, "BILLCODE") + u' ' + counts.text(r, "SPCODE")));

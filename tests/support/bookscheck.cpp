@@ -10,15 +10,14 @@
 
 namespace TestSupport {
 
-QString stockDifferences(Connection &db)
+QString movedLines(const QString &condition)
 {
-    // what every audited line of every kind moved, from the kinds' effects alone (not from the
-    // posting's own rules, which this check is there to check)
     QStringList selects;
     for (const BillKind &kind : BillKinds::all()) {
-        const QString from = QStringLiteral("FROM %1 b JOIN %2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH%3")
+        const QString from = QStringLiteral("FROM %1 b JOIN %2 l ON l.BILLCODE = b.BILLCODE WHERE b.ISSH%3%4")
                                  .arg(kind.header(), kind.lines(),
-                                      kind.hasKindColumn() ? QStringLiteral(" AND b.BILLTYPE = '%1'").arg(kind.codeText()) : QString());
+                                      kind.hasKindColumn() ? QStringLiteral(" AND b.BILLTYPE = '%1'").arg(kind.codeText()) : QString(),
+                                      condition);
         const auto side = [&](const char *warehouse, bool in) {
             selects << QStringLiteral("SELECT b.%1 AS W, l.SPCODE AS C, %2l.SPQTY AS Q %3").arg(QString::fromLatin1(warehouse), in ? QString() : QStringLiteral("-"), from);
         };
@@ -36,10 +35,15 @@ QString stockDifferences(Connection &db)
             break;
         }
     }
+    return selects.join(QStringLiteral(" UNION ALL "));
+}
+
+QString stockDifferences(Connection &db)
+{
     // the bills and the stock rows read in one snapshot: a commit that lands between the two
     // reads (a posting of another process) cannot make them disagree
     Transaction snapshot(db, Transaction::Isolation::Snapshot);
-    const DataSet moved = db.query(QStringLiteral("SELECT W, C, SUM(Q) AS QTY FROM (%1) GROUP BY W, C").arg(selects.join(QStringLiteral(" UNION ALL "))));
+    const DataSet moved = db.query(QStringLiteral("SELECT W, C, SUM(Q) AS QTY FROM (%1) GROUP BY W, C").arg(movedLines()));
     QHash<QString, Decimal> expected;
     for (int r = 0; r < moved.rowCount(); ++r)
         expected.insert(moved.text(r, "W").trimmed() + u'|' + moved.text(r, "C").trimmed(), moved.decimal(r, "QTY"));
