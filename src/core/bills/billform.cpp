@@ -24,24 +24,26 @@ namespace BillForms {
 
 QList<GridColumn> goodsColumns()
 {
-    using C = CellFormat;
-    return {{"SH", "序号"},
-            {"SPCODE", "商品编码", C::Text, true, false, false, false, true},
-            {"SPNAME", "商品名称", C::Text, false, false, true, false, true},
-            {"SPKG", "规格型号", C::Text, false, false, false, false, true},
-            {"SPDW", "单位", C::Text, false, false, false, false, true},
-            {"SPSN", "条形码", C::Text, false, false, false, false, true},
-            {"SPPINPAI", "品牌", C::Text, false, false, false, false, true},
-            {"SPCOLOR", "颜色", C::Text, false, false, false, false, true}};
+    // the goods' own columns take their captions from the goods table's caption rows
+    return {{.name = "SH", .caption = "序号"},
+            {.name = "SPCODE", .caption = "商品编码", .editable = true, .goodsCaption = true},
+            {.name = "SPNAME", .caption = "商品名称", .required = true, .goodsCaption = true},
+            {.name = "SPKG", .caption = "规格型号", .goodsCaption = true},
+            {.name = "SPDW", .caption = "单位", .goodsCaption = true},
+            {.name = "SPSN", .caption = "条形码", .goodsCaption = true},
+            {.name = "SPPINPAI", .caption = "品牌", .goodsCaption = true},
+            {.name = "SPCOLOR", .caption = "颜色", .goodsCaption = true}};
 }
 
 QList<GridColumn> plainGrid()
 {
     using C = CellFormat;
-    return goodsColumns() + QList<GridColumn>{{"SPQTY", "数量", C::Count, true, true, true},
-                                              {"SPPRICE", "单价", C::Price, true, true, true},
-                                              {"SPMONEY", "金额", C::Money, true, true, true},
-                                              {"SPNOTE", "备注", C::Text, true, true}};
+    return goodsColumns() +
+           QList<GridColumn>{
+               {.name = "SPQTY", .caption = "数量", .format = C::Count, .editable = true, .enterStop = true, .required = true},
+               {.name = "SPPRICE", .caption = "单价", .format = C::Price, .editable = true, .enterStop = true, .required = true},
+               {.name = "SPMONEY", .caption = "金额", .format = C::Money, .editable = true, .enterStop = true, .required = true},
+               {.name = "SPNOTE", .caption = "备注", .editable = true, .enterStop = true}};
 }
 
 QList<ListColumn> goodsListColumns()

@@ -27,9 +27,9 @@ enum class FieldEditor {
 
 struct HeaderField
 {
-    const char *caption;          // the default caption
-    const char *object;           // the field's object name ("edtCustom")
-    const char *column;           // the header column it is stored in, or null
+    const char *caption = nullptr;   // the default caption
+    const char *object = nullptr;    // the field's object name ("edtCustom")
+    const char *column = nullptr;    // the header column it is stored in, or null
     FieldEditor editor = FieldEditor::Text;
     int span = 1;                 // of the four caption-and-field pairs of a row
     bool required = false;        // shown in red; the check before saving asks for it
@@ -46,8 +46,8 @@ enum class CellFormat { Text, Count, Price, Discount, Money, Cost, Exact };
 // A column of the entry window's line grid, by the line column it is stored in.
 struct GridColumn
 {
-    const char *name;             // "SH", "SPCODE", "SPQTY", ...
-    const char *caption;          // the default caption
+    const char *name = nullptr;      // "SH", "SPCODE", "SPQTY", ...
+    const char *caption = nullptr;   // the default caption
     CellFormat format = CellFormat::Text;
     bool editable = false;
     bool enterStop = false;       // Enter walks through these in order
@@ -69,7 +69,7 @@ struct EarlierSource
 {
     const char *menu;             // "从采购进货单中选择"
     const char *kindCode;         // "JH"
-    QList<ColumnFill> fills;      // the grid's columns from the picker's caption columns
+    QList<ColumnFill> fills = {}; // the grid's columns from the picker's caption columns
 };
 
 // The list window of a kind.
@@ -81,9 +81,9 @@ struct ListColumn
 
 struct BillListDescription
 {
-    QList<ListColumn> main;       // the header rows' columns, in order; the others are hidden
-    QList<ListColumn> lines;      // the line grid's columns
-    QList<ListColumn> search;     // the search fields (captions from the caption table)
+    QList<ListColumn> main = {};  // the header rows' columns, in order; the others are hidden
+    QList<ListColumn> lines = {}; // the line grid's columns
+    QList<ListColumn> search = {};     // the search fields (captions from the caption table)
     const char *viewText = nullptr;   // asked when viewing without a chosen bill
     const char *copyText = nullptr;   // "复制新增" offered with this request text, or null
 };
@@ -104,9 +104,9 @@ struct FieldCheck
 struct BillForm
 {
     const char *kindCode;
-    QList<HeaderField> header;
-    QList<GridColumn> grid;
-    QList<FieldCheck> checks;         // the check before saving, after the handler
+    QList<HeaderField> header = {};
+    QList<GridColumn> grid = {};
+    QList<FieldCheck> checks = {};    // the check before saving, after the handler
     // The noun of the window's captions "新建…", "编辑…", "查看…"; null: the kind's title.
     const char *captionNoun = nullptr;
     // "表格中的商品资料填写不完整。如：……": a line with goods lacks a required cell
@@ -117,12 +117,12 @@ struct BillForm
     // option that puts the warehouse's average cost there instead.
     const char *goodsPrice = "SPINPRICE";
     StockPriceSwitch priceSwitch = StockPriceSwitch::None;
-    QList<ColumnFill> goodsFills;
+    QList<ColumnFill> goodsFills = {};
     bool asksStock = false;           // outgoing: the stock question before saving
     bool defaultWarehouse = true;     // a new bill starts in the operator's default warehouse
     bool countsFromTerminal = false;  // "从盘点机中导入" (a counting terminal's file)
-    QList<EarlierSource> earlier;
-    BillListDescription list;
+    QList<EarlierSource> earlier = {};
+    BillListDescription list = {};
 
     bool hasColumn(const QString &name) const;
     // The header field stored in `column`, or null.

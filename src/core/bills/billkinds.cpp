@@ -11,6 +11,8 @@ const BillKind kKinds[] = {
     {
         .code = "XS",
         .letters = "SXCH",
+        .listWindow = "frmSXCH",
+        .entryWindow = "frmSXCHBill",
         .title = "销售送货单",
         .listTitle = "销售送货单管理",
         .headerTable = "BUSBILL",
@@ -30,6 +32,8 @@ const BillKind kKinds[] = {
     {
         .code = "XT",
         .letters = "SXTH",
+        .listWindow = "frmSXTH",
+        .entryWindow = "frmSXTHBill",
         .title = "销售退货单",
         .listTitle = "销售退货单管理",
         .headerTable = "BUSBILL",
@@ -48,6 +52,8 @@ const BillKind kKinds[] = {
     {
         .code = "JH",
         .letters = "CKJH",
+        .listWindow = "frmCKJH",
+        .entryWindow = "frmCKJHBill",
         .title = "采购进货单",
         .listTitle = "采购进货管理",
         .headerTable = "BUSBILL",
@@ -68,6 +74,8 @@ const BillKind kKinds[] = {
     {
         .code = "TH",
         .letters = "CKTH",
+        .listWindow = "frmCKTH",
+        .entryWindow = "frmCKTHBill",
         .title = "采购退货单",
         .listTitle = "采购退货管理",
         .headerTable = "BUSBILL",
@@ -86,6 +94,8 @@ const BillKind kKinds[] = {
     {
         .code = "LR",
         .letters = "LRCH",
+        .listWindow = "frmLRCH",
+        .entryWindow = "frmLRCHBill",
         .title = "领用出库单",
         .listTitle = "领用出库管理",
         .headerTable = "LRBILL",
@@ -103,6 +113,8 @@ const BillKind kKinds[] = {
     {
         .code = "LT",
         .letters = "LRTH",
+        .listWindow = "frmLRTH",
+        .entryWindow = "frmLRTHBill",
         .title = "领用退回单",
         .listTitle = "领用退回管理",
         .headerTable = "LRBILL",
@@ -120,6 +132,8 @@ const BillKind kKinds[] = {
     {
         .code = "SC",
         .letters = "SCRK",
+        .listWindow = "frmSCRK",
+        .entryWindow = "frmSCRKBill",
         .title = "生产入库单",
         .listTitle = "生产入库管理",
         .headerTable = "LRBILL",
@@ -138,6 +152,8 @@ const BillKind kKinds[] = {
     {
         .code = "RK",
         .letters = "SPRK",
+        .listWindow = "frmSPRK",
+        .entryWindow = "frmSPRKBill",
         .title = "其它入库单",
         .listTitle = "其它入库管理",
         .headerTable = "RKBILL",
@@ -156,6 +172,8 @@ const BillKind kKinds[] = {
     {
         .code = "CK",
         .letters = "SPCK",
+        .listWindow = "frmSPCK",
+        .entryWindow = "frmSPCKBill",
         .title = "其它出库单",
         .listTitle = "其它出库管理",
         .headerTable = "RKBILL",
@@ -174,6 +192,8 @@ const BillKind kKinds[] = {
     {
         .code = "DB",
         .letters = "CKDB",
+        .listWindow = "frmCKDB",
+        .entryWindow = "frmCKDBBill",
         .title = "仓库调货单",
         .listTitle = "仓库调货管理",
         .headerTable = "DBBILL",
@@ -192,6 +212,8 @@ const BillKind kKinds[] = {
     {
         .code = "PD",
         .letters = "KCPD",
+        .listWindow = "frmKCPD",
+        .entryWindow = "frmKCPDBill",
         .title = "仓库盘点单",
         .listTitle = "仓库盘点管理",
         .headerTable = "PDBILL",

@@ -31,7 +31,9 @@ enum class BillPartner { Customer, Supplier, Requisitioner, Department, Unit, No
 struct BillKind
 {
     const char *code;             // BILLTYPE and the goods fill-in's kind ("XS")
-    const char *letters;          // of the window classes: Tfrm + letters, + "Bill", + "Detail"
+    const char *letters;          // its caption group and the summary's column names ("SXCH")
+    const char *listWindow;       // the object names of its list window ("frmSXCH")
+    const char *entryWindow;      // and of its entry window ("frmSXCHBill")
     const char *title;            // the entry window's title ("销售送货单")
     const char *listTitle;        // the list window's title
     const char *headerTable;

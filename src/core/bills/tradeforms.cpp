@@ -14,38 +14,42 @@ using BillForms::plainGrid;
 // The discount grid (deliveries and receipts); returns have the plain grid.
 QList<GridColumn> discountGrid()
 {
-    return goodsColumns() + QList<GridColumn>{{"SPQTY", "数量", C::Count, true, true, true},
-                                              {"SPPRICE", "单价", C::Price, true, true, true},
-                                              {"JK", "折扣", C::Discount, true, true, true},
-                                              {"JKPRICE", "折后价", C::Price, true, true, true},
-                                              {"SPMONEY", "金额", C::Money, true, false, true},
-                                              {"SPNOTE", "备注", C::Text, true, true},
-                                              {"SPINPRICE", "", C::Cost, false, false, false, true}};
+    return goodsColumns() +
+           QList<GridColumn>{
+               {.name = "SPQTY", .caption = "数量", .format = C::Count, .editable = true, .enterStop = true, .required = true},
+               {.name = "SPPRICE", .caption = "单价", .format = C::Price, .editable = true, .enterStop = true, .required = true},
+               {.name = "JK", .caption = "折扣", .format = C::Discount, .editable = true, .enterStop = true, .required = true},
+               {.name = "JKPRICE", .caption = "折后价", .format = C::Price, .editable = true, .enterStop = true, .required = true},
+               // the amount follows from the others; Enter goes on to the note
+               {.name = "SPMONEY", .caption = "金额", .format = C::Money, .editable = true, .required = true},
+               {.name = "SPNOTE", .caption = "备注", .editable = true, .enterStop = true},
+               // the goods' cost price, kept with the line
+               {.name = "SPINPRICE", .caption = "", .format = C::Cost, .hidden = true}};
 }
 
 // The partner and the header fields of every trade bill, with the kind's captions.
 QList<HeaderField> partyFields(const char *partner, const char *warehouse)
 {
-    return {{partner, "edtCustom", "CUSNAME", F::Partner, 2, true},
-            {"联系地址", "edtAddr", "CUSADDR", F::Text, 2},
-            {"联系电话", "edtPhone", "CUSPHONE"},
-            {"联  系  人", "edtMan", "CUSMAN"},
-            {"经  手  人", "edtEmp", "BILLMAN", F::Employee, 1, true},
-            {warehouse, "cbbStock", "CKNAME", F::Warehouse, 1, true},
-            {"送货方式", "edtShType", "SHTYPE", F::Dictionary, 1, false, true, 8},
-            {"结算方式", "edtMoneyType", "MONEYTYPE", F::Dictionary, 1, false, true, 7},
-            {"送货车号", "edtCarNo", "CARNO", F::Dictionary, 1, false, true, 9},
-            {"订单号码", "edtDBillCode", "DBILLCODE"},
-            {"发票号码", "edtFPCode", "FPCODE"},
-            {"运输费用", "edtWLMoney", "WLMONEY", F::Money},
-            {"摘要说明", "edtNote", "BILLNOTE", F::Note, 2}};
+    return {{.caption = partner, .object = "edtCustom", .column = "CUSNAME", .editor = F::Partner, .span = 2, .required = true},
+            {.caption = "联系地址", .object = "edtAddr", .column = "CUSADDR", .span = 2},
+            {.caption = "联系电话", .object = "edtPhone", .column = "CUSPHONE"},
+            {.caption = "联  系  人", .object = "edtMan", .column = "CUSMAN"},
+            {.caption = "经  手  人", .object = "edtEmp", .column = "BILLMAN", .editor = F::Employee, .required = true},
+            {.caption = warehouse, .object = "cbbStock", .column = "CKNAME", .editor = F::Warehouse, .required = true},
+            {.caption = "送货方式", .object = "edtShType", .column = "SHTYPE", .editor = F::Dictionary, .dictionary = 8},
+            {.caption = "结算方式", .object = "edtMoneyType", .column = "MONEYTYPE", .editor = F::Dictionary, .dictionary = 7},
+            {.caption = "送货车号", .object = "edtCarNo", .column = "CARNO", .editor = F::Dictionary, .dictionary = 9},
+            {.caption = "订单号码", .object = "edtDBillCode", .column = "DBILLCODE"},
+            {.caption = "发票号码", .object = "edtFPCode", .column = "FPCODE"},
+            {.caption = "运输费用", .object = "edtWLMoney", .column = "WLMONEY", .editor = F::Money},
+            {.caption = "摘要说明", .object = "edtNote", .column = "BILLNOTE", .editor = F::Note, .span = 2}};
 }
 
 QList<HeaderField> returnMoney()
 {
-    return {{"合计数量", "edtSumQty", "BILLQTY", F::Computed},
-            {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
-            {"已退金额", "edtGetedMoney", "GETEDMONEY", F::Money}};
+    return {{.caption = "合计数量", .object = "edtSumQty", .column = "BILLQTY", .editor = F::Computed},
+            {.caption = "合计金额", .object = "edtSumMoney", .column = "BILLMONEY", .editor = F::Computed},
+            {.caption = "已退金额", .object = "edtGetedMoney", .column = "GETEDMONEY", .editor = F::Money}};
 }
 
 // The search fields of the trade lists, with the partner's captions.
@@ -81,12 +85,16 @@ QList<ListColumn> returnList(const char *partnerCode, const char *partnerName, c
 // amount due and the amount received or paid.
 QList<HeaderField> discountMoney(const char *due, const char *received)
 {
-    return {{"一键打折", "edtJK", nullptr, F::OneKeyDiscount, 1, false, false, 0, "（如：0.8即整单商品打8折）"},
-            {"合计数量", "edtSumQty", "BILLQTY", F::Computed},
-            {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed},
-            {"优惠金额", "edtYhMoney", "YHMONEY", F::Money},
-            {due, "edtYsMoney", "YSMONEY", F::Computed},
-            {received, "edtGetedMoney", "GETEDMONEY", F::Money, 1, false, false, 0, nullptr, true}};
+    return {{.caption = "一键打折",
+             .object = "edtJK",
+             .editor = F::OneKeyDiscount,
+             .captioned = false,
+             .hint = "（如：0.8即整单商品打8折）"},
+            {.caption = "合计数量", .object = "edtSumQty", .column = "BILLQTY", .editor = F::Computed},
+            {.caption = "合计金额", .object = "edtSumMoney", .column = "BILLMONEY", .editor = F::Computed},
+            {.caption = "优惠金额", .object = "edtYhMoney", .column = "YHMONEY", .editor = F::Money},
+            {.caption = due, .object = "edtYsMoney", .column = "YSMONEY", .editor = F::Computed},
+            {.caption = received, .object = "edtGetedMoney", .column = "GETEDMONEY", .editor = F::Money, .captioned = false, .bold = true}};
 }
 
 // The main grid of the lists of the kinds that settle (deliveries and receipts); `c` are the

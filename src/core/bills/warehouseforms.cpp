@@ -7,12 +7,13 @@ using C = CellFormat;
 using BillForms::goodsListColumns;
 using BillForms::plainGrid;
 
-const HeaderField Handler = {"经  手  人", "edtEmp", "BILLMAN", F::Employee, 1, true};
-const HeaderField Note = {"摘要说明", "edtNote", "BILLNOTE", F::Note, 2};
+const HeaderField Handler = {.caption = "经  手  人", .object = "edtEmp", .column = "BILLMAN", .editor = F::Employee, .required = true};
+const HeaderField Note = {.caption = "摘要说明", .object = "edtNote", .column = "BILLNOTE", .editor = F::Note, .span = 2};
 
 QList<HeaderField> totals()
 {
-    return {{"合计数量", "edtSumQty", "BILLQTY", F::Computed}, {"合计金额", "edtSumMoney", "BILLMONEY", F::Computed}};
+    return {{.caption = "合计数量", .object = "edtSumQty", .column = "BILLQTY", .editor = F::Computed},
+            {.caption = "合计金额", .object = "edtSumMoney", .column = "BILLMONEY", .editor = F::Computed}};
 }
 
 QList<ListColumn> plainLines()
@@ -44,9 +45,9 @@ BillForm requisition(const char *kind, const char *dept, const char *person, con
     BillForm f;
     f.kindCode = kind;
     f.header = QList<HeaderField>{Handler,
-                                  {dept, "edtDept", "DEPTID", F::Department, 1, true},
-                                  {person, "edtLRMan", "LRMAN", F::Person, 1, true},
-                                  {warehouse, "cbbStock", "CKNAME", F::Warehouse, 1, true},
+                                  {.caption = dept, .object = "edtDept", .column = "DEPTID", .editor = F::Department, .required = true},
+                                  {.caption = person, .object = "edtLRMan", .column = "LRMAN", .editor = F::Person, .required = true},
+                                  {.caption = warehouse, .object = "cbbStock", .column = "CKNAME", .editor = F::Warehouse, .required = true},
                                   Note} +
                totals();
     f.grid = plainGrid();
@@ -69,13 +70,19 @@ BillForm otherBill(const char *kind, const char *type, int dictionary, const cha
 {
     BillForm f;
     f.kindCode = kind;
-    f.header = QList<HeaderField>{{"单位名称", "edtCustom", "CUSNAME", F::Partner, 2},
-                                  {"联系地址", "edtAddr", "CUSADDR", F::Text, 2},
-                                  {"联系电话", "edtPhone", "CUSPHONE"},
-                                  {"联  系  人", "edtMan", "CUSMAN"},
-                                  Handler,
-                                  {type, "edtInOutType", "INOUTTYPE", F::Dictionary, 1, true, true, dictionary},
-                                  {warehouse, "cbbStock", "CKNAME", F::Warehouse, 1, true},
+    f.header = QList<HeaderField>{
+                   {.caption = "单位名称", .object = "edtCustom", .column = "CUSNAME", .editor = F::Partner, .span = 2},
+                   {.caption = "联系地址", .object = "edtAddr", .column = "CUSADDR", .span = 2},
+                   {.caption = "联系电话", .object = "edtPhone", .column = "CUSPHONE"},
+                   {.caption = "联  系  人", .object = "edtMan", .column = "CUSMAN"},
+                   Handler,
+                   {.caption = type,
+                    .object = "edtInOutType",
+                    .column = "INOUTTYPE",
+                    .editor = F::Dictionary,
+                    .required = true,
+                    .dictionary = dictionary},
+                   {.caption = warehouse, .object = "cbbStock", .column = "CKNAME", .editor = F::Warehouse, .required = true},
                                   Note} +
                totals();
     f.grid = plainGrid();
@@ -134,9 +141,9 @@ BillForm transfer()
     f.kindCode = "DB";
     f.captionNoun = "调货单";
     f.header = QList<HeaderField>{Handler,
-                                  {"调出仓库", "cbbOutStock", "OUTCK", F::Warehouse, 1, true},
-                                  {"调入仓库", "cbbInStock", "INCK", F::OtherWarehouse, 1, true},
-                                  {"摘要说明", "edtNote", "BILLNOTE", F::Note}} +
+                                  {.caption = "调出仓库", .object = "cbbOutStock", .column = "OUTCK", .editor = F::Warehouse, .required = true},
+                                  {.caption = "调入仓库", .object = "cbbInStock", .column = "INCK", .editor = F::OtherWarehouse, .required = true},
+                                  {.caption = "摘要说明", .object = "edtNote", .column = "BILLNOTE", .editor = F::Note}} +
                totals();
     f.grid = plainGrid();
     f.checks = {{"cbbInStock", "请选择调入仓库"}, {"cbbOutStock", "请选择调出仓库"}};
@@ -160,11 +167,12 @@ BillForm stockTaking()
     BillForm f;
     f.kindCode = "PD";
     f.captionNoun = "盘点单";
-    f.header = {Handler, {"盘点仓库", "cbbStock", "CKNAME", F::Warehouse, 1, true}, Note};
-    f.grid = BillForms::goodsColumns() + QList<GridColumn>{{"SPSYSQTY", "系统库存", C::Exact, false, false, true},
-                                                           {"SPPDQTY", "实际库存", C::Exact, true, true, true},
-                                                           {"SPQTY", "损溢数量", C::Exact, false, false, true},
-                                                           {"SPNOTE", "备注", C::Text, true, true}};
+    f.header = {Handler, {.caption = "盘点仓库", .object = "cbbStock", .column = "CKNAME", .editor = F::Warehouse, .required = true}, Note};
+    f.grid = BillForms::goodsColumns() +
+             QList<GridColumn>{{.name = "SPSYSQTY", .caption = "系统库存", .format = C::Exact, .required = true},
+                               {.name = "SPPDQTY", .caption = "实际库存", .format = C::Exact, .editable = true, .enterStop = true, .required = true},
+                               {.name = "SPQTY", .caption = "损溢数量", .format = C::Exact, .required = true},
+                               {.name = "SPNOTE", .caption = "备注", .editable = true, .enterStop = true}};
     f.checks = {{"cbbStock", "请选择仓库"}};
     f.linesIncomplete = "表格中的商品资料填写不完整。如：本次盘点数量等商品信息";
     f.countsFromTerminal = true;

@@ -14,23 +14,34 @@ using Side = BillCountReport::Side;
 const char *const InSide = "in";
 const char *const OutSide = "out";
 
-const ReportFilter Handler = {"经  手 人", "a.BILLMAN", I::Employee};
-const ReportFilter Warehouse = {"仓库名称", "a.CKNAME", I::Warehouse};
-const G ByHandler = {"按经手人统计", {{"a.BILLMAN", "经手人"}}};
-const G ByGoods = {"按商品统计", {}};
-const G ByDepartment = {"按部门统计", {{"d.CLASSNAME", "部门名称"}}, true};
+const ReportFilter Handler = {.caption = "经  手 人", .expression = "a.BILLMAN", .input = I::Employee};
+const ReportFilter Warehouse = {.caption = "仓库名称", .expression = "a.CKNAME", .input = I::Warehouse};
+const G ByHandler = {.name = "按经手人统计", .leading = {{"a.BILLMAN", "经手人"}}};
+const G ByGoods = {.name = "按商品统计"};
+const G ByDepartment = {.name = "按部门统计", .leading = {{"d.CLASSNAME", "部门名称"}}, .department = true};
+
+// The goods picked by `column` in the count reports' own words (no caption lookup).
+ReportFilter picked(const char *caption, const char *expression, const char *column)
+{
+    return {.caption = caption, .expression = expression, .input = I::Goods, .goodsColumn = column};
+}
+
+ReportFilter dictionary(const char *caption, const char *expression, int dictionary, const char *side = nullptr)
+{
+    return {.caption = caption, .expression = expression, .input = I::Dictionary, .dictionary = dictionary, .side = side};
+}
 
 // The count reports' goods filters, in their own words (no caption lookup), then the class and
 // the warehouse.
 QList<ReportFilter> withGoods(QList<ReportFilter> own)
 {
-    return own + QList<ReportFilter>{{"货品编码", "b.SPCODE", I::Goods, 0, "SPCODE"},
-                                     {"货品名称", "b.SPNAME", I::Goods, 0, "SPNAME"},
-                                     {"条形码", "b.SPSN", I::Goods, 0, "SPSN"},
-                                     {"货品规格", "b.SPKG", I::Dictionary, 3},
-                                     {"品牌名称", "b.SPPINPAI", I::Dictionary, 2},
-                                     {"颜色名称", "b.SPCOLOR", I::Dictionary, 1},
-                                     {"商品类别", "c.CLASSID", I::GoodsClass},
+    return own + QList<ReportFilter>{picked("货品编码", "b.SPCODE", "SPCODE"),
+                                     picked("货品名称", "b.SPNAME", "SPNAME"),
+                                     picked("条形码", "b.SPSN", "SPSN"),
+                                     dictionary("货品规格", "b.SPKG", 3),
+                                     dictionary("品牌名称", "b.SPPINPAI", 2),
+                                     dictionary("颜色名称", "b.SPCOLOR", 1),
+                                     {.caption = "商品类别", .expression = "c.CLASSID", .input = I::GoodsClass},
                                      Warehouse};
 }
 
@@ -47,27 +58,75 @@ const QList<QPair<const char *, const char *>> &BillCountReport::goodsColumns()
 const QList<BillCountReport> &BillCountReport::all()
 {
     static const QList<BillCountReport> reports = {
-        {"mmCKCount", "采购进货退货统计表", "fdCKCount", BillPartner::Supplier, Side::In,
-         {{"按供应商统计", {{"a.CUSCODE", "供应商编码"}, {"a.CUSNAME", "供应商名称"}}, false, "货品名称"}, ByHandler, ByGoods},
-         withGoods({{"供 应 商", "a.CUSNAME", I::Partner}, Handler}),
-         {"采购收货数量", "采购收货金额", "采购退货数量", "采购退货金额"}, "生成采购收货退货统计报表出错,请重试："},
-        {"mmXSCount", "销售送货退货统计表", "fdXSCount", BillPartner::Customer, Side::Out,
-         {{"按客户统计", {{"a.CUSCODE", "客户编码"}, {"a.CUSNAME", "客户名称"}}}, ByHandler, ByGoods},
-         withGoods({{"客户名称", "a.CUSNAME", I::Partner}, Handler}),
-         {"销售送货数量", "销售送货金额", "销售退货数量", "销售退货金额"}, "生成销售送货退货统计报表出错,请重试："},
-        {"mmLRCount", "领用出库退回统计", "fdLRCount", BillPartner::Requisitioner, Side::Out,
-         {ByDepartment, ByHandler, ByGoods, {"按领用退回人统计", {{"a.LRMAN", "领用/退回人"}}}},
-         withGoods({{"部门", "a.DEPTID", I::Department}, Handler, {"领用人", "a.LRMAN", I::Employee}}),
-         {"领用数量", "领用金额", "退回数量", "退回金额"}, "生成领用出库退回统计报表出错,请重试："},
-        {"mmOtherCount", "其它入库出库统计表", "fdOtherCount", BillPartner::Unit, Side::Out,
-         {{"按往来单位统计", {{"a.CUSCODE", "单位编码"}, {"a.CUSNAME", "单位名称"}}}, ByHandler, ByGoods},
-         withGoods({{"单位名称", "a.CUSNAME", I::Partner},
-                  Handler,
-                  {"出库类型", "a.INOUTTYPE", I::Dictionary, 11, nullptr, nullptr, nullptr, OutSide},
-                  {"入库类型", "a.INOUTTYPE", I::Dictionary, 10, nullptr, nullptr, nullptr, InSide}}),
-         {"出库数量", "出库金额", "入库数量", "入库金额"}, "生成其它入库出库统计报表出错,请重试："},
-        {"mmSCCount", "生产入库统计", "fdSCCount", BillPartner::Department, Side::In, {ByDepartment, ByHandler, ByGoods},
-         withGoods({{"部门", "a.DEPTID", I::Department}, Handler}), {"入库数量", "入库金额"}, "生成生产入库统计报表出错,请重试："},
+        {
+            .menu = "mmCKCount",
+            .windowName = "frmCKCount",
+            .statementName = "fdCKCount",
+            .caption = "采购进货退货统计表",
+            .partner = BillPartner::Supplier,
+            .first = Side::In,
+            .groupings = {{.name = "按供应商统计",
+                           .leading = {{"a.CUSCODE", "供应商编码"}, {"a.CUSNAME", "供应商名称"}},
+                           .goodsName = "货品名称"},
+                          ByHandler,
+                          ByGoods},
+            .filters = withGoods({{.caption = "供 应 商", .expression = "a.CUSNAME", .input = I::Partner}, Handler}),
+            .measures = {"采购收货数量", "采购收货金额", "采购退货数量", "采购退货金额"},
+            .errorText = "生成采购收货退货统计报表出错,请重试：",
+        },
+        {
+            .menu = "mmXSCount",
+            .windowName = "frmXSCount",
+            .statementName = "fdXSCount",
+            .caption = "销售送货退货统计表",
+            .partner = BillPartner::Customer,
+            .first = Side::Out,
+            .groupings = {{.name = "按客户统计", .leading = {{"a.CUSCODE", "客户编码"}, {"a.CUSNAME", "客户名称"}}}, ByHandler, ByGoods},
+            .filters = withGoods({{.caption = "客户名称", .expression = "a.CUSNAME", .input = I::Partner}, Handler}),
+            .measures = {"销售送货数量", "销售送货金额", "销售退货数量", "销售退货金额"},
+            .errorText = "生成销售送货退货统计报表出错,请重试：",
+        },
+        {
+            .menu = "mmLRCount",
+            .windowName = "frmLRCount",
+            .statementName = "fdLRCount",
+            .caption = "领用出库退回统计",
+            .partner = BillPartner::Requisitioner,
+            .first = Side::Out,
+            .groupings = {ByDepartment, ByHandler, ByGoods, {.name = "按领用退回人统计", .leading = {{"a.LRMAN", "领用/退回人"}}}},
+            .filters = withGoods({{.caption = "部门", .expression = "a.DEPTID", .input = I::Department},
+                                  Handler,
+                                  {.caption = "领用人", .expression = "a.LRMAN", .input = I::Employee}}),
+            .measures = {"领用数量", "领用金额", "退回数量", "退回金额"},
+            .errorText = "生成领用出库退回统计报表出错,请重试：",
+        },
+        {
+            .menu = "mmOtherCount",
+            .windowName = "frmOtherCount",
+            .statementName = "fdOtherCount",
+            .caption = "其它入库出库统计表",
+            .partner = BillPartner::Unit,
+            .first = Side::Out,
+            .groupings = {{.name = "按往来单位统计", .leading = {{"a.CUSCODE", "单位编码"}, {"a.CUSNAME", "单位名称"}}}, ByHandler, ByGoods},
+            .filters = withGoods({{.caption = "单位名称", .expression = "a.CUSNAME", .input = I::Partner},
+                                  Handler,
+                                  dictionary("出库类型", "a.INOUTTYPE", 11, OutSide),
+                                  dictionary("入库类型", "a.INOUTTYPE", 10, InSide)}),
+            .measures = {"出库数量", "出库金额", "入库数量", "入库金额"},
+            .errorText = "生成其它入库出库统计报表出错,请重试：",
+        },
+        {
+            .menu = "mmSCCount",
+            .windowName = "frmSCCount",
+            .statementName = "fdSCCount",
+            .caption = "生产入库统计",
+            .partner = BillPartner::Department,
+            .first = Side::In,
+            .groupings = {ByDepartment, ByHandler, ByGoods},
+            .filters = withGoods({{.caption = "部门", .expression = "a.DEPTID", .input = I::Department}, Handler}),
+            .measures = {"入库数量", "入库金额"},
+            .errorText = "生成生产入库统计报表出错,请重试：",
+        },
     };
     return reports;
 }
@@ -89,11 +148,6 @@ QList<QList<const BillKind *>> BillCountReport::sides() const
     QList<QList<const BillKind *>> both = first == Side::In ? QList{in, out} : QList{out, in};
     both.removeAll(QList<const BillKind *>());
     return both;
-}
-
-QString BillCountReport::objectName() const
-{
-    return QStringLiteral("frm") + QString::fromLatin1(menu).mid(2);
 }
 
 bool BillCountReport::statement(const QDate &from, const QDate &to, const QStringList &values, AuditChoice audit, int grouping,

@@ -14,27 +14,28 @@ struct BillCountReport
 {
     struct Grouping
     {
-        const char *name;                                // "按供应商统计"
-        QList<QPair<const char *, const char *>> leading;  // (expression, caption)
-        bool department = false;                         // joins the department classes (d)
-        const char *goodsName = "商品名称";              // the caption of the goods' name column
+        const char *name = nullptr;                        // "按供应商统计"
+        QList<QPair<const char *, const char *>> leading = {};  // (expression, caption); none: goods alone
+        bool department = false;                           // joins the department classes (d)
+        const char *goodsName = "商品名称";                // the caption of the goods' name column
     };
 
     // The sides of a report: the kinds made out to `partner` that move stock in the first
     // direction give measures 1 and 2, those of the other direction measures 3 and 4.
     enum class Side { In, Out };
 
-    const char *menu;            // "mmCKCount"
-    const char *caption;         // "采购进货退货统计表"
-    const char *statementName;   // "fdCKCount"
-    BillPartner partner;         // whose kinds it counts
-    Side first;                  // which of their directions comes first
-    QList<Grouping> groupings;
-    QList<ReportFilter> filters;
-    QStringList measures;
-    const char *errorText;
+    const char *menu = nullptr;            // its menu item and rights row ("mmCKCount")
+    const char *windowName = nullptr;      // the window's object name ("frmCKCount")
+    const char *statementName = nullptr;   // the data module's statement ("fdCKCount")
+    const char *caption = nullptr;         // "采购进货退货统计表"
+    BillPartner partner = BillPartner::None;   // whose kinds it counts
+    Side first = Side::In;                 // which of their directions comes first
+    QList<Grouping> groupings = {};
+    QList<ReportFilter> filters = {};
+    QStringList measures = {};
+    const char *errorText = nullptr;
 
-    QString objectName() const;   // "frmCKCount"
+    QString objectName() const { return QString::fromLatin1(windowName); }
     // The kinds of each side, from the kinds table: the first side's, then the other's (none
     // for a report over kinds of one direction).
     QList<QList<const BillKind *>> sides() const;

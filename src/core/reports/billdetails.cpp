@@ -9,26 +9,32 @@ QList<ReportFilter> withGoods(QList<ReportFilter> head, QList<ReportFilter> tail
     return head + ReportFilters::goodsFilters() + tail;
 }
 
-const ReportFilter Handler = {"经手人", "a.BILLMAN", I::Employee, 0, nullptr, "", "BILLMAN"};
-const ReportFilter Warehouse = {"仓库名称", "a.CKNAME", I::Warehouse, 0, nullptr, "", "CKNAME"};
-const ReportFilter Note = {"商品备注", "b.SPNOTE", I::Like};
+// A filter of the bill's own header: the caption rows of the report's header table may rename
+// its box, by the header column `column`.
+ReportFilter own(const char *caption, const char *expression, FilterInput input, const char *column, int dictionary = 0)
+{
+    return {.caption = caption, .expression = expression, .input = input, .dictionary = dictionary, .captionTable = "", .captionColumn = column};
+}
+
+const ReportFilter Handler = own("经手人", "a.BILLMAN", I::Employee, "BILLMAN");
+const ReportFilter Warehouse = own("仓库名称", "a.CKNAME", I::Warehouse, "CKNAME");
+const ReportFilter Note = {.caption = "商品备注", .expression = "b.SPNOTE", .input = I::Like};
 
 // Deliveries and receipts (with the order number) and their returns.
 QList<ReportFilter> trade(const char *partner, bool order)
 {
     QList<ReportFilter> tail = {Warehouse};
     if (order)
-        tail << ReportFilter{"订单号", "a.DBILLCODE", I::Typed};
-    return withGoods({{partner, "a.CUSNAME", I::Partner, 0, nullptr, "", "CUSNAME"},
-                      Handler,
-                      {"结算方式", "a.MONEYTYPE", I::Dictionary, 7, nullptr, "", "MONEYTYPE"},
-                      {"送货方式", "a.SHTYPE", I::Dictionary, 8, nullptr, "", "SHTYPE"}},
+        tail << ReportFilter{.caption = "订单号", .expression = "a.DBILLCODE", .input = I::Typed};
+    return withGoods({own(partner, "a.CUSNAME", I::Partner, "CUSNAME"), Handler,
+                      own("结算方式", "a.MONEYTYPE", I::Dictionary, "MONEYTYPE", 7), own("送货方式", "a.SHTYPE", I::Dictionary, "SHTYPE", 8)},
                      tail);
 }
 
 QList<ReportFilter> other(const char *type, int dictionary)
 {
-    return withGoods({{"单位名称", "a.CUSNAME", I::Partner, 0, nullptr, "", "CUSNAME"}, Handler, {type, "a.INOUTTYPE", I::Dictionary, dictionary}},
+    return withGoods({own("单位名称", "a.CUSNAME", I::Partner, "CUSNAME"), Handler,
+                      {.caption = type, .expression = "a.INOUTTYPE", .input = I::Dictionary, .dictionary = dictionary}},
                      {Note, Warehouse});
 }
 
@@ -37,7 +43,8 @@ QList<ReportFilter> requisition(bool note)
     QList<ReportFilter> tail = {Warehouse};
     if (note)
         tail.prepend(Note);
-    return withGoods({{"部门", "a.DEPTID", I::Department}, Handler, {"领用人", "a.LRMAN", I::Employee, 0, nullptr, "", "LRMAN"}}, tail);
+    return withGoods({{.caption = "部门", .expression = "a.DEPTID", .input = I::Department}, Handler, own("领用人", "a.LRMAN", I::Employee, "LRMAN")},
+                     tail);
 }
 
 const QStringList Lines = {"SPQTY", "SPMONEY"};
@@ -160,7 +167,7 @@ const QList<BillDetailReport> &BillDetailReport::all()
             .windowName = "frmCKDBDetail",
             .statementName = "fdCKDBDetail",
             .caption = "仓库调货明细表",
-            .filters = withGoods({Handler}, {{"调入仓库", "a.INCK", I::Warehouse, 0, nullptr, "", "INCK"}, {"调出仓库", "a.OUTCK", I::Warehouse, 0, nullptr, "", "OUTCK"}}),
+            .filters = withGoods({Handler}, {own("调入仓库", "a.INCK", I::Warehouse, "INCK"), own("调出仓库", "a.OUTCK", I::Warehouse, "OUTCK")}),
             .emptyText = "当前没有调货单明细报表。",
             .errorText = "生成仓库调货单明细报表出错：",
         },

@@ -16,11 +16,11 @@ struct BillDetailReport
     const char *windowName = nullptr;      // the window's object name ("frmSXCHDetail")
     const char *statementName = nullptr;   // the data module's statement ("fdSXCHDetail")
     const char *caption = nullptr;         // "销售送货明细表"
-    QList<ReportFilter> filters;           // in the order of the panel and of the conditions
+    QList<ReportFilter> filters = {};      // in the order of the panel and of the conditions
     const char *emptyText = nullptr;       // "查看" on an empty result
     const char *errorText = nullptr;       // before the database's message
     bool fullFormats = false;              // discounts and the amounts of a trade bill
-    QStringList sums;                      // footer sums (line columns)
+    QStringList sums = {};                 // footer sums (line columns)
 
     const BillKind &kind() const;
     QString menu() const { return QString::fromLatin1(menuName); }

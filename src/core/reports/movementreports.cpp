@@ -80,18 +80,18 @@ QString movementSelect(Scope scope, const QStringList &columns)
 
 QList<ReportFilter> movementFilters(Scope scope)
 {
-    QList<ReportFilter> filters = {{"商品编码", "a.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
-                                   {"商品名称", "a.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
-                                   {"规格型号", "a.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
-                                   {"颜色名称", "a.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
-                                   {"品牌名称", "a.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
-                                   {"条形码", "a.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"},
-                                   {"仓库选择", "a.CKNAME", I::Warehouse},
-                                   {"经手人", "a.BILLMAN", I::Employee}};
+    QList<ReportFilter> filters = {ReportFilters::goods("商品编码", "a.SPCODE", "SPCODE"),
+                                   ReportFilters::goods("商品名称", "a.SPNAME", "SPNAME"),
+                                   ReportFilters::goods("规格型号", "a.SPKG", "SPKG"),
+                                   ReportFilters::goods("颜色名称", "a.SPCOLOR", "SPCOLOR"),
+                                   ReportFilters::goods("品牌名称", "a.SPPINPAI", "SPPINPAI"),
+                                   ReportFilters::goods("条形码", "a.SPSN", "SPSN"),
+                                   {.caption = "仓库选择", .expression = "a.CKNAME", .input = I::Warehouse},
+                                   {.caption = "经手人", .expression = "a.BILLMAN", .input = I::Employee}};
     if (scope == Scope::Partner)
-        filters.append({"客户名称", "a.CUSNAME", I::Partner});
+        filters.append({.caption = "客户名称", .expression = "a.CUSNAME", .input = I::Partner});
     if (scope == Scope::Department)
-        filters.append({"部门名称", "a.DEPTID", I::Department});
+        filters.append({.caption = "部门名称", .expression = "a.DEPTID", .input = I::Department});
     return filters;
 }
 
@@ -108,12 +108,24 @@ QStringList names(const Columns &columns)
 PeriodReport movementReport(Scope scope, const char *menu, const char *objectName, const char *caption, const char *statementName,
                             const Columns &columns, const QStringList &sums, const char *errorText, TBillType printKind)
 {
-    PeriodReport r{menu, objectName, caption, statementName, movementSelect(scope, names(columns)), "1 = 1", "",
-                   "a.MOVEMENT, a.DDATE, a.BILLCODE, a.SH", movementFilters(scope), true, columns, sums, {"SPQTY"}, nullptr, errorText,
-                   int(printKind), nullptr};
-    r.periodColumn = nullptr;
-    r.auditUnchosen = true;
-    return r;
+    return {
+        .menu = menu,
+        .objectName = objectName,
+        .caption = caption,
+        .statementName = statementName,
+        .select = movementSelect(scope, names(columns)),
+        .conditions = "1 = 1",
+        .orderBy = "a.MOVEMENT, a.DDATE, a.BILLCODE, a.SH",
+        .filters = movementFilters(scope),
+        .auditChoice = true,
+        .columns = columns,
+        .sums = sums,
+        .counts = {"SPQTY"},
+        .errorText = errorText,
+        .printKind = int(printKind),
+        .periodColumn = nullptr,   // the select binds the period in each of its parts
+        .auditUnchosen = true,
+    };
 }
 
 // The audited lines of the period, each with its stock row and kind, from every bill table in
@@ -169,13 +181,13 @@ PeriodReport movementSummary()
     sums << QStringLiteral("RKQTY") << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY")
          << QStringLiteral("THISQTY") << QStringLiteral("NOWQTY");
     counts << QStringLiteral("RKQTY") << QStringLiteral("CKQTY") << QStringLiteral("THISQTY") << QStringLiteral("NOWQTY");
-    const ReportFilter goods[] = {{"商品编码", "S.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
-                                  {"商品名称", "S.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
-                                  {"规格型号", "S.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
-                                  {"颜色名称", "S.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
-                                  {"仓库选择", "S.CKNAME", I::Warehouse},
-                                  {"品牌名称", "S.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
-                                  {"条形码", "S.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"}};
+    const QList<ReportFilter> goods = {ReportFilters::goods("商品编码", "S.SPCODE", "SPCODE"),
+                                       ReportFilters::goods("商品名称", "S.SPNAME", "SPNAME"),
+                                       ReportFilters::goods("规格型号", "S.SPKG", "SPKG"),
+                                       ReportFilters::goods("颜色名称", "S.SPCOLOR", "SPCOLOR"),
+                                       {.caption = "仓库选择", .expression = "S.CKNAME", .input = I::Warehouse},
+                                       ReportFilters::goods("品牌名称", "S.SPPINPAI", "SPPINPAI"),
+                                       ReportFilters::goods("条形码", "S.SPSN", "SPSN")};
     // Grouped by the stock row's key first; the groups go through the filters, their footer
     // sums and their sort narrow (the key, the two sort columns, the figures), and only then is
     // each row described by its key: a footer computed over (and a sort of) the long
@@ -186,20 +198,29 @@ PeriodReport movementSummary()
         narrow << (c == QLatin1String("NOWQTY") ? QStringLiteral("S.SPQTY AS NOWQTY") : QStringLiteral("G.") + c);
         described << QStringLiteral("W.") + c;
     }
-    PeriodReport r{"mmJXCSUM", "frmInOutSum", "进出存汇总", "fdInOutSum",
-                   QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) T GROUP BY T.QS_S) G JOIN STOCKINFO S ON S.RDB$DB_KEY = G.QS_S")
-                       .arg(narrow.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
-                   "1 = 1", "", "S.SPCODE, S.CKNAME",
-                   QList<ReportFilter>(std::begin(goods), std::end(goods)), false, columns, sums, counts, "未审核单据不在汇总范围",
-                   "生成商品进出存汇总表出错,请重试：", -1, nullptr};
-    r.rightsKey = "mmInOutSum";
-    r.errorsAsWarnings = true;
-    r.periodColumn = nullptr;
-    r.amounts = amounts;
-    // a month of lines is read once for the page and its footer
-    r.sumsBeside = true;
-    r.describe = QStringLiteral("SELECT %1%3 FROM (%2) W JOIN STOCKINFO D ON D.RDB$DB_KEY = W.QS_S").arg(described.join(QStringLiteral(", ")));
-    return r;
+    return {
+        .menu = "mmJXCSUM",
+        .objectName = "frmInOutSum",
+        .caption = "进出存汇总",
+        .statementName = "fdInOutSum",
+        .select = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) T GROUP BY T.QS_S) G JOIN STOCKINFO S ON S.RDB$DB_KEY = G.QS_S")
+                      .arg(narrow.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), passes.join(QStringLiteral(" UNION ALL "))),
+        .conditions = "1 = 1",
+        .orderBy = "S.SPCODE, S.CKNAME",
+        .filters = goods,
+        .columns = columns,
+        .sums = sums,
+        .counts = counts,
+        .note = "未审核单据不在汇总范围",
+        .errorText = "生成商品进出存汇总表出错,请重试：",
+        .rightsKey = "mmInOutSum",
+        .periodColumn = nullptr,   // the select binds the period in each of its passes
+        .amounts = amounts,
+        // a month of lines is read once for the page and its footer
+        .sumsBeside = true,
+        .errorsAsWarnings = true,
+        .describe = QStringLiteral("SELECT %1%3 FROM (%2) W JOIN STOCKINFO D ON D.RDB$DB_KEY = W.QS_S").arg(described.join(QStringLiteral(", "))),
+    };
 }
 
 } // namespace

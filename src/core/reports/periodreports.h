@@ -25,23 +25,23 @@ struct ReportChart
 // month and year, the stock movements and their summary are all of these.
 struct PeriodReport
 {
-    const char *menu;             // "mmkhSum"
-    const char *objectName;       // "frmKhSum"
-    const char *caption;          // "按客户统计送货"
-    const char *statementName;    // "fdKHSum"
-    QString select;               // "SELECT ... FROM BUSBILL a, ..."
-    const char *conditions;       // "a.BILLTYPE = 'XS' AND ..."
-    const char *groupBy;          // "a.CUSCODE, a.CUSNAME", or empty
-    const char *orderBy;
-    QList<ReportFilter> filters;
-    bool auditChoice;             // "统计已审核单据" ...; else its conditions say which bills count
-    QList<QPair<QString, QString>> columns;   // the grid's columns and captions
-    QStringList sums;             // footer sums
-    QStringList counts;           // shown in the quantity pattern (the other sums in money's)
-    const char *note;             // the red note of the panel, or null
-    const char *errorText;
-    int printKind;                // TBillType
-    const char *captionFlag;      // the caption rows of BUSBILL for the grid and filters, or null
+    const char *menu = nullptr;            // its menu item ("mmkhSum")
+    const char *objectName = nullptr;      // the window's object name ("frmKhSum")
+    const char *caption = nullptr;         // "按客户统计送货"
+    const char *statementName = nullptr;   // the data module's statement ("fdKHSum")
+    QString select = {};                   // "SELECT ... FROM BUSBILL a, ..."
+    const char *conditions = nullptr;      // "a.BILLTYPE = 'XS' AND ..."
+    const char *groupBy = "";              // "a.CUSCODE, a.CUSNAME", or empty
+    const char *orderBy = nullptr;
+    QList<ReportFilter> filters = {};
+    bool auditChoice = false;              // "统计已审核单据" ...; else its conditions say which bills count
+    QList<QPair<QString, QString>> columns = {};   // the grid's columns and captions
+    QStringList sums = {};                 // footer sums
+    QStringList counts = {};               // shown in the quantity pattern (the other sums in money's)
+    const char *note = nullptr;            // the red note of the panel, or null
+    const char *errorText = nullptr;
+    int printKind = -1;                    // TBillType; -1: it does not print
+    const char *captionFlag = nullptr;     // the caption rows of BUSBILL for the grid and filters, or null
 
     // Where a report differs from the common case.
     const char *rightsKey = nullptr;       // the module whose rights apply when not `menu`; "" for none
@@ -49,8 +49,8 @@ struct PeriodReport
     PeriodSpan span = PeriodSpan::Month;
     QuickPeriods quick = QuickPeriods::None;
     bool auditUnchosen = false;            // the audit choice starts with none chosen: every bill
-    QStringList amounts;                   // shown in money's pattern besides the sums
-    ReportChart chart;
+    QStringList amounts = {};              // shown in money's pattern besides the sums
+    ReportChart chart = {};
     // The footer sums come beside the rows (ReportStatement::sumsBeside); the order's columns
     // must then be result columns, as the order is applied to the result by their names.
     bool sumsBeside = false;
@@ -58,7 +58,7 @@ struct PeriodReport
     // With sumsBeside: the statement that gives the sorted rows, with their sums, their final
     // columns ("SELECT ...%3 FROM (%2) W JOIN ..."; %2 the sorted rows as W, %3 where the sums'
     // columns go), or empty for the rows as they are.
-    QString describe;
+    QString describe = {};
     // The caption rows applied to the grid: the goods table's, or (BUSBILL) the delivery's of
     // `captionFlag`, or none.
     const char *gridCaptions = "ZLSPINFO";

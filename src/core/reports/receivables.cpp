@@ -35,18 +35,38 @@ ReportStatement ReceivablesReport::statement(const QDate &from, const QDate &to,
 
 const ReceivablesReport &ReceivablesReport::customers()
 {
-    static const ReceivablesReport r{"mmYs", "frmYsGetCount", "客户应收款统计", "fdYsGetCount", "XS", "XT", "客户名称",
-                                     "应收款=销售单减去销退单", "SXCH",
-                                     {"客户编码", "客户名称", "单据总金额", "优惠总金额", "应收总金额", "已收总金额", "未收总金额"},
-                                     "统计应收款时发生错误：", int(TBillType::btNotGetMoney)};
+    static const ReceivablesReport r{
+        .menu = "mmYs",
+        .objectName = "frmYsGetCount",
+        .caption = "客户应收款统计",
+        .statementName = "fdYsGetCount",
+        .saleKind = "XS",
+        .returnKind = "XT",
+        .partnerBox = "客户名称",
+        .rule = "应收款=销售单减去销退单",
+        .captionGroup = "SXCH",
+        .captions = {"客户编码", "客户名称", "单据总金额", "优惠总金额", "应收总金额", "已收总金额", "未收总金额"},
+        .errorText = "统计应收款时发生错误：",
+        .printKind = int(TBillType::btNotGetMoney),
+    };
     return r;
 }
 
 const ReceivablesReport &ReceivablesReport::suppliers()
 {
-    static const ReceivablesReport r{"mmYf", "frmYfGetCount", "供应商应付款统计", "fdYfGetCount", "JH", "TH", "供应商",
-                                     "应付款=采购单减去退货单", "CKJH",
-                                     {"供应商编码", "供应商名称", "单据总金额", "优惠总金额", "应付总金额", "已付总金额", "未付总金额"},
-                                     "统计应付款时发生错误：", int(TBillType::btNotPayMoney)};
+    static const ReceivablesReport r{
+        .menu = "mmYf",
+        .objectName = "frmYfGetCount",
+        .caption = "供应商应付款统计",
+        .statementName = "fdYfGetCount",
+        .saleKind = "JH",
+        .returnKind = "TH",
+        .partnerBox = "供应商",
+        .rule = "应付款=采购单减去退货单",
+        .captionGroup = "CKJH",
+        .captions = {"供应商编码", "供应商名称", "单据总金额", "优惠总金额", "应付总金额", "已付总金额", "未付总金额"},
+        .errorText = "统计应付款时发生错误：",
+        .printKind = int(TBillType::btNotPayMoney),
+    };
     return r;
 }

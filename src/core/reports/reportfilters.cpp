@@ -48,28 +48,48 @@ QString auditCondition(AuditChoice choice, const QString &alias)
     return QString();
 }
 
+ReportFilter goods(const char *caption, const char *expression, const char *column)
+{
+    return {.caption = caption,
+            .expression = expression,
+            .input = FilterInput::Goods,
+            .goodsColumn = column,
+            .captionTable = "ZLSPINFO",
+            .captionColumn = column};
+}
+
+ReportFilter goodsDictionary(const char *caption, const char *expression, int dictionary, const char *column)
+{
+    return {.caption = caption,
+            .expression = expression,
+            .input = FilterInput::Dictionary,
+            .dictionary = dictionary,
+            .captionTable = "ZLSPINFO",
+            .captionColumn = column};
+}
+
 QList<ReportFilter> goodsFilters()
 {
     using I = FilterInput;
-    return {{"商品编码", "b.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
-            {"商品名称", "b.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
-            {"规格型号", "b.SPKG", I::Dictionary, 3, nullptr, "ZLSPINFO", "SPKG"},
-            {"品牌名称", "b.SPPINPAI", I::Dictionary, 2, nullptr, "ZLSPINFO", "SPPINPAI"},
-            {"商品颜色", "b.SPCOLOR", I::Dictionary, 1, nullptr, "ZLSPINFO", "SPCOLOR"},
-            {"条形码", "b.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"},
-            {"商品类别", "c.CLASSID", I::GoodsClass}};
+    return {goods("商品编码", "b.SPCODE", "SPCODE"),
+            goods("商品名称", "b.SPNAME", "SPNAME"),
+            goodsDictionary("规格型号", "b.SPKG", 3, "SPKG"),
+            goodsDictionary("品牌名称", "b.SPPINPAI", 2, "SPPINPAI"),
+            goodsDictionary("商品颜色", "b.SPCOLOR", 1, "SPCOLOR"),
+            goods("条形码", "b.SPSN", "SPSN"),
+            {.caption = "商品类别", .expression = "c.CLASSID", .input = I::GoodsClass}};
 }
 
 QList<ReportFilter> deliveryGoodsFilters()
 {
     using I = FilterInput;
-    return {{"货品编码", "b.SPCODE", I::Goods, 0, "SPCODE", "ZLSPINFO", "SPCODE"},
-            {"货品名称", "b.SPNAME", I::Goods, 0, "SPNAME", "ZLSPINFO", "SPNAME"},
-            {"货品规格", "b.SPKG", I::Goods, 0, "SPKG", "ZLSPINFO", "SPKG"},
-            {"品牌名称", "b.SPPINPAI", I::Goods, 0, "SPPINPAI", "ZLSPINFO", "SPPINPAI"},
-            {"颜色名称", "b.SPCOLOR", I::Goods, 0, "SPCOLOR", "ZLSPINFO", "SPCOLOR"},
-            {"条形码", "b.SPSN", I::Goods, 0, "SPSN", "ZLSPINFO", "SPSN"},
-            {"商品类别", "c.CLASSID", I::GoodsClass}};
+    return {goods("货品编码", "b.SPCODE", "SPCODE"),
+            goods("货品名称", "b.SPNAME", "SPNAME"),
+            goods("货品规格", "b.SPKG", "SPKG"),
+            goods("品牌名称", "b.SPPINPAI", "SPPINPAI"),
+            goods("颜色名称", "b.SPCOLOR", "SPCOLOR"),
+            goods("条形码", "b.SPSN", "SPSN"),
+            {.caption = "商品类别", .expression = "c.CLASSID", .input = I::GoodsClass}};
 }
 
 } // namespace ReportFilters

@@ -25,12 +25,12 @@ enum class FilterInput {
 
 struct ReportFilter
 {
-    const char *caption;          // the tick box's default caption
-    const char *expression;       // "a.CUSNAME", "c.CLASSID", ...
-    FilterInput input;
+    const char *caption = nullptr;      // the tick box's default caption
+    const char *expression = nullptr;   // "a.CUSNAME", "c.CLASSID", ...
+    FilterInput input = FilterInput::Typed;
     int dictionary = 0;
     const char *goodsColumn = nullptr;   // SPCODE, SPNAME or SPSN
-    const char *captionTable = nullptr;  // where the caption table may rename the box
+    const char *captionTable = nullptr;  // where the caption table may rename the box ("": the report's own)
     const char *captionColumn = nullptr;
     // Only this side of a two-sided report ("RK" or "CK"), or every side.
     const char *side = nullptr;
@@ -49,6 +49,12 @@ bool conditions(const QList<ReportFilter> &filters, const QStringList &values, c
                 QString *error);
 // " AND a.ISSH = TRUE", " AND a.ISSH = FALSE" or nothing.
 QString auditCondition(AuditChoice choice, const QString &alias = QStringLiteral("a"));
+
+// A goods filter chosen with the goods picker: the picked goods' `column` against
+// `expression`, the box captioned by the goods table's caption row of that column.
+ReportFilter goods(const char *caption, const char *expression, const char *column);
+// A goods filter chosen from the dictionary of `dictionary`, captioned as `goods` is.
+ReportFilter goodsDictionary(const char *caption, const char *expression, int dictionary, const char *column);
 
 // The goods filters every bill report has after its own: code, name, specification, brand,
 // colour, barcode and class (captions from the goods table's caption rows).

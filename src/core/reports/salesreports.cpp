@@ -11,9 +11,13 @@ using I = FilterInput;
 
 struct Unit
 {
-    const char *name;         // "Day", "Month", "Year"
     const char *expression;   // the period unit of a bill
     const char *caption;      // the window's caption
+    // The names of the two windows (by goods, by bill), of their statements, and of the menu
+    // item that holds them (and gives the goods window its rights).
+    const char *goodsMenu, *goodsWindow, *goodsStatement;
+    const char *billMenu, *billWindow, *billStatement;
+    const char *reportMenu;
     const char *unitCaption;  // the unit column's caption, goods and bill windows
     const char *billUnitCaption;
     const char *qtyCaption;
@@ -21,18 +25,71 @@ struct Unit
     TBillType printKind;
     PeriodSpan span;
     QuickPeriods quick;
+    bool billFiltersCaptioned;   // the bill window's filters take the delivery's captions
 };
 
 const Unit Units[] = {
-    {"Day", "a.DDATE", "每日商品送货统计", "业务日期", "日期", "总送货数量", "生成每日送货统计报表错误：", TBillType::btDaySale, PeriodSpan::Month,
-     QuickPeriods::None},
-    {"Month", "LEFT(a.DDATE, 7)", "每月商品送货统计", "月份", "月份", "送货总数量", "生成每月送货统计报表错误：", TBillType::btMonthSale,
-     PeriodSpan::Month, QuickPeriods::Months},
-    {"Year", "LEFT(a.DDATE, 4)", "年终销售报表", "年份", "年份", "送货总数量", "生成年终送货统计报表错误：", TBillType::btYearSale,
-     PeriodSpan::Year, QuickPeriods::Years},
+    {
+        .expression = "a.DDATE",
+        .caption = "每日商品送货统计",
+        .goodsMenu = "mmDaySaleByGoods",
+        .goodsWindow = "frmDaySale",
+        .goodsStatement = "fdDaySale",
+        .billMenu = "mmDaySaleByBill",
+        .billWindow = "frmDaySaleBill",
+        .billStatement = "fdDaySaleBill",
+        .reportMenu = "mmDaySaleReport",
+        .unitCaption = "业务日期",
+        .billUnitCaption = "日期",
+        .qtyCaption = "总送货数量",
+        .errorText = "生成每日送货统计报表错误：",
+        .printKind = TBillType::btDaySale,
+        .span = PeriodSpan::Month,
+        .quick = QuickPeriods::None,
+        .billFiltersCaptioned = true,
+    },
+    {
+        .expression = "LEFT(a.DDATE, 7)",
+        .caption = "每月商品送货统计",
+        .goodsMenu = "mmMonthSaleByGoods",
+        .goodsWindow = "frmMonthSale",
+        .goodsStatement = "fdMonthSale",
+        .billMenu = "mmMonthSaleByBill",
+        .billWindow = "frmMonthSaleBill",
+        .billStatement = "fdMonthSaleBill",
+        .reportMenu = "mmMonthSaleReport",
+        .unitCaption = "月份",
+        .billUnitCaption = "月份",
+        .qtyCaption = "送货总数量",
+        .errorText = "生成每月送货统计报表错误：",
+        .printKind = TBillType::btMonthSale,
+        .span = PeriodSpan::Month,
+        .quick = QuickPeriods::Months,
+        .billFiltersCaptioned = false,
+    },
+    {
+        .expression = "LEFT(a.DDATE, 4)",
+        .caption = "年终销售报表",
+        .goodsMenu = "mmYearSaleByGoods",
+        .goodsWindow = "frmYearSale",
+        .goodsStatement = "fdYearSale",
+        .billMenu = "mmYearSaleByBill",
+        .billWindow = "frmYearSaleBill",
+        .billStatement = "fdYearSaleBill",
+        .reportMenu = "mmYearSaleReport",
+        .unitCaption = "年份",
+        .billUnitCaption = "年份",
+        .qtyCaption = "送货总数量",
+        .errorText = "生成年终送货统计报表错误：",
+        .printKind = TBillType::btYearSale,
+        .span = PeriodSpan::Year,
+        .quick = QuickPeriods::Years,
+        .billFiltersCaptioned = false,
+    },
 };
 
-// Names that live as long as the program: the descriptions keep pointers to them.
+// Statement parts built from a unit live as long as the program: the descriptions keep
+// pointers to them.
 const char *keep(const QString &text)
 {
     static QList<QByteArray> texts;
@@ -40,28 +97,34 @@ const char *keep(const QString &text)
     return texts.last().constData();
 }
 
-const ReportFilter Partner{"客户名称", "a.CUSNAME", I::Partner, 0, nullptr, "BUSBILL", "CUSNAME"};
-const ReportFilter Handler{"经手人", "a.BILLMAN", I::Employee, 0, nullptr, "BUSBILL", "BILLMAN"};
-const ReportFilter State{"审核状态", "a.ISSH", I::AuditState};
+// A filter the delivery's caption rows may rename, by its header column.
+ReportFilter delivery(const char *caption, const char *expression, FilterInput input, const char *column, int dictionary = 0)
+{
+    return {.caption = caption, .expression = expression, .input = input, .dictionary = dictionary, .captionTable = "BUSBILL", .captionColumn = column};
+}
+
+const ReportFilter Partner = delivery("客户名称", "a.CUSNAME", I::Partner, "CUSNAME");
+const ReportFilter Handler = delivery("经手人", "a.BILLMAN", I::Employee, "BILLMAN");
+const ReportFilter State{.caption = "审核状态", .expression = "a.ISSH", .input = I::AuditState};
 
 PeriodReport goodsWindow(const Unit &u)
 {
     const QString unit = QString::fromLatin1(u.expression);
     const QString goods = QStringLiteral("b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, b.SPSN");
-    PeriodReport r{keep(QStringLiteral("mm%1SaleByGoods").arg(QString::fromLatin1(u.name))),
-                   keep(QStringLiteral("frm%1Sale").arg(QString::fromLatin1(u.name))),
-                   u.caption,
-                   keep(QStringLiteral("fd%1Sale").arg(QString::fromLatin1(u.name))),
-                   QStringLiteral("SELECT %1 AS DDATE, %2, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY FROM BUSBILL a, BUSBILL_2 b, ZLSPINFO c")
-                       .arg(unit, goods),
-                   "a.BILLTYPE = 'XS' AND a.BILLCODE = b.BILLCODE AND b.SPCODE = c.SPCODE",
-                   keep(unit + QStringLiteral(", ") + goods),
-                   "1, 2",
-                   QList<ReportFilter>{Partner, Handler, {"结算方式", "a.MONEYTYPE", I::Dictionary, 7, nullptr, "BUSBILL", "MONEYTYPE"},
-                                       {"送货方式", "a.SHTYPE", I::Dictionary, 8, nullptr, "BUSBILL", "SHTYPE"}} +
-                       ReportFilters::deliveryGoodsFilters() + QList<ReportFilter>{State},
-                   false,
-                   {{"DDATE", QString::fromUtf8(u.unitCaption)},
+    return {
+        .menu = u.goodsMenu,
+        .objectName = u.goodsWindow,
+        .caption = u.caption,
+        .statementName = u.goodsStatement,
+        .select = QStringLiteral("SELECT %1 AS DDATE, %2, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY FROM BUSBILL a, BUSBILL_2 b, ZLSPINFO c")
+                      .arg(unit, goods),
+        .conditions = "a.BILLTYPE = 'XS' AND a.BILLCODE = b.BILLCODE AND b.SPCODE = c.SPCODE",
+        .groupBy = keep(unit + QStringLiteral(", ") + goods),
+        .orderBy = "1, 2",
+        .filters = QList<ReportFilter>{Partner, Handler, delivery("结算方式", "a.MONEYTYPE", I::Dictionary, "MONEYTYPE", 7),
+                                       delivery("送货方式", "a.SHTYPE", I::Dictionary, "SHTYPE", 8)} +
+                   ReportFilters::deliveryGoodsFilters() + QList<ReportFilter>{State},
+        .columns = {{"DDATE", QString::fromUtf8(u.unitCaption)},
                     {"SPCODE", "商品编码"},
                     {"SPNAME", "商品名称"},
                     {"SPKG", "规格型号"},
@@ -71,54 +134,51 @@ PeriodReport goodsWindow(const Unit &u)
                     {"SPSN", "条形码"},
                     {"SPQTY", QString::fromUtf8(u.qtyCaption)},
                     {"SPMONEY", "商品总金额"}},
-                   {"SPQTY", "SPMONEY"},
-                   {},   // the quantity too in money's pattern
-                   nullptr,
-                   u.errorText,
-                   int(u.printKind),
-                   "SXCH"};
-    r.rightsKey = keep(QStringLiteral("mm%1SaleReport").arg(QString::fromLatin1(u.name)));
-    r.span = u.span;
-    r.quick = u.quick;
-    r.chart = {"DDATE", "SPMONEY", 0, "送货金额"};
-    return r;
+        .sums = {"SPQTY", "SPMONEY"},
+        .counts = {},   // the quantity too in money's pattern
+        .errorText = u.errorText,
+        .printKind = int(u.printKind),
+        .captionFlag = "SXCH",
+        .rightsKey = u.reportMenu,
+        .span = u.span,
+        .quick = u.quick,
+        .chart = {.label = "DDATE", .value = "SPMONEY", .title = "送货金额"},
+    };
 }
 
 PeriodReport billWindow(const Unit &u)
 {
     const QString unit = QString::fromLatin1(u.expression);
-    PeriodReport r{keep(QStringLiteral("mm%1SaleByBill").arg(QString::fromLatin1(u.name))),
-                   keep(QStringLiteral("frm%1SaleBill").arg(QString::fromLatin1(u.name))),
-                   u.caption,
-                   keep(QStringLiteral("fd%1SaleBill").arg(QString::fromLatin1(u.name))),
-                   QStringLiteral("SELECT %1 AS DDATE, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.YHMONEY) AS YHMONEY, SUM(a.YSMONEY) AS YSMONEY, "
-                                  "SUM(a.GETEDMONEY) AS GETEDMONEY FROM BUSBILL a")
-                       .arg(unit),
-                   "a.BILLTYPE = 'XS'",
-                   u.expression,
-                   "1",
-                   // the daily window takes the delivery's captions for its filters; the others keep theirs
-                   QLatin1String(u.name) == QLatin1String("Day")
-                       ? QList<ReportFilter>{Partner, Handler, State}
-                       : QList<ReportFilter>{{"客户名称", "a.CUSNAME", I::Partner}, {"经手人", "a.BILLMAN", I::Employee}, State},
-                   false,
-                   {{"DDATE", QString::fromUtf8(u.billUnitCaption)},
+    return {
+        .menu = u.billMenu,
+        .objectName = u.billWindow,
+        .caption = u.caption,
+        .statementName = u.billStatement,
+        .select = QStringLiteral("SELECT %1 AS DDATE, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.YHMONEY) AS YHMONEY, SUM(a.YSMONEY) AS YSMONEY, "
+                                 "SUM(a.GETEDMONEY) AS GETEDMONEY FROM BUSBILL a")
+                      .arg(unit),
+        .conditions = "a.BILLTYPE = 'XS'",
+        .groupBy = u.expression,
+        .orderBy = "1",
+        .filters = u.billFiltersCaptioned ? QList<ReportFilter>{Partner, Handler, State}
+                                          : QList<ReportFilter>{{.caption = "客户名称", .expression = "a.CUSNAME", .input = I::Partner},
+                                                                {.caption = "经手人", .expression = "a.BILLMAN", .input = I::Employee},
+                                                                State},
+        .columns = {{"DDATE", QString::fromUtf8(u.billUnitCaption)},
                     {"BILLMONEY", "单据总金额"},
                     {"YHMONEY", "优惠总金额"},
                     {"YSMONEY", "应收总金额"},
                     {"GETEDMONEY", "已收总金额"}},
-                   {"BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY"},
-                   {},
-                   nullptr,
-                   u.errorText,
-                   int(u.printKind),
-                   "SXCH"};
-    r.rightsKey = "";
-    r.span = u.span;
-    r.quick = u.quick;
-    r.chart = {"DDATE", "BILLMONEY", 0, "单据金额"};
-    r.gridCaptions = nullptr;
-    return r;
+        .sums = {"BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY"},
+        .errorText = u.errorText,
+        .printKind = int(u.printKind),
+        .captionFlag = "SXCH",
+        .rightsKey = "",
+        .span = u.span,
+        .quick = u.quick,
+        .chart = {.label = "DDATE", .value = "BILLMONEY", .title = "单据金额"},
+        .gridCaptions = nullptr,
+    };
 }
 
 } // namespace

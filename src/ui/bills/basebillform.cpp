@@ -46,7 +46,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
       m_keypadBox(new QCheckBox(QStringLiteral("启用数字键盘"), this)), m_grid(new BillGrid(this)), m_keypad(new BillKeypad(m_grid, this)),
       m_keyboard(new BillKeyboard(this))
 {
-    setObjectName(QStringLiteral("frm%1Bill").arg(QString::fromLatin1(kind.letters)));
+    setObjectName(QString::fromLatin1(kind.entryWindow));
     setWindowTitle(QString::fromUtf8(kind.title));
     m_captionNoun = QString::fromUtf8(kind.title);
     resize(m_dm.state().FormX, m_dm.state().FormY);

@@ -55,7 +55,7 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, const BillKind &kind, 
       m_kind(kind), m_description(description), m_detail(new DataGrid(this)), m_years(new QListWidget(this)), m_months(new QListWidget(this)), m_begin(new QDateEdit(this)), m_end(new QDateEdit(this)),
       m_field(new QComboBox(this)), m_key(new QLineEdit(this)), m_exact(new QCheckBox(QStringLiteral("确精查询"), this))
 {
-    setObjectName(QStringLiteral("frm%1").arg(QString::fromLatin1(kind.letters)));
+    setObjectName(QString::fromLatin1(kind.listWindow));
     QHBoxLayout *toolbar = buildToolbar();
     buildContextMenu();
     QGroupBox *left = buildSearchPanel();

@@ -58,7 +58,7 @@ QString TfrmSetCol::flagOf(const QString &formName)
 {
     const QString name = formName.toLower();
     for (const BillKind &kind : BillKinds::all())
-        if (kind.hasCaptionGroup() && name == QStringLiteral("frm") + QString::fromLatin1(kind.letters).toLower())
+        if (kind.hasCaptionGroup() && name == QString::fromLatin1(kind.listWindow).toLower())
             return QString::fromLatin1(kind.letters);
     return QString();
 }
