@@ -34,8 +34,8 @@ public:
     }
     ListDefinition definition() const override
     {
-        return {"ZLCKINFO", "CKNAME", "SELECT CKNAME, ADDR, INPUTDATE FROM ZLCKINFO", {}, " ORDER BY CKNAME",
-                "当前没有仓库信息。", "是否真的要删除该仓库资料。"};
+        static const MasterList list = {.table = "ZLCKINFO", .keyField = "CKNAME", .order = "CKNAME", .columns = "CKNAME, ADDR, INPUTDATE"};
+        return {.list = &list, .noRecord = "当前没有仓库信息。", .deleteQuestion = "是否真的要删除该仓库资料。"};
     }
     void FillQueryFields(QList<TFieldObj> &fields) override
     {
@@ -64,7 +64,11 @@ class GoodsList : public TfrmBaseBaseInfoLeftManager
 {
 public:
     GoodsList(Tdm &dm) : TfrmBaseBaseInfoLeftManager(dm, dm.q("fdSpInfo"), "mmSpInfo", "商品资料管理") {}
-    ListDefinition definition() const override { return {"ZLSPINFO", "SPCODE", {}, {}, " ORDER BY SPCODE", {}, {}}; }
+    ListDefinition definition() const override
+    {
+        static const MasterList list = {.table = "ZLSPINFO", .keyField = "SPCODE", .order = "SPCODE"};
+        return {.list = &list};
+    }
 };
 
 // A small concrete edit dialog over goods codes and names.

@@ -257,6 +257,11 @@ bool exists(Connection &db, const BillKind &kind, const QString &code)
     return !db.query(QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = :c").arg(kind.header()), {{"c", code.trimmed()}}).isEmpty();
 }
 
+DataSet lines(Connection &db, const BillKind &kind, const QString &code)
+{
+    return db.query(kind.linesSql(), {{"sCode", code}});
+}
+
 BillRecord load(Connection &db, const BillKind &kind, const QString &code)
 {
     const DataSet h = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = :code").arg(kind.header()), {{"code", code}});
@@ -280,7 +285,7 @@ BillRecord load(Connection &db, const BillKind &kind, const QString &code)
         b.departmentName = db.scalar(QStringLiteral("SELECT CLASSNAME FROM ZLEMPLOYEECLASS WHERE ID = :id"), {{"id", b.departmentId.toInt()}})
                                .toString()
                                .trimmed();
-    const DataSet l = db.query(kind.linesSql(), {{"sCode", code}});
+    const DataSet l = lines(db, kind, code);
     const QStringList columns = lineColumns(kind);
     for (int r = 0; r < l.rowCount(); ++r) {
         BillLine line;

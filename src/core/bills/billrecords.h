@@ -2,6 +2,7 @@
 
 #include "admin/operatorrights.h"
 #include "bills/billkinds.h"
+#include "database/dataset.h"
 #include "database/decimal.h"
 #include "session/outcome.h"
 
@@ -119,6 +120,9 @@ BillWriteResult saveEdit(Connection &db, const BillKind &kind, const BillRecord 
 BillWriteResult remove(Connection &db, const BillKind &kind, const QString &code, const Actor &by);
 // The stored bill (lines by SH); throws DbError when there is none.
 BillRecord load(Connection &db, const BillKind &kind, const QString &code);
+// The stored lines of a bill as the lists and slips show them (every line column), by SH;
+// none for a number that has no bill. Throws DbError.
+DataSet lines(Connection &db, const BillKind &kind, const QString &code);
 // Whether a bill of the kind's header table has the number. Throws DbError.
 bool exists(Connection &db, const BillKind &kind, const QString &code);
 

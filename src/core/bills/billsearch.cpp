@@ -51,6 +51,16 @@ Condition where(const BillKind &kind, const TSearchObj &s, Settlement settlement
     return c;
 }
 
+ListStatement listStatement(const BillKind &kind, const TSearchObj &search, Settlement settlement, const QStringList &fields)
+{
+    const Condition c = where(kind, search, settlement, fields);
+    QString base = QString::fromLatin1(kind.listSql);
+    const int at = int(base.indexOf(QStringLiteral(" WHERE "), 0, Qt::CaseInsensitive));
+    if (at >= 0)
+        base.truncate(at);   // the kind's own condition is part of `where`
+    return {base + c.where + QStringLiteral(" ORDER BY BILLCODE DESC"), c.params};
+}
+
 Period currentMonth(const QDate &today)
 {
     const QDate first(today.year(), today.month(), 1);

@@ -36,6 +36,13 @@ struct Condition
 // The list's condition. The field must be one of `fields` (the columns the list offers; any
 // other is ignored); the value is bound, and "contains" matches it literally.
 Condition where(const BillKind &kind, const TSearchObj &search, Settlement settlement, const QStringList &fields);
+// The list's statement: the kind's header rows under that condition, the newest number first.
+struct ListStatement
+{
+    QString sql;
+    Params params;
+};
+ListStatement listStatement(const BillKind &kind, const TSearchObj &search, Settlement settlement, const QStringList &fields);
 
 Period currentMonth(const QDate &today);
 // The year list: "今年", "去年", "前年" (from today), "上一年", "下一年" (from the current begin).

@@ -44,6 +44,11 @@ int typeOfMenu(const QString &menuName)
     return 0;
 }
 
+DataSet entries(Connection &db, int type)
+{
+    return db.query(QStringLiteral("SELECT ID, TYPE, TYPENAME FROM ZLTYPE WHERE TYPE = :t ORDER BY ID"), {{"t", type}});
+}
+
 int add(Connection &db, int type, const QString &name)
 {
     const DataSet row = db.query(QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES (:n, :t) RETURNING ID"),

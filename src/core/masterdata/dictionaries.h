@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/dataset.h"
+
 #include <QString>
 
 class Connection;
@@ -15,6 +17,8 @@ QString menuNameOf(int type);
 // The kind a main-menu item opens, or 0.
 int typeOfMenu(const QString &menuName);
 
+// The entries of a kind (ID, TYPE, TYPENAME) in the order they were added. Throws DbError.
+DataSet entries(Connection &db, int type);
 // Adds an entry and returns its ID; renames or deletes one by ID. Throw DbError.
 int add(Connection &db, int type, const QString &name);
 void rename(Connection &db, int id, const QString &name);

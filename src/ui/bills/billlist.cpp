@@ -299,13 +299,9 @@ void TfrmBaseDataLeftManager::SearchRecord()
     QStringList fields;
     for (const auto &[column, caption] : FillComboBoxField())
         fields << column;
-    const BillSearch::Condition c = BillSearch::where(m_kind, search, settlement(), fields);
-    QString base = QString::fromLatin1(m_kind.listSql);
-    const int at = int(base.indexOf(QStringLiteral(" WHERE "), 0, Qt::CaseInsensitive));
-    if (at >= 0)
-        base.truncate(at);
-    m_query.setSql(base + c.where + QStringLiteral(" ORDER BY BILLCODE DESC"));
-    m_query.params() = c.params;
+    const BillSearch::ListStatement s = BillSearch::listStatement(m_kind, search, settlement(), fields);
+    m_query.setSql(s.sql);
+    m_query.params() = s.params;
     setPageIndex(0);
     fetchPage();
 }
@@ -396,7 +392,7 @@ void TfrmBaseDataLeftManager::loadLines()
         return;
     }
     try {
-        const DataSet lines = m_dm.connection().query(m_kind.linesSql(), {{"sCode", code}});
+        const DataSet lines = BillRecords::lines(m_dm.connection(), m_kind, code);
         const bool first = !m_detail->isOpen();
         m_detail->setRows(lines);
         if (first)

@@ -157,12 +157,11 @@ void TfrmBaseBaseInfoManager::refresh(const QString &where)
 void TfrmBaseBaseInfoManager::RefreshRecord(const QString &where)
 {
     const ListDefinition list = definition();
-    if (list.table.isEmpty())
+    if (!list.list)
         return;
     m_condition = where;
     setPageIndex(0);
-    const QString select = list.select.isEmpty() ? QStringLiteral("SELECT * FROM ") + list.table : list.select;
-    m_query.setSql(select + (where.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1 ") : where) + list.filter + list.order);
+    m_query.setSql(list.list->statement(where, list.inUseOnly));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     fetchPage();
     QApplication::restoreOverrideCursor();
@@ -179,7 +178,7 @@ QList<QPair<QString, QString>> TfrmBaseBaseInfoManager::loadedRows(const QString
     if (!grid()->isOpen())
         return rows;
     const DataSet &data = grid()->dataModel()->dataSet();
-    const QString key = definition().keyField;
+    const QString key = definition().keyField();
     for (int r = 0; r < data.rowCount(); ++r)
         rows << qMakePair(data.text(r, key), data.text(r, field));
     return rows;
@@ -244,13 +243,13 @@ QStringList TfrmBaseBaseInfoManager::tickedKeys() const
     QStringList keys;
     const DataSet &rows = grid()->dataModel()->dataSet();
     for (int r : grid()->dataModel()->checkedRows())
-        keys << rows.text(r, definition().keyField);
+        keys << rows.text(r, definition().keyField());
     return keys;
 }
 
 QString TfrmBaseBaseInfoManager::currentKey() const
 {
-    const QString field = definition().keyField;
+    const QString field = definition().keyField();
     const QModelIndex current = grid()->currentIndex();
     if (field.isEmpty() || !grid()->isOpen() || !current.isValid())
         return QString();
@@ -323,7 +322,7 @@ void TfrmBaseBaseInfoManager::openEditDialog(TOpType mode)
 
 void TfrmBaseBaseInfoManager::selectKey(const QString &key)
 {
-    const QString field = definition().keyField;
+    const QString field = definition().keyField();
     const DataSet &rows = grid()->dataModel()->dataSet();
     if (field.isEmpty() || !rows.hasField(field))
         return;
@@ -353,7 +352,7 @@ void TfrmBaseBaseInfoManager::DelRecord()
                       QStringLiteral("系统询问")))
             return;
         // the question may have stood open while another workstation saved a bill with it
-        if (References::removeUnlessInUse(db, Reference{list.table, list.keyField}, key, guard.inUse) == References::Removal::InUse) {
+        if (References::removeUnlessInUse(db, Reference{list.table(), list.keyField()}, key, guard.inUse) == References::Removal::InUse) {
             ShowInfo(guard.message, QStringLiteral("系统警告"));
             fetchPage();
             return;
@@ -369,13 +368,13 @@ void TfrmBaseBaseInfoManager::DelRecord()
 void TfrmBaseBaseInfoManager::showPage(bool)
 {
     const ListDefinition list = definition();
-    grid()->dataModel()->setInUseField(list.inUseField);
-    if (!list.inUseField.isEmpty()) {
+    grid()->dataModel()->setInUseField(list.inUseField());
+    if (!list.inUseField().isEmpty()) {
         const QStringList words = list.inUseWords.size() == 2 ? list.inUseWords : QStringList{QStringLiteral("启用"), QStringLiteral("停用")};
-        grid()->dataModel()->setColumnWords(list.inUseField, words.at(0), words.at(1));
+        grid()->dataModel()->setColumnWords(list.inUseField(), words.at(0), words.at(1));
     }
     grid()->setRows(m_query.data());
-    if (const QString table = definition().table; !table.isEmpty())
+    if (const QString table = definition().table(); !table.isEmpty())
         DbServices(m_dm).GetFieldInfo(grid(), CaptionFilter{table, {}, {}});
 }
 
@@ -483,10 +482,7 @@ QString TfrmBaseBaseInfoLeftManager::classCondition(int nodeIndex) const
     const ClassTree *classes = m_classView ? m_classView->classes() : nullptr;
     if (!classes || nodeIndex <= 0 || nodeIndex >= classes->nodes().size())
         return QString();
-    QStringList ids;
-    for (int id : classes->idsBelow(classes->nodes()[nodeIndex].id))
-        ids << QString::number(id);
-    return QStringLiteral(" WHERE CLASSID IN(") + ids.join(u',') + u')';
+    return MasterLists::classCondition(classes->idsBelow(classes->nodes()[nodeIndex].id));
 }
 
 void TfrmBaseBaseInfoLeftManager::chooseClass(int nodeIndex)

@@ -5,6 +5,7 @@
 #include "masterdata/baseinput.h"
 #include "masterdata/classtree.h"
 #include "masterdata/classtreeview.h"
+#include "masterdata/masterlists.h"
 #include "common/pagedlist.h"
 
 #include <QList>
@@ -25,20 +26,22 @@ class QMenu;
 class QPushButton;
 class Tdm;
 
-// What a concrete master-data list is: its table, key, query pieces and texts.
+// What a concrete master-data list is: what it reads (its table, key and statement, from the
+// core) and its texts.
 struct ListDefinition
 {
-    QString table;            // the master table; also the captions' table
-    QString keyField;         // the column that identifies a record
-    QString select;           // the query before its condition; empty: "SELECT * FROM " + table
-    QString filter;           // appended after the condition (" AND SPSTATE=TRUE")
-    QString order;            // " ORDER BY ..."
-    QString noRecord;         // the warning when no record is chosen ("当前没有仓库信息。")
-    QString deleteQuestion;   // asked before deleting ("是否真的要删除该仓库资料。")
-    QString inUseField;       // a boolean column: rows where it is false are drawn in grey
-    QString noRecordToEdit;   // the warning when editing or viewing with none chosen; empty: noRecord
-    // The words of the in-use column, true then false ("启用", "停用" when not given).
-    QStringList inUseWords;
+    const MasterList *list = nullptr;
+    bool inUseOnly = false;       // only the records in use ("不显示已停用商品")
+    QString noRecord = {};        // the warning when no record is chosen ("当前没有仓库信息。")
+    QString deleteQuestion = {};  // asked before deleting ("是否真的要删除该仓库资料。")
+    QString noRecordToEdit = {};  // the warning when editing or viewing with none chosen; empty: noRecord
+    // The words of the in-use column, true then false ("启用", "停用" when not given); the rows
+    // of records not in use are drawn in grey.
+    QStringList inUseWords = {};
+
+    QString table() const { return list ? list->tableName() : QString(); }
+    QString keyField() const { return list ? list->key() : QString(); }
+    QString inUseField() const { return list && list->stateColumn ? QString::fromLatin1(list->stateColumn) : QString(); }
 };
 
 // The master-data list frame: toolbar, grid with a context menu, paging, rights, captions,

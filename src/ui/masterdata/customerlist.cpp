@@ -23,7 +23,7 @@ namespace {
 const QString Warning = QStringLiteral("系统警告");
 const QString Enabled = QStringLiteral("启用");
 const QString Disabled = QStringLiteral("停用");
-const QString Table = QStringLiteral("ZLCUSTOM");
+const QString Table = MasterLists::Partners.tableName();
 const QString Classes = QStringLiteral("ZlCustomClass");
 
 // The dialog's text fields after the class, with their built-in captions.
@@ -143,9 +143,10 @@ TfrmZlCustom::TfrmZlCustom(Tdm &dm, QWidget *parent)
 
 ListDefinition TfrmZlCustom::definition() const
 {
-    return {Table, QStringLiteral("CUSCODE"), QStringLiteral("SELECT * FROM ZLCUSTOM"), {}, QStringLiteral(" ORDER BY CUSCODE ASC"),
-            QStringLiteral("当前没有记录。"), QStringLiteral("是否真的要删除当前选中的信息。"), QStringLiteral("CUSSTATE"),
-            QStringLiteral("当前没有客户资料记录。")};
+    return {.list = &MasterLists::Partners,
+            .noRecord = QStringLiteral("当前没有记录。"),
+            .deleteQuestion = QStringLiteral("是否真的要删除当前选中的信息。"),
+            .noRecordToEdit = QStringLiteral("当前没有客户资料记录。")};
 }
 
 void TfrmZlCustom::FillQueryFields(QList<TFieldObj> &fields)

@@ -26,7 +26,7 @@ namespace {
 const QString Warning = QStringLiteral("系统警告");
 const QString Employed = QStringLiteral("在职");
 const QString Left = QStringLiteral("离职");
-const QString Table = QStringLiteral("ZLEMPLOYEE");
+const QString Table = MasterLists::Employees.tableName();
 const QString Departments = QStringLiteral("ZlEmployeeClass");
 } // namespace
 
@@ -164,9 +164,10 @@ TfrmZlEmployee::TfrmZlEmployee(Tdm &dm, QWidget *parent)
 
 ListDefinition TfrmZlEmployee::definition() const
 {
-    return {Table, QStringLiteral("EMPCODE"), QStringLiteral("SELECT * FROM ZLEMPLOYEE"), {}, QStringLiteral(" ORDER BY EMPCODE ASC"),
-            QStringLiteral("当前没有员工记录。"), QStringLiteral("是否真的要删除该员工资料。"), QStringLiteral("EMPSTATE"),
-            QString(), {QStringLiteral("在职"), QStringLiteral("离职")}};
+    return {.list = &MasterLists::Employees,
+            .noRecord = QStringLiteral("当前没有员工记录。"),
+            .deleteQuestion = QStringLiteral("是否真的要删除该员工资料。"),
+            .inUseWords = {QStringLiteral("在职"), QStringLiteral("离职")}};
 }
 
 void TfrmZlEmployee::FillQueryFields(QList<TFieldObj> &fields)

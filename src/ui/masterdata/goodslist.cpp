@@ -32,7 +32,7 @@ namespace {
 const QString Warning = QStringLiteral("系统警告");
 const QString Enabled = QStringLiteral("启用");
 const QString Disabled = QStringLiteral("停用");
-const QString Table = QStringLiteral("ZLSPINFO");
+const QString Table = MasterLists::Goods.tableName();
 const QString Classes = QStringLiteral("ZlSpClass");
 const QStringList PriceColumns{QStringLiteral("SPINPRICE"), QStringLiteral("SPOUTPRICE")};
 const QStringList LimitColumns{QStringLiteral("SPHI"), QStringLiteral("SPLOW")};
@@ -283,14 +283,10 @@ TfrmZlSp::TfrmZlSp(Tdm &dm, QWidget *parent)
 
 ListDefinition TfrmZlSp::definition() const
 {
-    return {Table,
-            QStringLiteral("SPCODE"),
-            QStringLiteral("SELECT * FROM ZLSPINFO"),
-            m_hideDisabled->isChecked() ? QStringLiteral(" AND SpState=true ") : QString(),
-            QStringLiteral(" ORDER BY SPCODE ASC"),
-            QStringLiteral("当前没有商品记录。"),
-            QStringLiteral("是否真的要删除当前选中的商品资料。"),
-            QStringLiteral("SPSTATE")};
+    return {.list = &MasterLists::Goods,
+            .inUseOnly = m_hideDisabled->isChecked(),
+            .noRecord = QStringLiteral("当前没有商品记录。"),
+            .deleteQuestion = QStringLiteral("是否真的要删除当前选中的商品资料。")};
 }
 
 void TfrmZlSp::FillQueryFields(QList<TFieldObj> &fields)

@@ -118,14 +118,8 @@ void TfrmGroup::load(int tableType)
 
 void TfrmGroup::reload()
 {
-    Query &q = m_dm.q(QStringLiteral("fdZlType"));
-    q.close();
-    q.setSql(QStringLiteral("SELECT * FROM ZLTYPE WHERE TYPE = %1 ORDER BY ID").arg(FTableType));
-    q.params().clear();
-    q.setWindow({});
     try {
-        q.open();
-        m_grid->setRows(q.data());
+        m_grid->setRows(Dictionaries::entries(m_dm.connection(), FTableType));
         m_grid->setColumnTitle(m_grid->columnOf(QStringLiteral("TYPENAME")), QStringLiteral("名称"));
         m_grid->setColumnHidden(m_grid->columnOf(QStringLiteral("ID")), true);
         m_grid->setColumnHidden(m_grid->columnOf(QStringLiteral("TYPE")), true);

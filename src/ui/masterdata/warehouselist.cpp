@@ -173,9 +173,10 @@ TfrmZlCkInfo::TfrmZlCkInfo(Tdm &dm, QWidget *parent)
 
 ListDefinition TfrmZlCkInfo::definition() const
 {
-    return {QStringLiteral("ZLCKINFO"), QStringLiteral("CKNAME"), QStringLiteral("SELECT * FROM ZLCKINFO"), {}, {},
-            QStringLiteral("当前没有仓库信息。"), QStringLiteral("是否真的要删除该仓库资料。"), QStringLiteral("CKSTATE"), {},
-            {Enabled, Disabled}};
+    return {.list = &MasterLists::Warehouses,
+            .noRecord = QStringLiteral("当前没有仓库信息。"),
+            .deleteQuestion = QStringLiteral("是否真的要删除该仓库资料。"),
+            .inUseWords = {Enabled, Disabled}};
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCkInfo::createEditDialog()

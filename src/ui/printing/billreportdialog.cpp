@@ -306,7 +306,6 @@ bool TfrmBillReport::prepare(TBillType kind, const QString &sBillCode)
     try {
         LoadReportList(MyBillType);
         m_billCode = sBillCode.trimmed();
-        Connection &db = m_dm.connection();
         if (const BillKind *bill = BillKinds::byPrintKind(kind)) {
             // The bill list's statement holds the bill as its current row.
             Query &list = m_dm.headerQuery(*bill);
@@ -320,12 +319,13 @@ bool TfrmBillReport::prepare(TBillType kind, const QString &sBillCode)
                         break;
                     }
             }
-            if (m_master.fields().isEmpty()) {
-                m_master = db.query(QStringLiteral("SELECT * FROM %1 WHERE BILLCODE=:sCode").arg(bill->header()),
-                                    {{"sCode", m_billCode}});
+            const bool listed = !m_master.fields().isEmpty();
+            BillPrintData stored = readBillForPrint(m_dm.connection(), *bill, m_billCode, !listed);
+            if (!listed) {
+                m_master = stored.header;
                 m_masterRow = 0;
             }
-            m_detail = db.query(bill->linesSql(), {{"sCode", m_billCode}});
+            m_detail = stored.lines;
         } else if (kind == TBillType::btBarCodeBySn) {
             m_master = m_dm.fmPrintBarCode;
             m_detail = m_dm.fmPrintBarCode;
@@ -399,22 +399,7 @@ void TfrmBillReport::bindVariables()
 
 QHash<QString, QString> TfrmBillReport::fieldCaptions()
 {
-    QStringList tables;
-    if (const BillKind *bill = BillKinds::byPrintKind(TBillType(MyBillType)))
-        tables = {bill->header(), bill->lines()};
-    else if (TBillType(MyBillType) == TBillType::btBarCodeBySn)
-        tables = {QStringLiteral("ZLSPINFO")};
-    QHash<QString, QString> captions;
-    for (const QString &table : tables) {
-        const DataSet rows = m_dm.connection().query(
-            QStringLiteral("SELECT FFIELDNAME, SHOWNAME FROM SYSFIELDINFO WHERE FTABLENAME=:t"), {{"t", table}});
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QString field = rows.text(r, QStringLiteral("FFIELDNAME")).trimmed().toUpper();
-            if (!captions.contains(field))
-                captions.insert(field, rows.text(r, QStringLiteral("SHOWNAME")).trimmed());
-        }
-    }
-    return captions;
+    return printFieldCaptions(m_dm.connection(), TBillType(MyBillType));
 }
 
 void TfrmBillReport::afterPrint()
