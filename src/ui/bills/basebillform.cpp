@@ -51,7 +51,25 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     m_captionNoun = QString::fromUtf8(kind.title);
     resize(m_dm.state().FormX, m_dm.state().FormY);
 
-    // toolbar
+    // header: the handler and the note here; the kinds add theirs
+    m_emp->setObjectName(QStringLiteral("edtEmp"));
+    m_emp->setReadOnly(true);
+    m_note->setObjectName(QStringLiteral("edtNote"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buildToolbar());
+    layout->addLayout(m_titleRow->layout());
+    layout->addLayout(m_header->layout());
+    layout->addLayout(buildScanRow());
+    layout->addWidget(m_grid, 1);
+
+    installPickers();
+    connectGrid();
+    FIfsave = false;
+}
+
+QHBoxLayout *TfrmBaseBillForm::buildToolbar()
+{
     auto *toolbar = new QHBoxLayout;
     auto makeButton = [&](const QString &text, const char *name) {
         m_buttons << Named<QPushButton>(this, text, name);
@@ -75,12 +93,22 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     choose->setObjectName(QStringLiteral("N4"));
     choose->setVisible(false);
 
-    // header: the handler and the note here; the kinds add theirs
-    m_emp->setObjectName(QStringLiteral("edtEmp"));
-    m_emp->setReadOnly(true);
-    m_note->setObjectName(QStringLiteral("edtNote"));
+    connect(add, &QPushButton::clicked, this, &TfrmBaseBillForm::newBill);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmBaseBillForm::save);
+    connect(auditButton, &QPushButton::clicked, this, &TfrmBaseBillForm::audit);
+    connect(print, &QPushButton::clicked, this, [this] { PrintBill(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(columns, &QAction::triggered, this, [this] {
+        TfrmstrGridColSet dialog(this);
+        dialog.prepare(m_grid);
+        dialog.exec();
+    });
+    add->setEnabled(false);   // "新建" once a bill is saved
+    return toolbar;
+}
 
-    // scan bar and the grid
+QHBoxLayout *TfrmBaseBillForm::buildScanRow()
+{
     auto *scanRow = new QHBoxLayout;
     m_scan->setObjectName(QStringLiteral("edtSN"));
     m_scan->setProperty("keepsEnter", true);
@@ -98,19 +126,11 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
     // the keypad: keys sent to the grid's cell, a close button "X"
     m_keypadBox->setObjectName(QStringLiteral("btnKeyBorad"));
     m_keypad->attach(m_keypadBox);
+    return scanRow;
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(toolbar);
-    layout->addLayout(m_titleRow->layout());
-    layout->addLayout(m_header->layout());
-    layout->addLayout(scanRow);
-    layout->addWidget(m_grid, 1);
-
-    // the grid's line menu, printing first
-    auto *printLine = new QAction(QStringLiteral("打印单据"), m_grid);
-    printLine->setObjectName(QStringLiteral("mmPrint"));
-    m_grid->addLineMenu(printLine);
-
+void TfrmBaseBillForm::installPickers()
+{
     pickGoods = [this](const QString &keyword) {
         return TfrmSelectSp::pick(m_dm, m_kind.codeText(), m_stock->currentText(), this, keyword);
     };
@@ -121,18 +141,16 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
         const DataSet chosen = TfrmSelectEmp::pick(m_dm, this);
         return chosen.isEmpty() ? QString() : chosen.text(0, QStringLiteral("EMPNAME")).trimmed();
     };
+}
 
-    connect(add, &QPushButton::clicked, this, &TfrmBaseBillForm::newBill);
-    connect(saveButton, &QPushButton::clicked, this, &TfrmBaseBillForm::save);
-    connect(auditButton, &QPushButton::clicked, this, &TfrmBaseBillForm::audit);
-    connect(print, &QPushButton::clicked, this, [this] { PrintBill(); });
+void TfrmBaseBillForm::connectGrid()
+{
+    // the grid's line menu, printing first
+    auto *printLine = new QAction(QStringLiteral("打印单据"), m_grid);
+    printLine->setObjectName(QStringLiteral("mmPrint"));
+    m_grid->addLineMenu(printLine);
     connect(printLine, &QAction::triggered, this, [this] { PrintBill(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(columns, &QAction::triggered, this, [this] {
-        TfrmstrGridColSet dialog(this);
-        dialog.prepare(m_grid);
-        dialog.exec();
-    });
+
     connect(m_grid, &BillGrid::linesRemoved, this, &TfrmBaseBillForm::computeLines);
     connect(m_grid, &BillGrid::goodsRequested, this, [this] {
         if (!requireWarehouse())
@@ -156,9 +174,6 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm &dm, const BillKind &kind, QWidget *paren
         return LineCalc::compute(lines, lineColumns(), row, column, formats()).outOfRange != row;
     });
     connect(m_grid, &BillGrid::saveRequested, this, &TfrmBaseBillForm::save);
-
-    FIfsave = false;
-    add->setEnabled(false);
     m_grid->goodsButton()->raise();
 }
 

@@ -19,6 +19,7 @@ class BillHeader;
 class BillKeyboard;
 class BillKeypad;
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -154,6 +155,13 @@ protected:
     const BillKind &m_kind;
 
 private:
+    // The steps of building the window: the toolbar with its actions, the scan bar with the
+    // keypad switch, the pickers the window opens, the grid's requests.
+    QHBoxLayout *buildToolbar();
+    QHBoxLayout *buildScanRow();
+    void installPickers();
+    void connectGrid();
+
     QString m_captionNoun;
     // What the window holds (header texts and lines), to tell whether it changed since it was
     // shown, cleared or saved.

@@ -26,14 +26,36 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString 
       m_filters(new QVBoxLayout), m_above(new QHBoxLayout), m_beside(new QVBoxLayout), m_toolbar(new QHBoxLayout),
       m_resultRow(new QHBoxLayout)
 {
-    auto *toolbar = m_toolbar;
-    QPushButton *view = addToolButton(toolbar, "btnView", QStringLiteral("   查看    "));
-    QPushButton *refresh = addToolButton(toolbar, "btnRefresh", QStringLiteral("    刷新    "));
-    QPushButton *excel = addToolButton(toolbar, "btnExcel", QStringLiteral("导出"));
-    QPushButton *print = addToolButton(toolbar, "btnPrint", QStringLiteral("打印"));
-    QPushButton *more = addToolButton(toolbar, "btnSet", QStringLiteral("更多"));
-    toolbar->addStretch(1);
-    QPushButton *close = addToolButton(toolbar, "btnClose", QStringLiteral("退出"));
+    buildToolbar();
+    QGroupBox *period = buildPeriodPanel(periodPanel);
+    auto *right = new QVBoxLayout;
+    right->addLayout(m_above);
+    m_resultRow->addWidget(buildGrid(), 3);
+    right->addLayout(m_resultRow, 1);
+    right->addLayout(pageBar());
+    auto *body = new QHBoxLayout;
+    body->addWidget(period);
+    body->addLayout(m_beside);
+    body->addLayout(right, 1);
+    if (!periodPanel) {
+        period->hide();
+        m_above->addLayout(m_filters);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_toolbar);
+    layout->addLayout(body, 1);
+    startOnThisMonth();
+}
+
+void TfrmBaseQueryManager::buildToolbar()
+{
+    QPushButton *view = m_view = addToolButton(m_toolbar, "btnView", QStringLiteral("   查看    "));
+    QPushButton *refresh = addToolButton(m_toolbar, "btnRefresh", QStringLiteral("    刷新    "));
+    QPushButton *excel = addToolButton(m_toolbar, "btnExcel", QStringLiteral("导出"));
+    QPushButton *print = addToolButton(m_toolbar, "btnPrint", QStringLiteral("打印"));
+    QPushButton *more = addToolButton(m_toolbar, "btnSet", QStringLiteral("更多"));
+    m_toolbar->addStretch(1);
+    QPushButton *close = addToolButton(m_toolbar, "btnClose", QStringLiteral("退出"));
     auto *moreMenu = new QMenu(more);
     QAction *columns = moreMenu->addAction(QStringLiteral("表格列设置"));
     QAction *widths = moreMenu->addAction(QStringLiteral("恢复默认表格列宽度"));
@@ -41,6 +63,21 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString 
     m_more = moreMenu;
     view->hide();   // until the report says what a row opens
 
+    connect(view, &QPushButton::clicked, this, &TfrmBaseQueryManager::ViewRecord);
+    connect(refresh, &QPushButton::clicked, this, &TfrmBaseQueryManager::RefreshRecord);
+    connect(excel, &QPushButton::clicked, this, &TfrmBaseQueryManager::ExportRecord);
+    connect(print, &QPushButton::clicked, this, &TfrmBaseQueryManager::PrintRecord);
+    connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
+    connect(columns, &QAction::triggered, this, [this] {
+        TfrmSetCol dialog(m_dm, this);
+        dialog.prepare(grid(), QString(), false, objectName());
+        dialog.exec();
+    });
+    connect(widths, &QAction::triggered, this, &TfrmPagedList::restoreDefaultWidths);
+}
+
+QGroupBox *TfrmBaseQueryManager::buildPeriodPanel(bool withFilters)
+{
     auto *left = new QGroupBox(QStringLiteral("查询信息"), this);
     left->setObjectName(QStringLiteral("tsQuery"));
     left->setMaximumWidth(240);
@@ -59,54 +96,34 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, Query &query, const QString 
     };
     row(QStringLiteral("开始日期 "), m_begin);
     row(QStringLiteral("结束日期 "), m_end);
-    if (periodPanel)
+    if (withFilters)
         leftLayout->addLayout(m_filters);
     QPushButton *count = Named<QPushButton>(left, QStringLiteral("生成报表"), "btnCount");
     leftLayout->addWidget(count);
     leftLayout->addStretch(1);
+    connect(count, &QPushButton::clicked, this, &TfrmBaseQueryManager::RefreshRecord);
+    return left;
+}
 
+DataGrid *TfrmBaseQueryManager::buildGrid()
+{
     grid()->setObjectName(QStringLiteral("DBGridMain"));
     grid()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid()->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid()->dataModel()->setInUseField(QStringLiteral("ISSH"), QColor(0xC0, 0, 0));   // unaudited bills in red
-    auto *right = new QVBoxLayout;
-    right->addLayout(m_above);
-    m_resultRow->addWidget(grid(), 3);
-    right->addLayout(m_resultRow, 1);
-    right->addLayout(pageBar());
-    auto *body = new QHBoxLayout;
-    body->addWidget(left);
-    body->addLayout(m_beside);
-    body->addLayout(right, 1);
-    if (!periodPanel) {
-        left->hide();
-        m_above->addLayout(m_filters);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(toolbar);
-    layout->addLayout(body, 1);
+    connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_view->isEnabled() && !m_view->isHidden())
+            m_view->click();
+    });
+    return grid();
+}
 
+void TfrmBaseQueryManager::startOnThisMonth()
+{
     // the first day of the month to its last
     const QDate today = QDate::currentDate();
     m_begin->setDate(QDate(today.year(), today.month(), 1));
     m_end->setDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
-
-    connect(view, &QPushButton::clicked, this, &TfrmBaseQueryManager::ViewRecord);
-    connect(refresh, &QPushButton::clicked, this, &TfrmBaseQueryManager::RefreshRecord);
-    connect(count, &QPushButton::clicked, this, &TfrmBaseQueryManager::RefreshRecord);
-    connect(excel, &QPushButton::clicked, this, &TfrmBaseQueryManager::ExportRecord);
-    connect(print, &QPushButton::clicked, this, &TfrmBaseQueryManager::PrintRecord);
-    connect(close, &QPushButton::clicked, this, &FunctionPage::requestClose);
-    connect(columns, &QAction::triggered, this, [this] {
-        TfrmSetCol dialog(m_dm, this);
-        dialog.prepare(grid(), QString(), false, objectName());
-        dialog.exec();
-    });
-    connect(widths, &QAction::triggered, this, &TfrmPagedList::restoreDefaultWidths);
-    connect(grid(), &QAbstractItemView::doubleClicked, this, [view] {
-        if (view->isEnabled() && !view->isHidden())
-            view->click();
-    });
 }
 
 void TfrmBaseQueryManager::printRows(int printKind, const DataSet &rows)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDateEdit;
+class QGroupBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -81,6 +82,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The steps of building the window: the toolbar and its actions, the period panel (with
+    // the filters when `withFilters`), the result grid, the period of this month.
+    void buildToolbar();
+    QGroupBox *buildPeriodPanel(bool withFilters);
+    DataGrid *buildGrid();
+    void startOnThisMonth();
+
     QString m_errorText;
     // "初始化失败。" while the report opens, its own error text afterwards
     QString errorPrefix() const;
@@ -93,6 +101,7 @@ private:
     QHBoxLayout *m_above;
     QVBoxLayout *m_beside;
     QHBoxLayout *m_toolbar;
+    QPushButton *m_view = nullptr;   // "查看": what a double-clicked row opens
     QHBoxLayout *m_resultRow;
     QMenu *m_more = nullptr;
     std::function<void(int row)> m_viewer;
