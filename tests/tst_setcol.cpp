@@ -8,8 +8,11 @@
 #include "grid/datagrid.h"
 #include "grid/gridcolset.h"
 #include "grid/setcoldialog.h"
+#include "masterdata/goodslist.h"
 
 #include <QDir>
+#include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -43,13 +46,35 @@ private slots:
     }
     void cleanup() { m_dm.reset(); }
 
-    void flagsAndBaseTables()
+    void flagsOfTheWindows()
     {
         QCOMPARE(TfrmSetCol::flagOf("frmSXCH"), QString("SXCH"));
         QCOMPARE(TfrmSetCol::flagOf("FRMSCRK"), QString("SCRK"));
         QCOMPARE(TfrmSetCol::flagOf("frmSpInfo"), QString());
-        QCOMPARE(TfrmSetCol::baseTableOf("select a.* from zlspinfo a where 1=1"), QString("ZLSPINFO"));
-        QCOMPARE(TfrmSetCol::baseTableOf("SELECT * FROM BUSBILL WHERE BILLTYPE='XS'"), QString("BUSBILL"));
+    }
+
+    // A master list's "表格列设置" renames the captions of the list's own table, as it is
+    // shown: the goods list, with or without the goods not in use.
+    void aMasterListsColumnDialogKeepsItsTablesCaptions()
+    {
+        for (bool hideDisabled : {false, true}) {
+            TfrmZlSp list(*m_dm);
+            if (list.hideDisabledBox()->isChecked() != hideDisabled)
+                list.hideDisabledBox()->click();
+            list.refresh(QString());
+            QString table;
+            ModalScript script({[&](QWidget *w) {
+                auto *dialog = qobject_cast<TfrmSetCol *>(w);
+                QVERIFY2(dialog, w->metaObject()->className());
+                table = dialog->table();
+                dialog->reject();
+            }});
+            QPushButton *more = list.findChild<QPushButton *>("btnSet");
+            QVERIFY(more && more->menu());
+            more->menu()->actions().value(0)->trigger();
+            QVERIFY(script.finished());
+            QCOMPARE(table, QStringLiteral("ZLSPINFO"));
+        }
     }
 
     void savingHidesColumnsAndStoresCaptions_data()

@@ -4,6 +4,7 @@
 #include "reports/billcounts.h"
 #include "reports/billdetails.h"
 #include "reports/periodreports.h"
+#include "reports/receivables.h"
 #include "schema/schemaupgrade.h"
 
 #include "bills/billkinds.h"
@@ -31,8 +32,9 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
         addStatement(report.statement());
     for (const BillCountReport &report : BillCountReport::all())
         addStatement(QString::fromLatin1(report.statementName));
-    for (const char *name : {"fdYsGetCount", "fdYfGetCount", "fdViewStock",
-                             "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdZlType", "fdSelectSP",
+    for (const ReceivablesReport *report : {&ReceivablesReport::customers(), &ReceivablesReport::suppliers()})
+        addStatement(QString::fromLatin1(report->statementName));
+    for (const char *name : {"fdViewStock", "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdSelectSP",
                              "fdSelectCustom", "fdSelectEmp", "fdUserRight", "fdReports", "fdReportSQL"})
         addStatement(QString::fromLatin1(name));
     for (const PeriodReport &report : PeriodReport::all())

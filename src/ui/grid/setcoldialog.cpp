@@ -63,14 +63,6 @@ QString TfrmSetCol::flagOf(const QString &formName)
     return QString();
 }
 
-QString TfrmSetCol::baseTableOf(const QString &sql)
-{
-    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Za-z_][A-Za-z0-9_$]*)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = from.match(sql);
-    return m.hasMatch() ? m.captured(1).toUpper() : QString();
-}
-
 bool TfrmSetCol::prepare(DataGrid *grid, const QString &tableName, bool isEdit, const QString &formName)
 {
     if (!grid)

@@ -24,10 +24,9 @@ public:
 
     // The caption sub-key of a window ("frmsxch" gives "SXCH", most windows none).
     static QString flagOf(const QString &formName);
-    // The table a list query reads (the name after FROM).
-    static QString baseTableOf(const QString &sql);
-
     QTableWidget *list() const { return m_list; }
+    // The table whose captions a rename stores.
+    QString table() const { return m_table; }
     void checkAll(bool on);
     void renameSelected();
     void save();

@@ -66,7 +66,7 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, Query &query, const QS
 
     auto *more = new QMenu(this);
     more->addAction(QStringLiteral("表格列设置"), this, [this] {
-        TfrmSetCol(m_dm, this).ShowMe(grid(), TfrmSetCol::baseTableOf(m_query.sql()), true, objectName());
+        TfrmSetCol(m_dm, this).ShowMe(grid(), definition().table(), true, objectName());
     });
     more->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmPagedList::restoreDefaultWidths);
     button(QStringLiteral("btnSet"))->setMenu(more);
