@@ -34,7 +34,7 @@ Tdm::Tdm(GlobalState &state, QObject *parent) : QObject(parent), m_state(state)
         addStatement(QString::fromLatin1(report.statementName));
     for (const ReceivablesReport *report : {&ReceivablesReport::customers(), &ReceivablesReport::suppliers()})
         addStatement(QString::fromLatin1(report->statementName));
-    for (const char *name : {"fdViewStock", "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdSelectSP",
+    for (const char *name : {"fdViewStock", "fdSpInfo", "fdZlCustom", "fdZlEmployee", "fdZlCkInfo", "fdZlType", "fdSelectSP",
                              "fdSelectCustom", "fdSelectEmp", "fdUserRight", "fdReports", "fdReportSQL"})
         addStatement(QString::fromLatin1(name));
     for (const PeriodReport &report : PeriodReport::all())
