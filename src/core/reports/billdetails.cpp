@@ -13,7 +13,7 @@ QList<ReportFilter> withGoods(QList<ReportFilter> head, QList<ReportFilter> tail
 // its box, by the header column `column`.
 ReportFilter own(const char *caption, const char *expression, FilterInput input, const char *column, int dictionary = 0)
 {
-    return {.caption = caption, .expression = expression, .input = input, .dictionary = dictionary, .captionTable = "", .captionColumn = column};
+    return ReportFilters::captioned(caption, expression, input, "", column, dictionary);
 }
 
 const ReportFilter Handler = own("经手人", "a.BILLMAN", I::Employee, "BILLMAN");

@@ -48,24 +48,27 @@ QString auditCondition(AuditChoice choice, const QString &alias)
     return QString();
 }
 
-ReportFilter goods(const char *caption, const char *expression, const char *column)
+ReportFilter captioned(const char *caption, const char *expression, FilterInput input, const char *table, const char *column,
+                       int dictionary)
 {
     return {.caption = caption,
             .expression = expression,
-            .input = FilterInput::Goods,
-            .goodsColumn = column,
-            .captionTable = "ZLSPINFO",
+            .input = input,
+            .dictionary = dictionary,
+            .captionTable = table,
             .captionColumn = column};
+}
+
+ReportFilter goods(const char *caption, const char *expression, const char *column)
+{
+    ReportFilter f = captioned(caption, expression, FilterInput::Goods, "ZLSPINFO", column);
+    f.goodsColumn = column;
+    return f;
 }
 
 ReportFilter goodsDictionary(const char *caption, const char *expression, int dictionary, const char *column)
 {
-    return {.caption = caption,
-            .expression = expression,
-            .input = FilterInput::Dictionary,
-            .dictionary = dictionary,
-            .captionTable = "ZLSPINFO",
-            .captionColumn = column};
+    return captioned(caption, expression, FilterInput::Dictionary, "ZLSPINFO", column, dictionary);
 }
 
 QList<ReportFilter> goodsFilters()

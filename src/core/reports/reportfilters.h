@@ -50,6 +50,10 @@ bool conditions(const QList<ReportFilter> &filters, const QStringList &values, c
 // " AND a.ISSH = TRUE", " AND a.ISSH = FALSE" or nothing.
 QString auditCondition(AuditChoice choice, const QString &alias = QStringLiteral("a"));
 
+// A filter whose box the caption rows of `table` ("": the report's own table) may rename, by
+// `column`.
+ReportFilter captioned(const char *caption, const char *expression, FilterInput input, const char *table, const char *column,
+                       int dictionary = 0);
 // A goods filter chosen with the goods picker: the picked goods' `column` against
 // `expression`, the box captioned by the goods table's caption row of that column.
 ReportFilter goods(const char *caption, const char *expression, const char *column);

@@ -100,7 +100,7 @@ const char *keep(const QString &text)
 // A filter the delivery's caption rows may rename, by its header column.
 ReportFilter delivery(const char *caption, const char *expression, FilterInput input, const char *column, int dictionary = 0)
 {
-    return {.caption = caption, .expression = expression, .input = input, .dictionary = dictionary, .captionTable = "BUSBILL", .captionColumn = column};
+    return ReportFilters::captioned(caption, expression, input, "BUSBILL", column, dictionary);
 }
 
 const ReportFilter Partner = delivery("客户名称", "a.CUSNAME", I::Partner, "CUSNAME");
