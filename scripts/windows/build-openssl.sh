@@ -10,6 +10,6 @@ if is_built openssl "$stamp"; then exit 0; fi
 
 build="$QS_WINDOWS_CACHE/build/openssl"
 patched_copy openssl "$src" "$build"
-(cd "$build" && RC="$WINDRES" ./Configure mingw64 shared no-tests no-docs --prefix="$PREFIX" --libdir=lib \
+(cd "$build" && RC="$WINDRES" ./Configure mingw64 shared no-tests --prefix="$PREFIX" --libdir=lib \
   && make -j"$JOBS" && make install_sw) >"$build.log" 2>&1 || { tail -30 "$build.log" >&2; exit 1; }
 mark_built openssl "$stamp"
