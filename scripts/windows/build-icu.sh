@@ -4,9 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-src=$(source_of icu)
-stamp=$(stamp_of icu "$src")
-if is_built icu "$stamp"; then exit 0; fi
+begin_library icu icu
 
 host="$QS_WINDOWS_CACHE/build/icu-host"
 cross="$QS_WINDOWS_CACHE/build/icu"

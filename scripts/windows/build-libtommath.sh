@@ -3,9 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-src=$(source_of libtommath)
-stamp=$(stamp_of libtommath "$src")
-if is_built libtommath "$stamp"; then exit 0; fi
+begin_library libtommath libtommath
 
 build="$QS_WINDOWS_CACHE/build/libtommath"
 patched_copy libtommath "$src" "$build"

@@ -4,9 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-src=$(source_of openssl)
-stamp=$(stamp_of openssl "$src")
-if is_built openssl "$stamp"; then exit 0; fi
+begin_library openssl openssl
 
 build="$QS_WINDOWS_CACHE/build/openssl"
 patched_copy openssl "$src" "$build"

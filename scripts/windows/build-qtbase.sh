@@ -5,9 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-src=$(source_of qt6-base)
-stamp=$(stamp_of qtbase "$src")
-if is_built qtbase "$stamp"; then exit 0; fi
+begin_library qtbase qt6-base
 
 build="$QS_WINDOWS_CACHE/build/qtbase"
 rm -rf "$build"

@@ -40,3 +40,23 @@ patched_copy() {
     patch -d "$dest" -p1 --quiet --forward <"$p"
   done
 }
+
+# The start of every build script: the source of Debian's PACKAGE as $src and the stamp of
+# library NAME as $stamp; the script ends here when that library is built already.
+begin_library() {
+  src=$(source_of "$2")
+  stamp=$(stamp_of "$1" "$src")
+  if is_built "$1" "$stamp"; then exit 0; fi
+}
+
+# Configures, builds and installs a CMake project into the cache's prefix with the toolchain;
+# the arguments after the name and source are the project's options.
+cmake_library() {
+  local name=$1 source=$2
+  shift 2
+  local build="$QS_WINDOWS_CACHE/build/$name"
+  rm -rf "$build"
+  (cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+     -DQS_WINDOWS_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@" \
+    && cmake --build "$build" --parallel "$JOBS" && cmake --install "$build") >"$build.log" 2>&1 || { tail -30 "$build.log" >&2; return 1; }
+}
