@@ -10,9 +10,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-src=$(source_of firebird3.0)
-stamp=$(stamp_of firebird "$src" | { cat; cat "$WINDOWS_SCRIPTS/wine-shell.sh"; } | sha256sum | cut -c1-16)
-if is_built firebird "$stamp"; then exit 0; fi
+begin_library firebird firebird3.0
 
 build="$QS_WINDOWS_CACHE/build/firebird"
 log="$build.log"

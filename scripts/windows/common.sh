@@ -21,10 +21,12 @@ TOOLCHAIN="$(cd "$WINDOWS_SCRIPTS/../.." && pwd)/cmake/windows-toolchain.cmake"
 
 source_of() { bash "$WINDOWS_SCRIPTS/sources.sh" "$QS_WINDOWS_CACHE" "$1"; }
 
-# The stamp of a library: its source folder's name, its patches and this build script.
+# The stamp of a library: its source folder's name, its patches, its build script and the
+# scripts every build shares.
 stamp_of() {
   local name=$1 src=$2
-  { echo "$src"; cat "$PATCHES/$name"/*.patch 2>/dev/null; cat "$WINDOWS_SCRIPTS/build-$name.sh"; } | sha256sum | cut -c1-16
+  { echo "$src"; cat "$PATCHES/$name"/*.patch 2>/dev/null; cat "$WINDOWS_SCRIPTS/build-$name.sh" \
+      "$WINDOWS_SCRIPTS/common.sh" "$WINDOWS_SCRIPTS/wine-shell.sh"; } | sha256sum | cut -c1-16
 }
 is_built() { [ "$(cat "$STAMPS/$1" 2>/dev/null)" = "$2" ]; }
 mark_built() { echo "$2" >"$STAMPS/$1"; }
