@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
